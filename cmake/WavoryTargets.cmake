@@ -1,0 +1,80 @@
+# One helper per target kind. Every target of the project is made through one of these.
+
+# wavory_add_library(name [SHARED|STATIC] SOURCES ... [PUBLIC_DEPS ...] [PRIVATE_DEPS ...])
+# A library of the project. Include paths are relative to the source root ("platform/com/guid.h").
+function(wavory_add_library name)
+    cmake_parse_arguments(ARG "SHARED;STATIC" "" "SOURCES;PUBLIC_DEPS;PRIVATE_DEPS" ${ARGN})
+    if(ARG_SHARED)
+        add_library(${name} SHARED ${ARG_SOURCES})
+        target_link_options(${name} PRIVATE -Wl,-z,defs)
+    else()
+        add_library(${name} STATIC ${ARG_SOURCES})
+    endif()
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+endfunction()
+
+# wavory_add_component_library(name SOURCES ... [DEPS ...])
+# An in-process component server: a shared library loaded only through CoCreateInstance.
+# It exports nothing but the four Dll* entry points.
+function(wavory_add_component_library name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+    add_library(${name} SHARED ${ARG_SOURCES})
+    set_target_properties(${name} PROPERTIES
+        CXX_VISIBILITY_PRESET hidden
+        VISIBILITY_INLINES_HIDDEN ON)
+    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} PRIVATE ${ARG_DEPS})
+    target_link_options(${name} PRIVATE
+        -Wl,-z,defs
+        -Wl,--version-script=${PROJECT_SOURCE_DIR}/cmake/component.version)
+    set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/cmake/component.version)
+    set_property(GLOBAL APPEND PROPERTY WAVORY_COMPONENT_LIBRARIES ${name})
+endfunction()
+
+# wavory_add_encoder_plugin(name SOURCES ... [DEPS ...])
+# An encoder plug-in: a component library that also enters itself in the encoder list.
+function(wavory_add_encoder_plugin name)
+    wavory_add_component_library(${name} ${ARGN})
+    set_property(GLOBAL APPEND PROPERTY WAVORY_ENCODER_PLUGINS ${name})
+endfunction()
+
+# wavory_add_executable(name SOURCES ... [DEPS ...])
+function(wavory_add_executable name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} PRIVATE ${ARG_DEPS})
+endfunction()
+
+# wavory_add_test(name SOURCES ... [DEPS ...] [GUI] [LABELS ...])
+# A GoogleTest executable. Without GUI it links wavory_test_main (no QApplication); with GUI it
+# links wavory_gui_test_main, which forces the offscreen platform before QApplication exists.
+# Each test gets its own empty registry file so tests never touch the user's settings.
+function(wavory_add_test name)
+    cmake_parse_arguments(ARG "GUI" "" "SOURCES;DEPS;LABELS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
+    if(ARG_GUI)
+        target_link_libraries(${name} PRIVATE wavory_gui_test_main)
+    else()
+        target_link_libraries(${name} PRIVATE wavory_test_main)
+    endif()
+    target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock)
+    gtest_discover_tests(${name}
+        DISCOVERY_MODE PRE_TEST
+        PROPERTIES
+            ENVIRONMENT "QT_QPA_PLATFORM=offscreen;WAVORY_BUILD_DIR=${CMAKE_BINARY_DIR};WAVORY_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
+            LABELS "${ARG_LABELS}"
+            TIMEOUT 600)
+endfunction()
+
+# wavory_add_benchmark(name SOURCES ... [DEPS ...])
+function(wavory_add_benchmark name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+    find_package(benchmark REQUIRED)
+    add_executable(${name} ${ARG_SOURCES})
+    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
+    target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark)
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+endfunction()

@@ -1,0 +1,91 @@
+#pragma once
+// The registry: two hives kept in one text file in the registry editor's export format.
+// $WAVORY_REGISTRY names the file when set, else ${XDG_CONFIG_HOME:-$HOME/.config}/wavory/registry.reg.
+// HKEY_CLASSES_ROOT is the user's classes, kept under HKEY_CURRENT_USER\Software\Classes.
+//
+// Every call sees the file as it is at that moment; every change locks the file, re-reads it,
+// applies itself, writes a temporary file, fsyncs and renames it into place. Key and value names
+// are case-insensitive and case-preserving; values enumerate in creation order; data are kept as
+// exact bytes. All functions are safe to call from any thread. Key paths use '\' as separator.
+
+#include "platform/com/types.h"
+
+#include <string>
+
+using HKEY = struct HKEY__*;
+using PHKEY = HKEY*;
+using REGSAM = DWORD;
+using LSTATUS = LONG;
+
+#define HKEY_CLASSES_ROOT (reinterpret_cast<HKEY>(static_cast<std::uintptr_t>(0x80000000u)))
+#define HKEY_CURRENT_USER (reinterpret_cast<HKEY>(static_cast<std::uintptr_t>(0x80000001u)))
+
+inline constexpr LSTATUS ERROR_SUCCESS = 0;
+inline constexpr LSTATUS ERROR_FILE_NOT_FOUND = 2;
+inline constexpr LSTATUS ERROR_ACCESS_DENIED = 5;
+inline constexpr LSTATUS ERROR_INVALID_HANDLE = 6;
+inline constexpr LSTATUS ERROR_OUTOFMEMORY = 14;
+inline constexpr LSTATUS ERROR_INVALID_PARAMETER = 87;
+inline constexpr LSTATUS ERROR_MORE_DATA = 234;
+inline constexpr LSTATUS ERROR_NO_MORE_ITEMS = 259;
+inline constexpr LSTATUS ERROR_BADDB = 1009;
+inline constexpr LSTATUS ERROR_BADKEY = 1010;
+inline constexpr LSTATUS ERROR_CANTREAD = 1012;
+inline constexpr LSTATUS ERROR_CANTWRITE = 1013;
+inline constexpr LSTATUS ERROR_KEY_DELETED = 1018;
+
+inline constexpr DWORD REG_NONE = 0;
+inline constexpr DWORD REG_SZ = 1;
+inline constexpr DWORD REG_EXPAND_SZ = 2;
+inline constexpr DWORD REG_BINARY = 3;
+inline constexpr DWORD REG_DWORD = 4;
+inline constexpr DWORD REG_MULTI_SZ = 7;
+inline constexpr DWORD REG_QWORD = 11;
+
+inline constexpr REGSAM KEY_QUERY_VALUE = 0x0001;
+inline constexpr REGSAM KEY_SET_VALUE = 0x0002;
+inline constexpr REGSAM KEY_CREATE_SUB_KEY = 0x0004;
+inline constexpr REGSAM KEY_ENUMERATE_SUB_KEYS = 0x0008;
+inline constexpr REGSAM KEY_READ = 0x20019;
+inline constexpr REGSAM KEY_WRITE = 0x20006;
+inline constexpr REGSAM KEY_ALL_ACCESS = 0xF003F;
+
+inline constexpr DWORD REG_OPTION_NON_VOLATILE = 0;
+inline constexpr DWORD REG_CREATED_NEW_KEY = 1;
+inline constexpr DWORD REG_OPENED_EXISTING_KEY = 2;
+
+// Longest key name component and value name, in characters, as the platform allows.
+inline constexpr DWORD REGISTRY_MAX_KEY_NAME = 255;
+inline constexpr DWORD REGISTRY_MAX_VALUE_NAME = 16383;
+
+// Opens subKey below key, creating every missing key on the way. null or "" subKey opens key itself.
+LSTATUS RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD reserved, LPWSTR keyClass, DWORD options,
+                        REGSAM sam, void* security, PHKEY result, DWORD* disposition);
+// ERROR_FILE_NOT_FOUND when the key does not exist.
+LSTATUS RegOpenKeyExW(HKEY key, LPCWSTR subKey, DWORD options, REGSAM sam, PHKEY result);
+LSTATUS RegCloseKey(HKEY key);
+// name null or "" is the key's default value. data null asks for type and size only. When
+// *cbData is too small: ERROR_MORE_DATA, *cbData set to the size needed, data unspecified.
+LSTATUS RegQueryValueExW(HKEY key, LPCWSTR name, DWORD* reserved, DWORD* type, BYTE* data,
+                         DWORD* cbData);
+// Stores exactly cbData bytes with the given type, replacing a value of the same name in place.
+LSTATUS RegSetValueExW(HKEY key, LPCWSTR name, DWORD reserved, DWORD type, const BYTE* data,
+                       DWORD cbData);
+// Value at index (creation order). *cchName: capacity in characters including the NUL on entry,
+// characters written without the NUL on return. ERROR_MORE_DATA when the name or the data does
+// not fit; ERROR_NO_MORE_ITEMS past the last value.
+LSTATUS RegEnumValueW(HKEY key, DWORD index, LPWSTR name, DWORD* cchName, DWORD* reserved,
+                      DWORD* type, BYTE* data, DWORD* cbData);
+// Subkey name at index (creation order), same capacity rules as RegEnumValueW.
+LSTATUS RegEnumKeyExW(HKEY key, DWORD index, LPWSTR name, DWORD* cchName, DWORD* reserved,
+                      LPWSTR keyClass, DWORD* cchClass, void* lastWriteTime);
+LSTATUS RegDeleteValueW(HKEY key, LPCWSTR name);
+// Deletes subKey only when it has no subkeys.
+LSTATUS RegDeleteKeyW(HKEY key, LPCWSTR subKey);
+// Deletes subKey and everything below it; with null subKey, everything below key (key stays).
+LSTATUS RegDeleteTreeW(HKEY key, LPCWSTR subKey);
+
+namespace registry {
+// The file in effect for this process at this moment (honours WAVORY_REGISTRY).
+std::string filePath();
+} // namespace registry

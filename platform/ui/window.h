@@ -1,0 +1,34 @@
+#pragma once
+// Window handles and messages across threads, on QtCore.
+//
+// An HWND is an opaque id of a live window. PostMessage is thread-safe and queued; posting to a
+// dead handle fails quietly (FALSE). SendMessage from the window's own thread is a direct call;
+// from another thread it runs on the window's thread while the caller waits. Hazard: the GUI
+// thread must never block on a worker that may be sending to it.
+
+#include "platform/com/types.h"
+
+#include <cstdint>
+
+using HWND = struct HWND__*;
+using WPARAM = std::uintptr_t;
+using LPARAM = std::intptr_t;
+using LRESULT = std::intptr_t;
+
+inline constexpr UINT WM_NULL = 0x0000;
+inline constexpr UINT WM_DESTROY = 0x0002;
+inline constexpr UINT WM_CLOSE = 0x0010;
+inline constexpr UINT WM_COMMAND = 0x0111;
+inline constexpr UINT WM_TIMER = 0x0113;
+inline constexpr UINT WM_USER = 0x0400;
+inline constexpr UINT WM_APP = 0x8000;
+
+// [any thread] Queues the message for the window's thread. FALSE when hwnd is not a live window.
+BOOL PostMessageW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+// [any thread] Runs the window's handler for msg and gives its result; 0 for a dead window.
+LRESULT SendMessageW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+// [any thread]
+BOOL IsWindow(HWND hwnd);
+
+#define PostMessage PostMessageW
+#define SendMessage SendMessageW

@@ -1,0 +1,20 @@
+#pragma once
+// What every test process shares: a private registry file and the build's folders.
+
+#include <filesystem>
+#include <string>
+
+namespace testenv {
+
+// The build folder (bin/, lib/, components.txt). From WAVORY_BUILD_DIR, set by CTest.
+std::filesystem::path buildDir();
+// A fresh temporary folder, removed at process exit.
+std::filesystem::path makeTempDir(const std::string& tag);
+// Points WAVORY_REGISTRY at a new empty file in a temporary folder and gives its path.
+std::filesystem::path useFreshRegistry();
+// Runs regsvr [-u] on a library of the build (bin/regsvr); gives its exit status.
+int regsvr(const std::filesystem::path& library, bool unregister = false);
+// Path of lib<name>.so in the build's lib folder.
+std::filesystem::path library(const std::string& name);
+
+} // namespace testenv
