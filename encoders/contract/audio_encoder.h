@@ -39,10 +39,10 @@
 //            using base_interface = IDispatch;
 //        };
 // 3. Implement the class through com::ComObject; the default interface comes first, so it is the
-//    object's identity. NoLateBinding (no_late_binding.h) fills the dispatch slots:
-//        class CMyEncoder : public com::ComObject<CMyEncoder, NoLateBinding<IMyEncoder>,
-//                                                 NoLateBinding<IAudioEncoderWithDispatch>,
-//                                                 NoLateBinding<IEncoderSetupWithDispatch>> {
+//    object's identity. com::NoLateBinding (platform/com/dispatch.h) fills the dispatch slots:
+//        class CMyEncoder : public com::ComObject<CMyEncoder, com::NoLateBinding<IMyEncoder>,
+//                                                 com::NoLateBinding<IAudioEncoderWithDispatch>,
+//                                                 com::NoLateBinding<IEncoderSetupWithDispatch>> {
 //            // the seven IAudioEncoder operations and Setup, with the rules written below
 //        };
 //    The object then answers IUnknown, IDispatch, IMyEncoder, IAudioEncoder and IEncoderSetup.

@@ -3,14 +3,14 @@
 // encoder list, which it reads once, at creation.
 
 #include "encoders/contract/audio_encoder.h"
-#include "encoders/contract/no_late_binding.h"
+#include "platform/com/dispatch.h"
 #include "platform/com/comobject.h"
 
 #include <cstddef>
 #include <string>
 #include <vector>
 
-class CEnumAudioEncoder : public com::ComObject<CEnumAudioEncoder, NoLateBinding<IEnumAudioEncoder>> {
+class CEnumAudioEncoder : public com::ComObject<CEnumAudioEncoder, com::NoLateBinding<IEnumAudioEncoder>> {
 public:
     CEnumAudioEncoder() = default;
 

@@ -2,7 +2,7 @@
 // built caller does: a declaration reordered in audio_encoder.h fails here.
 
 #include "encoders/contract/audio_encoder.h"
-#include "encoders/contract/no_late_binding.h"
+#include "platform/com/dispatch.h"
 #include "platform/com/comobject.h"
 
 #include <gtest/gtest.h>
@@ -14,8 +14,8 @@ namespace {
 // Each operation answers a code naming the slot the contract gives it.
 constexpr HRESULT slotCode(int slot) { return static_cast<HRESULT>(0x00FA0000 + slot); }
 
-class CSlotProbe : public com::ComObject<CSlotProbe, NoLateBinding<IAudioEncoderWithDispatch>,
-                                         NoLateBinding<IEncoderSetupWithDispatch>> {
+class CSlotProbe : public com::ComObject<CSlotProbe, com::NoLateBinding<IAudioEncoderWithDispatch>,
+                                         com::NoLateBinding<IEncoderSetupWithDispatch>> {
 public:
     HRESULT GetDisplayName(BSTR*) override { return slotCode(3); }
     HRESULT WriteStream(SAFEARRAY*, long) override { return slotCode(4); }
@@ -27,7 +27,7 @@ public:
     HRESULT Setup(long) override { return slotCode(103); }
 };
 
-class CEnumProbe : public com::ComObject<CEnumProbe, NoLateBinding<IEnumAudioEncoder>> {
+class CEnumProbe : public com::ComObject<CEnumProbe, com::NoLateBinding<IEnumAudioEncoder>> {
 public:
     HRESULT Next(IAudioEncoder**) override { return slotCode(7); }
     HRESULT GetSize(unsigned long*) override { return slotCode(8); }
@@ -79,7 +79,9 @@ TEST(ContractAbi, AudioEncoderSlotsThreeToNineThenDispatchTenToThirteen)
     UINT count = 7;
     EXPECT_EQ(callSlot(encoder, 10, &count), S_OK);
     EXPECT_EQ(count, 0u);
-    EXPECT_EQ(callSlot(encoder, 11, 0u, LCID{0}, static_cast<ITypeInfo**>(nullptr)), E_NOTIMPL);
+    EXPECT_EQ(callSlot(encoder, 12, &IID_IUnknown, static_cast<LPOLESTR*>(nullptr), 0u, LCID{0},
+                       static_cast<DISPID*>(nullptr)),
+              E_NOTIMPL);
 
     // Slots 0-2 of the same vtable are IUnknown's: QueryInterface, AddRef, Release.
     void* again = nullptr;

@@ -219,7 +219,7 @@ TEST_F(EnumAudioEncoderTest, DispatchHalfAnswersButBindsNothingLate)
     EXPECT_EQ(dispatch->GetTypeInfoCount(&count), S_OK);
     EXPECT_EQ(count, 0u);
     ITypeInfo* info = reinterpret_cast<ITypeInfo*>(0x1);
-    EXPECT_EQ(dispatch->GetTypeInfo(0, 0, &info), E_NOTIMPL);
+    EXPECT_EQ(dispatch->GetTypeInfo(0, 0, &info), DISP_E_BADINDEX);
     EXPECT_EQ(info, nullptr);
     OLECHAR nextName[] = u"Next";
     LPOLESTR names[] = {nextName};

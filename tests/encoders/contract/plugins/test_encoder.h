@@ -6,7 +6,7 @@
 // offersSetup.
 
 #include "encoders/contract/audio_encoder.h"
-#include "encoders/contract/no_late_binding.h"
+#include "platform/com/dispatch.h"
 #include "platform/com/comobject.h"
 
 #include <cstdio>
@@ -18,8 +18,9 @@ std::string toUtf8(std::u16string_view text);
 
 template <class Identity>
 class CTestEncoder
-    : public com::ComObject<CTestEncoder<Identity>, NoLateBinding<typename Identity::DefaultInterface>,
-                            NoLateBinding<IAudioEncoderWithDispatch>, NoLateBinding<IEncoderSetupWithDispatch>> {
+    : public com::ComObject<CTestEncoder<Identity>, com::NoLateBinding<typename Identity::DefaultInterface>,
+                            com::NoLateBinding<IAudioEncoderWithDispatch>,
+                            com::NoLateBinding<IEncoderSetupWithDispatch>> {
 public:
     CTestEncoder() = default;
     ~CTestEncoder() override { closeFile(); }
