@@ -61,6 +61,12 @@ QWidget* CFrameWnd::createWidget(QWidget* parent)
     return window;
 }
 
+void CFrameWnd::childWindowCreated(CWnd* child)
+{
+    if (child->GetDlgCtrlID() == AFX_IDW_PANE_FIRST && mainWindow())
+        mainWindow()->setCentralWidget(child->widget());
+}
+
 BOOL CFrameWnd::PreCreateWindow(CREATESTRUCT&)
 {
     return TRUE;

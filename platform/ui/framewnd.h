@@ -64,6 +64,8 @@ protected:
     void OnContextHelp();
 
     QWidget* createWidget(QWidget* parent) override;
+    // The child with AFX_IDW_PANE_FIRST fills the space between the bars.
+    void childWindowCreated(CWnd* child) override;
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
     void PostNcDestroy() override;
     const ui::MessageMap& GetMessageMap() const override { return messageMap(); }

@@ -114,6 +114,8 @@ BOOL CWnd::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
     }
     if (cs.cx != CW_USEDEFAULT && cs.cx > 0 && cs.cy > 0)
         m_widget->setGeometry(cs.x, cs.y, cs.cx, cs.cy);
+    if (parent)
+        parent->childWindowCreated(this);
 
     CreateMessageWindow();
     auto* bridge = new WidgetBridge(this);

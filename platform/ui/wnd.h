@@ -87,6 +87,8 @@ protected:
     virtual BOOL PreCreateWindow(CREATESTRUCT& cs);
     // [GUI thread] The widget of this kind of window, child of parent (null: top-level).
     virtual QWidget* createWidget(QWidget* parent);
+    // [GUI thread] A child window's widget was just made (before its WM_CREATE).
+    virtual void childWindowCreated(CWnd* child) {}
     // [GUI thread] After the handle died and the widget went; frames delete themselves here.
     virtual void PostNcDestroy() {}
     LRESULT DefWindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
