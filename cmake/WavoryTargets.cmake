@@ -64,12 +64,19 @@ function(wavory_add_test name)
         target_link_libraries(${name} PRIVATE wavory_test_main)
     endif()
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock)
+    # No list-valued properties here: gtest_discover_tests flattens them, so an ENVIRONMENT list
+    # would keep only its first entry. The test mains set WAVORY_BUILD_DIR, WAVORY_SOURCE_DIR and
+    # QT_QPA_PLATFORM themselves (tests/CMakeLists.txt); LABELS is given only when there are labels.
+    set(properties TIMEOUT 600)
+    list(LENGTH ARG_LABELS label_count)
+    if(label_count GREATER 1)
+        message(FATAL_ERROR "wavory_add_test(${name}): one label per test (lists do not survive discovery)")
+    elseif(label_count EQUAL 1)
+        list(APPEND properties LABELS ${ARG_LABELS})
+    endif()
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
-        PROPERTIES
-            ENVIRONMENT "QT_QPA_PLATFORM=offscreen;WAVORY_BUILD_DIR=${CMAKE_BINARY_DIR};WAVORY_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
-            LABELS "${ARG_LABELS}"
-            TIMEOUT 600)
+        PROPERTIES ${properties})
 endfunction()
 
 # wavory_add_benchmark(name SOURCES ... [DEPS ...])

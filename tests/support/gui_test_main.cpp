@@ -1,3 +1,5 @@
+#include "support/test_environment.h"
+
 #include <QApplication>
 #include <gtest/gtest.h>
 
@@ -6,7 +8,7 @@
 int main(int argc, char** argv)
 {
     // Tests never need a display; discovery runs without one.
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    testenv::setProcessEnvironment();
     QApplication app(argc, argv);
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -45,6 +45,17 @@ std::string shellQuote(const std::string& s)
 
 } // namespace
 
+void setProcessEnvironment()
+{
+#ifdef WAVORY_TEST_BUILD_DIR
+    setenv("WAVORY_BUILD_DIR", WAVORY_TEST_BUILD_DIR, 0);
+#endif
+#ifdef WAVORY_TEST_SOURCE_DIR
+    setenv("WAVORY_SOURCE_DIR", WAVORY_TEST_SOURCE_DIR, 0);
+#endif
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+}
+
 std::filesystem::path buildDir()
 {
     if (const char* dir = std::getenv("WAVORY_BUILD_DIR"))

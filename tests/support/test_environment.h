@@ -6,7 +6,10 @@
 
 namespace testenv {
 
-// The build folder (bin/, lib/, components.txt). From WAVORY_BUILD_DIR, set by CTest.
+// Sets WAVORY_BUILD_DIR, WAVORY_SOURCE_DIR (this build's folders) and QT_QPA_PLATFORM=offscreen
+// unless already set. The test mains call it first.
+void setProcessEnvironment();
+// The build folder (bin/, lib/, components.txt). From WAVORY_BUILD_DIR.
 std::filesystem::path buildDir();
 // A fresh temporary folder, removed at process exit.
 std::filesystem::path makeTempDir(const std::string& tag);
