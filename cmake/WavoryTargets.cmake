@@ -64,19 +64,17 @@ function(wavory_add_test name)
         target_link_libraries(${name} PRIVATE wavory_test_main)
     endif()
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock)
-    # No list-valued properties here: gtest_discover_tests flattens them, so an ENVIRONMENT list
-    # would keep only its first entry. The test mains set WAVORY_BUILD_DIR, WAVORY_SOURCE_DIR and
-    # QT_QPA_PLATFORM themselves (tests/CMakeLists.txt); LABELS is given only when there are labels.
-    set(properties TIMEOUT 600)
-    list(LENGTH ARG_LABELS label_count)
-    if(label_count GREATER 1)
-        message(FATAL_ERROR "wavory_add_test(${name}): one label per test (lists do not survive discovery)")
-    elseif(label_count EQUAL 1)
-        list(APPEND properties LABELS ${ARG_LABELS})
+    # One ENVIRONMENT entry only: CMake 3.25's test discovery splits a list-valued property into
+    # separate properties. The build folder reaches tests compiled in (tests/CMakeLists.txt).
+    # LABELS only when given, so an empty value cannot swallow the next property.
+    set(test_properties ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 600)
+    if(ARG_LABELS)
+        list(JOIN ARG_LABELS "," test_labels)
+        list(APPEND test_properties LABELS "${test_labels}")
     endif()
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
-        PROPERTIES ${properties})
+        PROPERTIES ${test_properties})
 endfunction()
 
 # wavory_add_benchmark(name SOURCES ... [DEPS ...])

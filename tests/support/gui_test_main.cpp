@@ -1,5 +1,3 @@
-#include "support/test_environment.h"
-
 #include <QApplication>
 #include <gtest/gtest.h>
 
@@ -8,7 +6,7 @@
 int main(int argc, char** argv)
 {
     // Tests never need a display; discovery runs without one.
-    testenv::setProcessEnvironment();
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv);
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -45,22 +45,10 @@ std::string shellQuote(const std::string& s)
 
 } // namespace
 
-void setProcessEnvironment()
-{
-#ifdef WAVORY_TEST_BUILD_DIR
-    setenv("WAVORY_BUILD_DIR", WAVORY_TEST_BUILD_DIR, 0);
-#endif
-#ifdef WAVORY_TEST_SOURCE_DIR
-    setenv("WAVORY_SOURCE_DIR", WAVORY_TEST_SOURCE_DIR, 0);
-#endif
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-}
-
 std::filesystem::path buildDir()
 {
-    if (const char* dir = std::getenv("WAVORY_BUILD_DIR"))
-        return dir;
-    throw std::runtime_error("WAVORY_BUILD_DIR is not set (run the tests through ctest)");
+    // The build this test belongs to; WAVORY_BUILD_DIR of a calling script may be relative.
+    return WAVORY_TEST_BUILD_DIR;
 }
 
 std::filesystem::path makeTempDir(const std::string& tag)

@@ -6,10 +6,7 @@
 
 namespace testenv {
 
-// Sets WAVORY_BUILD_DIR, WAVORY_SOURCE_DIR (this build's folders) and QT_QPA_PLATFORM=offscreen
-// unless already set. The test mains call it first.
-void setProcessEnvironment();
-// The build folder (bin/, lib/, components.txt). From WAVORY_BUILD_DIR.
+// The build folder (bin/, lib/, components.txt). The build the test was compiled in.
 std::filesystem::path buildDir();
 // A fresh temporary folder, removed at process exit.
 std::filesystem::path makeTempDir(const std::string& tag);
