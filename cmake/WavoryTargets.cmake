@@ -61,12 +61,17 @@ function(wavory_add_test name)
         target_link_libraries(${name} PRIVATE wavory_test_main)
     endif()
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock)
+    # One ENVIRONMENT entry only: CMake 3.25's test discovery splits a list-valued property into
+    # separate properties. The build folder reaches tests compiled in (tests/CMakeLists.txt).
+    # LABELS only when given, so an empty value cannot swallow the next property.
+    set(test_properties ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 600)
+    if(ARG_LABELS)
+        list(JOIN ARG_LABELS "," test_labels)
+        list(APPEND test_properties LABELS "${test_labels}")
+    endif()
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
-        PROPERTIES
-            ENVIRONMENT "QT_QPA_PLATFORM=offscreen;WAVORY_BUILD_DIR=${CMAKE_BINARY_DIR};WAVORY_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
-            LABELS "${ARG_LABELS}"
-            TIMEOUT 600)
+        PROPERTIES ${test_properties})
 endfunction()
 
 # wavory_add_benchmark(name SOURCES ... [DEPS ...])
