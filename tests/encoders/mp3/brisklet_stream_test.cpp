@@ -4,6 +4,7 @@
 #include "codecs/lame_enc/mp3_check.h"
 #include "encoder_feed.h"
 #include "encoders/mp3/lame_encoder.h"
+#include "platform/com/comptr.h"
 #include "message_sink.h"
 #include "support/test_environment.h"
 
@@ -84,10 +85,14 @@ TEST_F(BriskletStream, StreamShorterThanAChunkIsEncodedWhole)
     EXPECT_EQ(encoder->stream().chunksEncoded(), 1u); // the tail, at Close
     EXPECT_EQ(decode(m_dir / "short.mp3").frames(), 250u);
 
-    pcm.data.clear(); // a WAV without samples: Open and Close only
+    // A WAV without samples: Open and Close only. The file starts with the filled header frame
+    // (ffmpeg declines to read so short a file, as it does the lame tool's output of it).
+    pcm.data.clear();
     auto empty = makeEncoder();
     feedEncoder(empty.get(), pcm, m_dir / "empty.mp3");
-    EXPECT_EQ(decode(m_dir / "empty.mp3").frames(), 0u);
+    std::vector<Frame> frames = parseFrames(readFile(m_dir / "empty.mp3"));
+    ASSERT_FALSE(frames.empty());
+    EXPECT_TRUE(frames[0].infoTag);
     EXPECT_TRUE(m_messages.records().empty());
 }
 
