@@ -69,6 +69,9 @@ TEST_F(BriskletStream, ChunksOf2304SamplesFromBlocksOf2048Bytes)
         EXPECT_EQ(encoder->stream().chunksEncoded(), chunks[block % 9] + (block >= 9 ? 4 : 0));
     }
     encoder->Close();
+    std::vector<std::uint8_t> closed = readFile(m_dir / "out.mp3");
+    encoder->Close(); // finds the file closed and does nothing
+    EXPECT_EQ(readFile(m_dir / "out.mp3"), closed);
     EXPECT_EQ(decode(m_dir / "out.mp3").frames(), 18u * 2048 / 4);
     EXPECT_TRUE(m_messages.records().empty());
 }
