@@ -147,9 +147,23 @@ bool readAll(int fd, std::string& text)
     }
 }
 
+// The parsed content when the file is still the version read last; saves opening it.
+std::shared_ptr<const Key> cachedFor(const std::string& path, const Stamp& stamp)
+{
+    Cache& c = cache();
+    std::lock_guard guard(c.mutex);
+    return c.root && c.path == path && c.stamp == stamp ? c.root : nullptr;
+}
+
 Loaded load(const std::string& path)
 {
     Loaded result;
+    struct stat current{};
+    if (stat(path.c_str(), &current) == 0 && S_ISREG(current.st_mode)) {
+        result.stamp = Stamp::of(current);
+        if ((result.root = cachedFor(path, result.stamp)))
+            return result;
+    }
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         if (errno == ENOENT) {
@@ -168,14 +182,9 @@ Loaded load(const std::string& path)
         return result;
     }
     result.stamp = Stamp::of(st);
-    {
-        Cache& c = cache();
-        std::lock_guard guard(c.mutex);
-        if (c.root && c.path == path && c.stamp == result.stamp) {
-            close(fd);
-            result.root = c.root;
-            return result;
-        }
+    if ((result.root = cachedFor(path, result.stamp))) {
+        close(fd);
+        return result;
     }
     std::string text;
     const bool readOk = readAll(fd, text);
