@@ -3,71 +3,113 @@
 //
 // A plug-in is an in-process component library that serves a class implementing IAudioEncoder
 // (and optionally IEncoderSetup) and writes one entry into the encoder list key when it
-// registers (see registration.h). Wavory finds it only through the EnumAudioEncoder class.
+// registers (registration.h). Wavory finds it only through the EnumAudioEncoder class.
 //
 // Lifecycle of one encoder object (it serves exactly one output file):
 //   1. created by the enumerator on the GUI thread      GetDisplayName / GetExtName any time
 //   2. Init(rate, bits, channels)                        reads the plug-in's own settings
 //   3. SetOutputFileName(path)                           the file is not touched yet
 //   4. Open()                                            creates the file, starts the compressor
-//   5. WriteStream(block, len) per block of <= 2048 bytes, in file order
+//   5. WriteStream(block, len) per block of <= 2048 bytes, in file order (none for an empty WAV)
 //   6. Close()                                           flushes, completes the trailer, closes
 //   7. Release()
 // Steps 2 to 7 run on the encode worker thread, through the same pointer, never two calls at
 // once. An implementation must not rely on its creating thread or on thread-local state. An
 // object is never reopened after Close; Close after a failed Open must be harmless. Failures of
 // steps 2 to 6 are not acted on by the caller: a plug-in tells the user itself and turns the
-// rest of the stream into no-operations.
+// rest of the stream into no-operations. Other objects of the same plug-in may be created and
+// asked their names on the GUI thread while one streams.
 //
 // Ownership: interface pointers handed out carry one reference for the receiver. BSTRs returned
 // through BSTR* belong to the caller (SysFreeString); on any failure nothing is allocated and the
 // out-parameter is left untouched. Strings and arrays passed in stay the caller's: copy what you
 // keep before returning, never free them.
 //
-// The vtable below is the binary contract between separately built libraries: the slot order
-// is fixed (0-2 IUnknown, 3-9 as listed). Never reorder; add behaviour only as a new interface.
+// The vtables below are the binary contract between separately built libraries: the slot order
+// is fixed (0-2 IUnknown, then as listed). Never reorder; add behaviour only as a new interface
+// with a new identifier.
+//
+// ---- Writing a new encoder plug-in ---------------------------------------------------------
+//
+// 1. Pick new identifiers (uuidgen): a class, a default interface, an application id, a type
+//    library id; and a value name for the encoder list that never changes ("MyEnc").
+// 2. Declare the default interface, dual and without operations of its own:
+//        struct IMyEncoder : IDispatch {
+//            COM_INTERFACE_IID("...");
+//            using base_interface = IDispatch;
+//        };
+// 3. Implement the class through com::ComObject; the default interface comes first, so it is the
+//    object's identity. com::NoLateBinding (platform/com/dispatch.h) fills the dispatch slots:
+//        class CMyEncoder : public com::ComObject<CMyEncoder, com::NoLateBinding<IMyEncoder>,
+//                                                 com::NoLateBinding<IAudioEncoderWithDispatch>,
+//                                                 com::NoLateBinding<IEncoderSetupWithDispatch>> {
+//            // the seven IAudioEncoder operations and Setup, with the rules written below
+//        };
+//    The object then answers IUnknown, IDispatch, IMyEncoder, IAudioEncoder and IEncoderSetup.
+// 4. Export the four entry points, one line each (registration.h has the data types):
+//        const com::ServerRegistration kServer{ appId, u"MyPlugin", u"MyPlugin.DLL", CLSID_MyEncoder,
+//            u"MyEncoder Class", u"MyPlugin.MyEncoder.1", u"MyPlugin.MyEncoder", LIBID_MyPluginLib,
+//            u"MyPlugin 1.0 Type Library" };
+//        const encoders::EncoderEntry kEntry{ u"MyEnc", IID_IMyEncoder, CLSID_MyEncoder };
+//        const com::ClassEntry kClasses[] = { { CLSID_MyEncoder, com::classObjectOf<CMyEncoder> } };
+//        COM_EXPORT HRESULT DllRegisterServer() { return encoders::registerEncoderPlugin(kServer, kEntry); }
+//        COM_EXPORT HRESULT DllUnregisterServer() { return encoders::unregisterEncoderPlugin(kServer, kEntry); }
+//        COM_EXPORT HRESULT DllGetClassObject(REFCLSID c, REFIID i, void** p) { return com::getClassObject(kClasses, c, i, p); }
+//        COM_EXPORT HRESULT DllCanUnloadNow() { return com::canUnloadNow(); }
+// 5. Build it with wavory_add_encoder_plugin(myplugin SOURCES ... DEPS wavory_encoder_registration)
+//    and register it with `regsvr libmyplugin.so`. The enumerator then offers it; the Options
+//    dialog lists its display name.
+// 6. Keep the display name non-empty, unique among plug-ins and the same on every call: it is the
+//    key under which the user's choice is stored and found again (exact, case-sensitive).
 
+#include "encoders/contract/identifiers.h"
 #include "platform/com/automation.h"
 #include "platform/com/unknown.h"
 
 struct IAudioEncoder : IUnknown {
     COM_INTERFACE_IID("647DCA0D-93AE-440A-85E9-6747CA1F9DDA");
 
-    // slot 3, dispid 101. [any thread, one caller at a time] *pName receives a new BSTR owned by
-    // the caller: the display name, non-empty, unique among plug-ins, the same on every call.
-    // E_POINTER when pName is null, E_OUTOFMEMORY when the copy fails (*pName untouched).
+    // slot 3, dispid 101. [any thread, one caller at a time; any state]
+    // Ownership: *pName receives a new BSTR owned by the caller: the display name, non-empty,
+    // unique among plug-ins, the same on every call. E_POINTER for a null pName, E_OUTOFMEMORY
+    // when the copy fails; on failure nothing is allocated and *pName is untouched.
     virtual HRESULT GetDisplayName(BSTR* pName) = 0;
-    // slot 4, dispid 102. [worker thread, after Open] Consumes exactly Len (1..2048) bytes from
-    // the start of pData, a one-dimensional VT_I1 array. The array stays the caller's: access it
-    // for the duration of the call only (lock, copy, unlock), never keep or free it.
+    // slot 4, dispid 102. [worker thread; after Open] Consumes exactly Len (1..2048) bytes from
+    // the start of pData, a one-dimensional VT_I1 array; never reads past its element count.
+    // Ownership: the array stays the caller's, success or failure: lock, copy or consume, unlock
+    // within the call; never keep or free it. Output may be written now or buffered.
     virtual HRESULT WriteStream(SAFEARRAY* pData, long Len) = 0;
-    // slot 5, dispid 103. [worker thread, after Init] pFileName is a NUL-terminated path that may
-    // lack a BSTR length prefix: read it to its NUL and copy it; the pointer stays the caller's.
-    // Null clears the name; the pointer already stored changes nothing. The file is not touched.
+    // slot 5, dispid 103. [worker thread; after Init] Names the output file; the file is not
+    // touched. Ownership: pFileName is a NUL-terminated path that may lack a BSTR length prefix:
+    // read it to its NUL and copy it; the pointer stays the caller's. Null clears the name; the
+    // pointer already stored changes nothing. E_OUTOFMEMORY (old name kept) when the copy fails.
     virtual HRESULT SetOutputFileName(BSTR pFileName) = 0;
-    // slot 6, dispid 104. [worker thread, after SetOutputFileName] Creates or truncates the file
-    // and starts the compressor for the format given to Init. On failure the plug-in tells the
-    // user itself and ignores the stream that follows.
+    // slot 6, dispid 104. [worker thread; after SetOutputFileName] Creates or truncates the file
+    // and starts the compressor for the format given to Init. Ownership: the file is the
+    // plug-in's until Close. On failure the plug-in tells the user itself and ignores the stream.
     virtual HRESULT Open() = 0;
-    // slot 7, dispid 105. [worker thread, last call before Release] Flushes, writes the trailer,
-    // closes the file. Harmless after a failed Open.
+    // slot 7, dispid 105. [worker thread; last call before Release] Flushes, writes the trailer,
+    // closes the file. Ownership: releases everything Open took; harmless after a failed Open.
     virtual HRESULT Close() = 0;
-    // slot 8, dispid 106. [worker thread, first call of the stream] The PCM format from the WAV
-    // header: rate in hertz, bits per sample (not a bit rate), interleaved channel count. The
-    // plug-in reads its own persisted settings here.
+    // slot 8, dispid 106. [worker thread; first call of the stream] The PCM format from the WAV
+    // header: rate in hertz, bits per sample (not a bit rate), interleaved channel count; the
+    // plug-in reads its own persisted settings here. Ownership: plain values, nothing crosses.
     virtual HRESULT Init(long SamplesPerSecond, long BitsPerSecond, long Channel) = 0;
-    // slot 9, dispid 107. [any thread, one caller at a time] *ExtName receives a new BSTR owned by
-    // the caller: the output extension with its dot (".mp3"). E_POINTER when ExtName is null,
-    // E_OUTOFMEMORY when the copy fails (*ExtName untouched).
+    // slot 9, dispid 107. [any thread, one caller at a time; any state]
+    // Ownership: *ExtName receives a new BSTR owned by the caller: the output extension with its
+    // dot (".mp3"). E_POINTER for a null ExtName, E_OUTOFMEMORY when the copy fails; on failure
+    // nothing is allocated and *ExtName is untouched.
     virtual HRESULT GetExtName(BSTR* ExtName) = 0;
 };
 
 struct IEncoderSetup : IUnknown {
     COM_INTERFACE_IID("5BE5592F-D433-4CFE-9217-635C6A340A28");
 
-    // slot 3. [GUI thread] Shows the plug-in's settings dialog, modal, owned by the window whose
-    // handle is ParentWindow; returns when it closes. E_FAIL at once for a null handle; E_NOTIMPL
-    // for a plug-in without settings. Settings take effect at the next Init of any object.
+    // slot 3. [GUI thread; any state] Shows the plug-in's settings dialog, modal, owned by the
+    // window whose handle is ParentWindow; returns when it closes. E_FAIL at once for a null
+    // handle; E_NOTIMPL for a plug-in without settings. Settings take effect at the next Init of
+    // any object of the plug-in. Ownership: the handle stays the caller's; the plug-in persists
+    // its own settings.
     virtual HRESULT Setup(long ParentWindow) = 0;
 };
 
@@ -75,25 +117,61 @@ struct IEnumAudioEncoder : IDispatch {
     COM_INTERFACE_IID("F59B24F0-C49A-43B6-ACF6-285248028714");
     using base_interface = IDispatch;
 
-    // slot 7, dispid 1. [creating thread] Creates the encoder of the next entry; *pAudioEncoder
-    // receives one reference for the caller. E_FAIL at the end of the list (*pAudioEncoder
-    // untouched); the creation's failure code when the entry's encoder cannot be made (the entry
-    // is consumed all the same); E_POINTER for a null pAudioEncoder.
+    // slots 3-6: IDispatch. slot 7, dispid 1. [creating thread] Creates the encoder of the next
+    // entry. Ownership: on S_OK *pAudioEncoder holds one reference for the caller. E_POINTER for
+    // a null pAudioEncoder (nothing consumed); E_FAIL at the end of the list; the creation's
+    // failure code when the entry's encoder cannot be made (the entry is consumed all the same).
+    // On failure nothing is left alive; *pAudioEncoder is untouched, except that an object which
+    // does not answer IAudioEncoder leaves it null.
     virtual HRESULT Next(IAudioEncoder** pAudioEncoder) = 0;
-    // slot 8, dispid 2. [creating thread] Number of entries read at creation. E_POINTER for null.
+    // slot 8, dispid 2. [creating thread] Number of entries read at creation, creatable or not.
+    // Ownership: plain value. E_POINTER for a null pSize.
     virtual HRESULT GetSize(unsigned long* pSize) = 0;
-    // slot 9, dispid 3. [creating thread] The next Next starts again at the first entry.
+    // slot 9, dispid 3. [creating thread] The next Next starts again at the first entry; the
+    // registry is not read again. Ownership: objects already handed out live on.
     virtual HRESULT Reset() = 0;
+};
+
+// The plug-ins' own view of the two encoder interfaces: the same identifiers and slots, followed
+// by the four IDispatch operations (IAudioEncoder slots 10-13, IEncoderSetup slots 4-7). Callers
+// use only the slots above; a plug-in implements these so its vtables match the shipped ones.
+struct IAudioEncoderWithDispatch : IAudioEncoder {
+    virtual HRESULT GetTypeInfoCount(UINT* pctinfo) = 0;
+    virtual HRESULT GetTypeInfo(UINT iTInfo, LCID lcid, ITypeInfo** ppTInfo) = 0;
+    virtual HRESULT GetIDsOfNames(REFIID riid, LPOLESTR* names, UINT count, LCID lcid, DISPID* ids) = 0;
+    virtual HRESULT Invoke(DISPID id, REFIID riid, LCID lcid, WORD flags, DISPPARAMS* params,
+                           VARIANT* result, EXCEPINFO* excep, UINT* argErr) = 0;
+};
+
+struct IEncoderSetupWithDispatch : IEncoderSetup {
+    virtual HRESULT GetTypeInfoCount(UINT* pctinfo) = 0;
+    virtual HRESULT GetTypeInfo(UINT iTInfo, LCID lcid, ITypeInfo** ppTInfo) = 0;
+    virtual HRESULT GetIDsOfNames(REFIID riid, LPOLESTR* names, UINT count, LCID lcid, DISPID* ids) = 0;
+    virtual HRESULT Invoke(DISPID id, REFIID riid, LCID lcid, WORD flags, DISPPARAMS* params,
+                           VARIANT* result, EXCEPINFO* excep, UINT* argErr) = 0;
+};
+
+// Dispatch ids of the operations, as the type libraries declare them.
+struct AudioEncoderDispId {
+    static constexpr DISPID GetDisplayName = 101;
+    static constexpr DISPID WriteStream = 102;
+    static constexpr DISPID SetOutputFileName = 103;
+    static constexpr DISPID Open = 104;
+    static constexpr DISPID Close = 105;
+    static constexpr DISPID Init = 106;
+    static constexpr DISPID GetExtName = 107;
+};
+
+struct EnumAudioEncoderDispId {
+    static constexpr DISPID Next = 1;
+    static constexpr DISPID GetSize = 2;
+    static constexpr DISPID Reset = 3;
 };
 
 inline constexpr IID IID_IAudioEncoder = IAudioEncoder::iid;
 inline constexpr IID IID_IEncoderSetup = IEncoderSetup::iid;
 inline constexpr IID IID_IEnumAudioEncoder = IEnumAudioEncoder::iid;
 
-// The enumerator component.
-inline constexpr CLSID CLSID_EnumAudioEncoder = com::guidLiteral("595FD54C-E0AF-4F55-9041-460EC9D80B2D");
-inline constexpr GUID LIBID_TallysetLib = com::guidLiteral("3AAFB32D-AACC-45E4-988D-6FB333C5B3AA");
-
 // The encoder list: one REG_SZ value per plug-in under HKEY_CURRENT_USER, data
-// "<default interface id> <class id>", both bare lower case.
+// "<default interface id> <class id>", both bare lower case (registration.h writes it).
 inline constexpr const char16_t* EncoderRegistryKey = u"Software\\Quorvane Technology\\AudioEncoder";

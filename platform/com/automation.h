@@ -10,8 +10,8 @@ using BSTR = OLECHAR*;
 
 // [any thread] Copies text up to its NUL. Null text gives null. Caller owns the result.
 BSTR SysAllocString(const OLECHAR* text);
-// [any thread] Copies exactly len characters (embedded NULs kept); null text leaves them
-// uninitialised. Caller owns the result; null when out of memory.
+// [any thread] Copies exactly len characters (embedded NULs kept); with null text they are
+// zero-filled. Caller owns the result; null when out of memory or len is beyond 2^31 characters.
 BSTR SysAllocStringLen(const OLECHAR* text, UINT len);
 // [any thread] Frees a BSTR of this allocator; null is ignored.
 void SysFreeString(BSTR text);
@@ -48,18 +48,24 @@ struct SAFEARRAY {
     SAFEARRAYBOUND rgsabound[1];
 };
 
-// [any thread] A one-dimensional array of cElements elements of type vt, zero-filled.
-// Supported types: VT_I1, VT_UI1, VT_I2, VT_I4, VT_UI4. Caller owns it; null on failure.
+// [any thread] A one-dimensional array of cElements elements of type vt, zero-filled, descriptor
+// and data in one block. Supported types: VT_I1, VT_UI1, VT_I2, VT_I4, VT_UI4. Caller owns it
+// (SafeArrayDestroy); null for another type, more than 4 GiB of data, or no memory.
 SAFEARRAY* SafeArrayCreateVector(VARTYPE vt, LONG lowerBound, ULONG cElements);
-// [any thread] Locks the array and gives its data; every success needs one SafeArrayUnaccessData.
+// [any thread] Counts one access and gives the data; every success needs one
+// SafeArrayUnaccessData. E_INVALIDARG for null arguments; E_UNEXPECTED past 65535 accesses.
 HRESULT SafeArrayAccessData(SAFEARRAY* array, void** data);
-// [any thread] E_UNEXPECTED when the array is not locked.
+// [any thread] Ends one access. E_UNEXPECTED (nothing changed) when the array is not accessed.
 HRESULT SafeArrayUnaccessData(SAFEARRAY* array);
-// [any thread] DISP_E_ARRAYISLOCKED (array kept) while locked; null is S_OK.
+// [any thread] Frees an array made by SafeArrayCreateVector. DISP_E_ARRAYISLOCKED while accessed:
+// the array is kept and stays the caller's. Null is S_OK; a descriptor not made here is
+// E_INVALIDARG and is not touched.
 HRESULT SafeArrayDestroy(SAFEARRAY* array);
+// [any thread] Array queries; dim counts from 1 (DISP_E_BADINDEX otherwise).
 HRESULT SafeArrayGetVartype(SAFEARRAY* array, VARTYPE* vt);
 HRESULT SafeArrayGetLBound(SAFEARRAY* array, UINT dim, LONG* bound);
 HRESULT SafeArrayGetUBound(SAFEARRAY* array, UINT dim, LONG* bound);
+UINT SafeArrayGetDim(SAFEARRAY* array);
 UINT SafeArrayGetElemsize(SAFEARRAY* array);
 // Element count of a one-dimensional array (0 for null).
 ULONG SafeArrayElementCount(SAFEARRAY* array);

@@ -3,27 +3,34 @@
 //
 //   class CFoo : public com::ComObject<CFoo, IFoo, IBar> { ... };
 //
-// QueryInterface answers IUnknown, each listed interface and every base an interface names with
-// `using base_interface = ...;` (IDispatch for dual interfaces). A class refuses an identifier it
-// would otherwise answer by declaring `static bool refusesInterface(REFIID)`.
-// A class may define `HRESULT finalConstruct()`; a failure there destroys the new object.
-// A class that declares `static constexpr bool aggregatable = true;` can be created inside an
-// outer object: it then delegates its IUnknown to the outer one.
+// QueryInterface answers IUnknown (always, with the same pointer: the object's identity), each
+// listed interface and every base an interface names with `using base_interface = ...;`
+// (IDispatch for dual interfaces). Hooks a class may declare, public (or befriend ComObject), since
+// a hook the template cannot see is silently not called:
+//   bool refusesInterface(REFIID) [static or member]  refuses an identifier it would otherwise
+//                                                      answer (never IUnknown).
+//   HRESULT finalConstruct()                           runs after the constructor; a failure
+//                                                      destroys the new object. When aggregated,
+//                                                      the outer object is already in place.
+//   static constexpr bool aggregatable = true;         lets the object live inside an outer
+//                                                      object, to which it then delegates its
+//                                                      IUnknown.
 //
-// Every live object counts in its library's ServerModule, so DllCanUnloadNow says no while any
-// object of the library lives.
+// Every live object counts in its library's ServerModule (a class object too: a held factory keeps
+// its library in use), so DllCanUnloadNow says no while any object of the library lives.
 
 #include "platform/com/unknown.h"
 
 #include <atomic>
 #include <new>
 #include <type_traits>
+#include <utility>
 
 namespace com {
 
-// Per-library counts of live objects and server locks. Header-only and hidden, so each component
-// library has its own.
-class ServerModule {
+// Per-library counts of live objects and server locks. Hidden, so each module that uses it
+// (every component library, and any program) has its own and never shares it with another.
+class __attribute__((visibility("hidden"))) ServerModule {
 public:
     static ServerModule& instance()
     {
@@ -33,7 +40,13 @@ public:
     void objectCreated() { m_objects.fetch_add(1); }
     void objectDestroyed() { m_objects.fetch_sub(1); }
     void lock() { m_locks.fetch_add(1); }
-    void unlock() { m_locks.fetch_sub(1); }
+    // An unlock without a lock is ignored rather than letting the count go negative.
+    void unlock()
+    {
+        long current = m_locks.load();
+        while (current > 0 && !m_locks.compare_exchange_weak(current, current - 1)) {
+        }
+    }
     long objectCount() const { return m_objects.load(); }
     long lockCount() const { return m_locks.load(); }
     bool canUnload() const { return m_objects.load() == 0 && m_locks.load() == 0; }
@@ -46,9 +59,9 @@ private:
 template <class I>
 concept HasBaseInterface = requires { typename I::base_interface; };
 
-// Walks I and its declared bases; gives I's pointer when riid names one of them.
+// Whether riid names I or one of its declared bases.
 template <class I>
-bool interfaceMatches(REFIID riid)
+constexpr bool interfaceMatches(REFIID riid)
 {
     if (riid == I::iid)
         return true;
@@ -56,6 +69,19 @@ bool interfaceMatches(REFIID riid)
         return interfaceMatches<typename I::base_interface>(riid);
     else
         return false;
+}
+
+// The pointer of the interface riid names, reached from p through I's declared bases; null when
+// none matches. Each step is a real upcast, so the address is right for any base layout.
+template <class I>
+void* interfaceCast(I* p, REFIID riid)
+{
+    if (riid == I::iid)
+        return p;
+    if constexpr (HasBaseInterface<I>)
+        return interfaceCast<typename I::base_interface>(p, riid);
+    else
+        return nullptr;
 }
 
 template <class Derived, class First, class... Rest>
@@ -73,36 +99,25 @@ public:
     ULONG AddRef() override { return m_outer ? m_outer->AddRef() : internalAddRef(); }
     ULONG Release() override { return m_outer ? m_outer->Release() : internalRelease(); }
 
-    // Creates an object with one reference (the caller's). Null when construction fails.
+    // Creates an object with one reference (the caller's). Null when construction fails, with the
+    // reason in *hr; nothing is left alive then.
     template <class... Args>
     static Derived* createInstance(HRESULT* hr, Args&&... args)
     {
-        auto* object = new (std::nothrow) Derived(std::forward<Args>(args)...);
-        if (!object) {
-            *hr = E_OUTOFMEMORY;
-            return nullptr;
-        }
-        *hr = S_OK;
-        if constexpr (requires(Derived& d) { d.finalConstruct(); })
-            *hr = object->finalConstruct();
-        if (FAILED(*hr)) {
-            object->internalRelease();
-            return nullptr;
-        }
-        return object;
+        return construct(nullptr, hr, std::forward<Args>(args)...);
     }
 
     // What a class factory calls. With outer, riid must be IUnknown and *ppv gets the inner
-    // (non-delegating) IUnknown. On failure *ppv is null and nothing is left alive.
+    // (non-delegating) IUnknown, the outer object's one reference to this one. On failure *ppv
+    // is null and nothing is left alive.
     template <class... Args>
     static HRESULT create(IUnknown* outer, REFIID riid, void** ppv, Args&&... args)
     {
         if (!ppv)
             return E_POINTER;
         *ppv = nullptr;
-        constexpr bool canAggregate = requires { Derived::aggregatable; };
         if (outer) {
-            if constexpr (canAggregate) {
+            if constexpr (requires { Derived::aggregatable; }) {
                 if (!Derived::aggregatable || riid != IUnknown::iid)
                     return CLASS_E_NOAGGREGATION;
             } else {
@@ -110,11 +125,10 @@ public:
             }
         }
         HRESULT hr = S_OK;
-        Derived* object = createInstance(&hr, std::forward<Args>(args)...);
+        Derived* object = construct(outer, &hr, std::forward<Args>(args)...);
         if (!object)
             return hr;
         if (outer) {
-            object->m_outer = outer;
             *ppv = static_cast<IUnknown*>(&object->m_inner);
             return S_OK;
         }
@@ -123,6 +137,7 @@ public:
         return hr;
     }
 
+    // The object's own count (not the outer object's when aggregated). For tests and diagnostics.
     ULONG refCount() const { return m_refs.load(); }
 
 protected:
@@ -130,6 +145,8 @@ protected:
     virtual ~ComObject() { ServerModule::instance().objectDestroyed(); }
 
     IUnknown* identity() { return static_cast<IUnknown*>(static_cast<First*>(this)); }
+    // The controlling object when aggregated, else null.
+    IUnknown* outerUnknown() const { return m_outer; }
 
 private:
     // The non-delegating IUnknown an outer object holds when this one is aggregated.
@@ -151,19 +168,40 @@ private:
         ULONG Release() override { return self->internalRelease(); }
     };
 
+    template <class... Args>
+    static Derived* construct(IUnknown* outer, HRESULT* hr, Args&&... args)
+    {
+        auto* object = new (std::nothrow) Derived(std::forward<Args>(args)...);
+        if (!object) {
+            *hr = E_OUTOFMEMORY;
+            return nullptr;
+        }
+        object->m_outer = outer;
+        *hr = S_OK;
+        if constexpr (requires(Derived& d) { d.finalConstruct(); })
+            *hr = object->finalConstruct();
+        if (FAILED(*hr)) {
+            object->m_outer = nullptr;
+            object->internalRelease();
+            return nullptr;
+        }
+        return object;
+    }
+
     HRESULT internalQueryInterface(REFIID riid, void** ppv)
     {
         if (!ppv)
             return E_POINTER;
         *ppv = nullptr;
-        if constexpr (requires { Derived::refusesInterface(riid); }) {
-            if (Derived::refusesInterface(riid))
-                return E_NOINTERFACE;
-        }
-        if (riid == IUnknown::iid)
+        if (riid == IUnknown::iid) {
             *ppv = identity();
-        else
-            findInterface<First, Rest...>(riid, ppv);
+        } else {
+            if constexpr (requires(Derived& d) { d.refusesInterface(riid); }) {
+                if (static_cast<Derived*>(this)->refusesInterface(riid))
+                    return E_NOINTERFACE;
+            }
+            *ppv = findInterface<First, Rest...>(riid);
+        }
         if (!*ppv)
             return E_NOINTERFACE;
         AddRef();
@@ -171,14 +209,14 @@ private:
     }
 
     template <class I, class... More>
-    void findInterface(REFIID riid, void** ppv)
+    void* findInterface(REFIID riid)
     {
-        if (interfaceMatches<I>(riid)) {
-            *ppv = static_cast<I*>(static_cast<Derived*>(this));
-            return;
-        }
+        if (void* p = interfaceCast<I>(static_cast<I*>(static_cast<Derived*>(this)), riid))
+            return p;
         if constexpr (sizeof...(More) > 0)
-            findInterface<More...>(riid, ppv);
+            return findInterface<More...>(riid);
+        else
+            return nullptr;
     }
 
     ULONG internalAddRef() { return m_refs.fetch_add(1) + 1; }

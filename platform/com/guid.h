@@ -75,8 +75,14 @@ consteval GUID guidLiteral(const char (&s)[37])
 } // namespace com
 
 // Win32 spellings used by the components.
-// UuidFromStringW: S_OK-like 0 on success, RPC_S_INVALID_STRING_UUID (1705) otherwise.
+inline constexpr long RPC_S_OK = 0;
+inline constexpr long RPC_S_INVALID_ARG = 87;
+inline constexpr long RPC_S_INVALID_STRING_UUID = 1705;
+
+// [any thread] The bare 36-character form only (braces do not parse). RPC_S_OK, or
+// RPC_S_INVALID_STRING_UUID with *out untouched. A null text gives GUID_NULL and RPC_S_OK, as on
+// the platform; a null out gives RPC_S_INVALID_ARG.
 long UuidFromStringW(const WCHAR* text, GUID* out);
-// StringFromGUID2: writes the braced upper-case form; returns characters written including NUL,
-// or 0 when cchMax is too small (nothing written then).
+// [any thread] Writes the braced upper-case form (39 characters with the NUL); returns the
+// characters written including the NUL, or 0 when cchMax is too small (nothing written then).
 int StringFromGUID2(REFGUID guid, LPOLESTR buffer, int cchMax);

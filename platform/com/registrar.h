@@ -9,7 +9,9 @@
 //     \ProgID, \VersionIndependentProgID, \Programmable, \TypeLib = {LIBID}
 //     \InprocServer32 = absolute library path, "ThreadingModel"
 // plus the type library: TypeLib\{LIBID}\1.0 = type library name, \0\linux = library path,
-// \FLAGS = 0, \HELPDIR = library folder. Identifiers are written braced, upper case.
+// \FLAGS = 0, \HELPDIR = library folder. Identifiers are written braced, upper case; string
+// values are REG_SZ with their NUL stored. An empty name or a GUID_NULL identifier leaves its keys
+// out (a class without AppID, ProgIDs or type library).
 
 #include "platform/com/guid.h"
 
@@ -34,7 +36,9 @@ struct ServerRegistration {
 // [any thread] Writes every key above; S_OK, or SELFREG_E_CLASS when a key cannot be written.
 HRESULT registerServer(const ServerRegistration& reg, const std::u16string& libraryPath);
 // [any thread] Removes the class keys and type library, then the AppID keys. The parents AppID,
-// CLSID and TypeLib stay. Keys already missing are not an error.
+// CLSID and TypeLib stay; a ProgID or module key that now names another class is left alone, as
+// is any other version of the type library. Keys already missing are not an error. S_OK, or
+// SELFREG_E_CLASS when a key cannot be removed.
 HRESULT unregisterServer(const ServerRegistration& reg);
 
 // Absolute path of the loaded library that contains the given address (dladdr), as UTF-16.

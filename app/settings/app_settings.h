@@ -1,0 +1,73 @@
+#pragma once
+// The main program's persisted settings: four values under one key of HKEY_CURRENT_USER, read at
+// the moment of use (nothing is cached) and written only by the Options dialog's OK.
+// All functions run on the GUI thread; none shows anything to the user.
+
+#include "platform/registry/registry.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+// The key and the names of its values.
+struct AppSettings {
+    static constexpr const char16_t* KeyPath = u"Software\\Quorvane Technology\\Wavory";
+    // REG_DWORD: 0 = output beside the source; anything else = into "Folder".
+    static constexpr const char16_t* FolderOpt = u"FolderOpt";
+    // REG_SZ: the output folder when "FolderOpt" is not 0, as typed or browsed.
+    static constexpr const char16_t* Folder = u"Folder";
+    // REG_SZ: the chosen encoder's display name; empty = none chosen; absent = no encoding.
+    static constexpr const char16_t* Encoder = u"Encoder";
+    // REG_DWORD: not 0 = delete the WAV file once the encoder has finished with it.
+    static constexpr const char16_t* DeleteWAV = u"DeleteWAV";
+
+    // Limits of one enumerated value: the name with its NUL, and the data.
+    static constexpr DWORD NameCapacity = 1024;
+    static constexpr DWORD DataCapacity = 1024;
+};
+
+// One value as the enumeration returns it. data points into the enumeration buffer and is valid
+// only while the record is being handled.
+struct RawRegistryValue {
+    std::u16string name;
+    const BYTE* data;
+    DWORD size;
+    DWORD type;
+};
+
+struct DwordValue {
+    std::u16string name;
+    DWORD value;
+};
+
+struct StringValue {
+    std::u16string name;
+    std::u16string value;
+};
+
+// Append every REG_DWORD (4 bytes or more; the first four, little-endian) / every REG_SZ value
+// of the key, in enumeration order; other types are passed over. The key is created when
+// missing. The enumeration ends at the first value whose name (1023 characters) or data (1024
+// bytes) does not fit. A REG_SZ is read up to its first NUL or the end of its data. Returns the
+// status of opening the key (list unchanged) or of closing it.
+LSTATUS ReadDwordValues(const std::u16string& keyPath, std::vector<DwordValue>& list);
+LSTATUS ReadStringValues(const std::u16string& keyPath, std::vector<StringValue>& list);
+
+// Stores every record in list order, replacing a value of the same name whatever its type:
+// REG_DWORD of 4 bytes / REG_SZ of (length + 1) * 2 bytes. Returns the status of opening the key;
+// the individual writes are not checked.
+LSTATUS WriteDwordValues(const std::u16string& keyPath, const std::vector<DwordValue>& list);
+LSTATUS WriteStringValues(const std::u16string& keyPath, const std::vector<StringValue>& list);
+
+// The first record whose name equals name code unit by code unit (case-sensitive), or end.
+template <class Record>
+typename std::vector<Record>::const_iterator FindValue(const std::vector<Record>& list,
+                                                       std::u16string_view name)
+{
+    return std::find_if(list.begin(), list.end(), [name](const Record& r) { return r.name == name; });
+}
+
+// folder: on entry the source file's folder; on return the folder to write into, where empty
+// means beside the source. "FolderOpt" absent: unchanged. 0: empty. Otherwise "Folder" as
+// stored, or empty when there is none.
+void GetOutputFolder(std::u16string& folder);

@@ -1,0 +1,63 @@
+#pragma once
+// IAPECompress: validates the format, buffers PCM up to one frame, codes whole frames as they fill
+// and completes the container (descriptor, header, seek table, MD5) at Finish.
+
+#include "codecs/ape/ape_compress.h"
+#include "codecs/ape/byte_stream.h"
+#include "codecs/ape/format.h"
+#include "codecs/ape/frame_encoder.h"
+#include "codecs/ape/md5.h"
+#include "codecs/ape/output_file.h"
+
+#include <memory>
+#include <vector>
+
+namespace ape {
+
+class ApeCompressor final : public IAPECompress {
+public:
+    ApeCompressor();
+    ~ApeCompressor() override;
+
+    int Start(const char16_t* pOutputFilename, const WAVEFORMATEX* pwfeInput, std::int64_t nMaxAudioBytes,
+              int nCompressionLevel, const void* pHeaderData, std::int64_t nHeaderBytes) override;
+    int AddData(const unsigned char* pData, std::int64_t nBytes) override;
+    int Finish(const unsigned char* pTerminatingData, std::int64_t nTerminatingBytes,
+               std::int64_t nWAVTerminatingBytes) override;
+    int Kill() override;
+
+private:
+    enum class State { Idle, Streaming, Failed, Finished };
+
+    static int checkFormat(const WAVEFORMATEX* format, int level, std::int64_t maxAudioBytes,
+                           const void* headerData, std::int64_t headerBytes);
+    bool writeStored(const std::uint8_t* data, std::size_t size);
+    int encodeFrame(const std::uint8_t* pcm, std::uint32_t blocks);
+    int fail(int error);
+    std::vector<std::uint8_t> headerBytes() const;
+    std::vector<std::uint8_t> descriptorBytes(const std::array<std::uint8_t, 16>& md5) const;
+    std::vector<std::uint8_t> seekTableBytes() const;
+
+    State m_state = State::Idle;
+    int m_error = ERROR_SUCCESS;
+    StreamFormat m_format{};
+    std::uint32_t m_sampleRate = 0;
+    std::uint16_t m_flags = 0;
+    std::uint32_t m_headerDataBytes = 0;
+    std::uint64_t m_frameDataOffset = 0;
+    std::uint64_t m_frameDataBytes = 0;
+    std::uint32_t m_terminatingBytes = 0;
+    std::uint32_t m_totalFrames = 0;
+    std::uint32_t m_finalFrameBlocks = 0;
+
+    OutputFile m_file;
+    Md5 m_md5;
+    ByteStream m_stream;
+    std::unique_ptr<FrameEncoder> m_encoder;
+    std::vector<std::uint32_t> m_seekTable;
+    // PCM of the frame being filled: at most one frame.
+    std::vector<std::uint8_t> m_pending;
+    std::size_t m_frameBytes = 0;
+};
+
+} // namespace ape

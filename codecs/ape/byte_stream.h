@@ -1,0 +1,51 @@
+#pragma once
+// The file's frame data as one plain byte stream. It is stored in 4-byte groups, each written in
+// reverse order, so bytes wait here until their group is complete; complete groups go to the sink
+// (the file and the checksum) in large pieces.
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace ape {
+
+class ByteStream {
+public:
+    // Receives stored (group-reversed) bytes, a multiple of 4 at a time; false on a write failure.
+    using Sink = std::function<bool(const std::uint8_t* data, std::size_t size)>;
+
+    explicit ByteStream(Sink sink);
+
+    void put(std::uint8_t byte)
+    {
+        m_buffer.push_back(byte);
+        if (m_buffer.size() >= FlushThreshold) [[unlikely]]
+            flushGroups();
+    }
+    void putBigEndian32(std::uint32_t v)
+    {
+        put(std::uint8_t(v >> 24));
+        put(std::uint8_t(v >> 16));
+        put(std::uint8_t(v >> 8));
+        put(std::uint8_t(v));
+    }
+    // Bytes put so far.
+    std::uint64_t position() const { return m_flushed + m_buffer.size(); }
+    // Pads to the next multiple of 4, adding a whole zero group when already aligned, and stores
+    // everything. Gives the stored length.
+    std::uint64_t finish();
+    // False once the sink has failed; bytes are then dropped.
+    bool good() const { return m_good; }
+
+private:
+    static constexpr std::size_t FlushThreshold = 1 << 16;
+
+    void flushGroups();
+
+    Sink m_sink;
+    std::vector<std::uint8_t> m_buffer;
+    std::uint64_t m_flushed = 0;
+    bool m_good = true;
+};
+
+} // namespace ape

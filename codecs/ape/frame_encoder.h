@@ -1,0 +1,31 @@
+#pragma once
+// Codes one frame of interleaved PCM into the byte stream: CRC field, optional special code, then
+// the range-coded residuals of every channel. Nothing carries over from one frame to the next.
+
+#include "codecs/ape/byte_stream.h"
+#include "codecs/ape/format.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace ape {
+
+struct StreamFormat {
+    int bitsPerSample;
+    int channels;
+    LevelSpec level;
+
+    int blockAlign() const { return bitsPerSample / 8 * channels; }
+};
+
+class FrameEncoder {
+public:
+    virtual ~FrameEncoder() = default;
+    // pcm holds exactly `blocks` blocks (1 .. blocks per frame).
+    virtual void encode(const std::uint8_t* pcm, std::uint32_t blocks) = 0;
+};
+
+// The encoder for a format the container can hold (checked by the caller).
+std::unique_ptr<FrameEncoder> makeFrameEncoder(const StreamFormat& format, ByteStream& out);
+
+} // namespace ape

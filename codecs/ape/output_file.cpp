@@ -1,0 +1,105 @@
+#include "codecs/ape/output_file.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace ape {
+
+std::optional<std::string> toUtf8(const char16_t* text)
+{
+    std::string out;
+    for (; *text; ++text) {
+        std::uint32_t c = *text;
+        if (c >= 0xD800 && c <= 0xDBFF) {
+            const std::uint32_t low = text[1];
+            if (low < 0xDC00 || low > 0xDFFF)
+                return std::nullopt;
+            c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
+            ++text;
+        } else if (c >= 0xDC00 && c <= 0xDFFF) {
+            return std::nullopt;
+        }
+        if (c < 0x80) {
+            out += char(c);
+        } else if (c < 0x800) {
+            out += char(0xC0 | c >> 6);
+            out += char(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += char(0xE0 | c >> 12);
+            out += char(0x80 | ((c >> 6) & 0x3F));
+            out += char(0x80 | (c & 0x3F));
+        } else {
+            out += char(0xF0 | c >> 18);
+            out += char(0x80 | ((c >> 12) & 0x3F));
+            out += char(0x80 | ((c >> 6) & 0x3F));
+            out += char(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+OutputFile::~OutputFile()
+{
+    close();
+}
+
+bool OutputFile::create(const std::string& path)
+{
+    close();
+    m_fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (m_fd < 0)
+        return false;
+    m_path = path;
+    return true;
+}
+
+bool OutputFile::append(const void* data, std::size_t size)
+{
+    const char* p = static_cast<const char*>(data);
+    while (size) {
+        const ssize_t written = ::write(m_fd, p, size);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        p += written;
+        size -= std::size_t(written);
+    }
+    return true;
+}
+
+bool OutputFile::writeAt(std::uint64_t offset, const void* data, std::size_t size)
+{
+    const char* p = static_cast<const char*>(data);
+    while (size) {
+        const ssize_t written = ::pwrite(m_fd, p, size, off_t(offset));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        p += written;
+        size -= std::size_t(written);
+        offset += std::uint64_t(written);
+    }
+    return true;
+}
+
+bool OutputFile::close()
+{
+    if (m_fd < 0)
+        return true;
+    const int result = ::close(m_fd);
+    m_fd = -1;
+    return result == 0;
+}
+
+void OutputFile::remove()
+{
+    close();
+    if (!m_path.empty())
+        ::unlink(m_path.c_str());
+    m_path.clear();
+}
+
+} // namespace ape

@@ -1,0 +1,36 @@
+#pragma once
+// The compressor's output file: created (or truncated) by path, written at its end or at a given
+// offset, and removable by the object that created it.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace ape {
+
+// UTF-16 to UTF-8 for the file system; none for unpaired surrogates.
+std::optional<std::string> toUtf8(const char16_t* text);
+
+class OutputFile {
+public:
+    OutputFile() = default;
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+    ~OutputFile();
+
+    bool create(const std::string& path);
+    bool append(const void* data, std::size_t size);
+    bool writeAt(std::uint64_t offset, const void* data, std::size_t size);
+    // Closes; false when the system reports that buffered data could not be written.
+    bool close();
+    // Closes and deletes the file.
+    void remove();
+    bool isOpen() const { return m_fd >= 0; }
+
+private:
+    int m_fd = -1;
+    std::string m_path;
+};
+
+} // namespace ape

@@ -1,0 +1,76 @@
+#include "encoders/contract/registration.h"
+
+#include "encoders/contract/audio_encoder.h"
+#include "platform/registry/registry.h"
+
+namespace encoders {
+namespace {
+
+// Any address inside this code lies in the library that links it: that library's own path.
+std::u16string thisLibraryPath()
+{
+    return com::modulePathOf(reinterpret_cast<const void*>(&thisLibraryPath));
+}
+
+std::u16string nulTerminated(std::u16string_view text)
+{
+    return std::u16string(text);
+}
+
+void writeEncoderEntry(const EncoderEntry& entry)
+{
+    HKEY key = nullptr;
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, EncoderRegistryKey, 0, nullptr, REG_OPTION_NON_VOLATILE,
+                        KEY_ALL_ACCESS, nullptr, &key, nullptr) != ERROR_SUCCESS)
+        return;
+    const std::u16string data = encoderEntryData(entry);
+    const auto bytes = static_cast<DWORD>((data.size() + 1) * sizeof(char16_t));
+    RegSetValueExW(key, nulTerminated(entry.valueName).c_str(), 0, REG_SZ,
+                   reinterpret_cast<const BYTE*>(data.c_str()), bytes);
+    RegCloseKey(key);
+}
+
+void removeEncoderEntry(const EncoderEntry& entry)
+{
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, EncoderRegistryKey, 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS)
+        return;
+    RegDeleteValueW(key, nulTerminated(entry.valueName).c_str());
+    RegCloseKey(key);
+}
+
+} // namespace
+
+std::u16string encoderEntryData(const EncoderEntry& entry)
+{
+    return com::formatGuidBare(entry.defaultInterface) + u" " + com::formatGuidBare(entry.clsid);
+}
+
+HRESULT registerComponent(const com::ServerRegistration& server)
+{
+    const std::u16string path = thisLibraryPath();
+    if (path.empty())
+        return SELFREG_E_CLASS;
+    return com::registerServer(server, path);
+}
+
+HRESULT unregisterComponent(const com::ServerRegistration& server)
+{
+    return com::unregisterServer(server);
+}
+
+HRESULT registerEncoderPlugin(const com::ServerRegistration& server, const EncoderEntry& entry)
+{
+    const HRESULT hr = registerComponent(server);
+    writeEncoderEntry(entry);
+    return hr;
+}
+
+HRESULT unregisterEncoderPlugin(const com::ServerRegistration& server, const EncoderEntry& entry)
+{
+    const HRESULT hr = unregisterComponent(server);
+    removeEncoderEntry(entry);
+    return hr;
+}
+
+} // namespace encoders

@@ -1,0 +1,49 @@
+#pragma once
+// Self-registration of Wavory's component libraries (static library wavory_encoder_registration).
+//
+// Every component library's DllRegisterServer / DllUnregisterServer is one call here; its
+// DllGetClassObject / DllCanUnloadNow are com::getClassObject / com::canUnloadNow
+// (platform/com/server.h). audio_encoder.h shows the four lines of a plug-in.
+//
+//   component (the enumerator):  registerComponent(kServer)   / unregisterComponent(kServer)
+//   encoder plug-in:             registerEncoderPlugin(kServer, kEntry)
+//                                unregisterEncoderPlugin(kServer, kEntry)
+//
+// The library path written to InprocServer32 is that of the library this code is linked into,
+// so a library registers itself wherever regsvr loaded it from.
+
+#include "platform/com/registrar.h"
+
+#include <string>
+#include <string_view>
+
+namespace encoders {
+
+// A plug-in's entry in the encoder list (EncoderRegistryKey under HKEY_CURRENT_USER).
+struct EncoderEntry {
+    std::u16string_view valueName; // "LameEnc": keeps plug-ins apart; never changes
+    IID defaultInterface;          // asked for when the enumerator creates the class
+    CLSID clsid;
+};
+
+// "<default interface> <class>": both 36 characters, lower case, no braces, one space.
+std::u16string encoderEntryData(const EncoderEntry& entry);
+
+// [any thread] The standard registration content and type library entry (com::registerServer)
+// for this library. Returns that result.
+HRESULT registerComponent(const com::ServerRegistration& server);
+// [any thread] Removes what registerComponent wrote (com::unregisterServer); returns its result.
+HRESULT unregisterComponent(const com::ServerRegistration& server);
+
+// [any thread] registerComponent, then the encoder list entry: EncoderRegistryKey is created
+// when missing and the value replaced, REG_SZ, NUL stored. The entry is written even when the
+// standard registration failed; a failure to write it is not reported. Returns the result of
+// the standard registration.
+HRESULT registerEncoderPlugin(const com::ServerRegistration& server, const EncoderEntry& entry);
+// [any thread] unregisterComponent, then removes the plug-in's own entry value, so that no entry
+// is left whose class is gone (the enumerator's caller stops at the first entry that fails and
+// would lose every plug-in listed after it). Other values and the key itself stay. Returns the
+// result of the standard unregistration.
+HRESULT unregisterEncoderPlugin(const com::ServerRegistration& server, const EncoderEntry& entry);
+
+} // namespace encoders

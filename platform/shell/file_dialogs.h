@@ -1,0 +1,55 @@
+#pragma once
+// The open-file dialog and the folder browser, each replaceable by a test.
+
+#include "platform/com/types.h"
+
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+
+class QWidget;
+
+inline constexpr DWORD OFN_ALLOWMULTISELECT = 0x00000200;
+
+namespace shell {
+
+// What the program asks of the open-file dialog. filter is in the platform's form:
+// "description|patterns|...|" ended by a second '|', patterns separated by ';'.
+struct OpenFileRequest {
+    QWidget* owner = nullptr;
+    QString filter;
+    DWORD flags = 0;
+};
+
+// Gives the full paths of the files chosen; an empty list when the user cancelled.
+using OpenFileChooser = std::function<QStringList(const OpenFileRequest&)>;
+// Gives the item chosen; nullopt when the user cancelled. The item may have no local path.
+using FolderChooser = std::function<std::optional<QUrl>(QWidget* owner, const QString& title)>;
+
+// [GUI thread] Replace the dialogs (tests); an empty function puts the real dialog back.
+void setOpenFileChooser(OpenFileChooser chooser);
+void setFolderChooser(FolderChooser chooser);
+
+// [GUI thread] Shows the open-file dialog modally and writes the selection into buffer (capacity
+// characters, the caller's) in the platform's layout. False when the user cancelled or the
+// selection does not fit; buffer then holds an empty selection.
+bool getOpenFileName(const OpenFileRequest& request, char16_t* buffer, std::size_t capacity);
+
+// [GUI thread] Shows the folder browser modally with title above the tree, the whole name space
+// reachable. nullopt when the user cancelled.
+std::optional<QUrl> browseForFolder(QWidget* owner, const QString& title);
+
+// [any thread] Writes paths in the dialog's result layout: one path: it, NUL, NUL; several: their
+// common folder, NUL, each path relative to it followed by NUL, then NUL. False, with an empty
+// selection written, when paths is empty or the layout needs more than capacity characters.
+bool writeOpenFileSelection(const QStringList& paths, char16_t* buffer, std::size_t capacity);
+
+// [any thread] The Qt name filters for a filter in the platform's form. "*.*" becomes "*", since the
+// platform's "*.*" matches every name, dot or not.
+QStringList nameFiltersFromPattern(const QString& filter);
+
+} // namespace shell

@@ -1,0 +1,52 @@
+#pragma once
+// Message boxes from any thread, without Qt in the caller.
+//
+// With a GUI (a QApplication on a real display) the box is modal and shown on the GUI thread; a
+// caller on another thread waits until the user closes it, so the GUI thread must never wait for
+// that caller. Without a GUI (tests, the command-line host, no display) the box goes to the sink:
+// by default one line on standard error and the first button's answer. A sink once set takes
+// every box, GUI or not, so tests can read what would have been shown.
+
+#include "platform/ui/window.h"
+
+#include <functional>
+#include <string>
+
+inline constexpr UINT MB_OK = 0x00000000;
+inline constexpr UINT MB_OKCANCEL = 0x00000001;
+inline constexpr UINT MB_YESNO = 0x00000004;
+inline constexpr UINT MB_ICONERROR = 0x00000010;
+inline constexpr UINT MB_ICONHAND = MB_ICONERROR;
+inline constexpr UINT MB_ICONWARNING = 0x00000030;
+inline constexpr UINT MB_ICONINFORMATION = 0x00000040;
+
+inline constexpr int IDOK = 1;
+inline constexpr int IDCANCEL = 2;
+inline constexpr int IDYES = 6;
+inline constexpr int IDNO = 7;
+
+// [any thread] Shows text under caption with the buttons and icon of type; gives the button
+// chosen (IDOK, IDCANCEL, IDYES, IDNO). owner may be null. Null text or caption count as empty.
+int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type);
+#define MessageBox MessageBoxW
+
+namespace ui {
+
+struct MessageBoxRecord {
+    HWND owner;
+    std::u16string text;
+    std::u16string caption;
+    UINT type;
+};
+
+// Receives every message box while set; gives the answer. Called on the caller's thread,
+// possibly on several threads at once.
+using MessageBoxSink = std::function<int(const MessageBoxRecord&)>;
+
+// [any thread] Installs sink (an empty one restores the default behaviour); gives the previous.
+MessageBoxSink setMessageBoxSink(MessageBoxSink sink);
+
+// The answer a box gives when nobody chooses: its first button.
+int defaultMessageBoxAnswer(UINT type);
+
+} // namespace ui

@@ -1,0 +1,31 @@
+#pragma once
+// The deterministic PCM inputs the byte-identity table was made from, re-created at test time:
+// synthetic tones made by the ffmpeg tool, and 16-bit frames with silent, identical or one-sided
+// channels made from a seeded Mersenne Twister.
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace apetest {
+
+struct VectorRow {
+    std::string input;
+    int rate;
+    int bits;
+    int channels;
+    int level;
+    std::int64_t pcmBytes;
+    std::int64_t apeBytes;
+    std::string apeMd5;
+};
+
+// Rows of tests/codecs/ape/data/expected.tsv.
+std::vector<VectorRow> readVectorTable();
+
+// Writes input `name` as raw little-endian PCM (unsigned for 8-bit) into dir; gives its path.
+// Made once per process and folder.
+std::filesystem::path makeVectorInput(const std::string& name, const std::filesystem::path& dir);
+
+} // namespace apetest

@@ -1,0 +1,125 @@
+#pragma once
+// A tiny encoder plug-in for tests: "encodes" by writing a one-line header with the format from
+// Init, then every byte it is given. Built twice (alpha, beta) with different identities.
+//
+// Identity provides: DefaultInterface (dual, no operations), displayName, extension,
+// offersSetup.
+
+#include "encoders/contract/audio_encoder.h"
+#include "platform/com/dispatch.h"
+#include "platform/com/comobject.h"
+
+#include <cstdio>
+#include <string>
+
+namespace testplugin {
+
+std::string toUtf8(std::u16string_view text);
+
+template <class Identity>
+class CTestEncoder
+    : public com::ComObject<CTestEncoder<Identity>, com::NoLateBinding<typename Identity::DefaultInterface>,
+                            com::NoLateBinding<IAudioEncoderWithDispatch>,
+                            com::NoLateBinding<IEncoderSetupWithDispatch>> {
+public:
+    CTestEncoder() = default;
+    ~CTestEncoder() override { closeFile(); }
+
+    static bool refusesInterface(REFIID riid) { return riid == IID_IEncoderSetup && !Identity::offersSetup; }
+
+    HRESULT GetDisplayName(BSTR* pName) override { return copyOut(Identity::displayName, pName); }
+    HRESULT GetExtName(BSTR* ExtName) override { return copyOut(Identity::extension, ExtName); }
+
+    HRESULT Init(long SamplesPerSecond, long BitsPerSecond, long Channel) override
+    {
+        m_rate = SamplesPerSecond;
+        m_bits = BitsPerSecond;
+        m_channels = Channel;
+        return S_OK;
+    }
+    HRESULT SetOutputFileName(BSTR pFileName) override
+    {
+        m_path = pFileName ? std::u16string(pFileName) : std::u16string();
+        return S_OK;
+    }
+    HRESULT Open() override
+    {
+        closeFile();
+        m_file = std::fopen(toUtf8(m_path).c_str(), "wb");
+        if (!m_file)
+            return E_FAIL;
+        std::fprintf(m_file, "%ld %ld %ld\n", m_rate, m_bits, m_channels);
+        return S_OK;
+    }
+    HRESULT WriteStream(SAFEARRAY* pData, long Len) override
+    {
+        if (!m_file)
+            return S_OK; // a failed Open turns the stream into no-operations
+        if (!pData || Len < 0 || static_cast<ULONG>(Len) > SafeArrayElementCount(pData))
+            return E_INVALIDARG;
+        void* data = nullptr;
+        if (FAILED(SafeArrayAccessData(pData, &data)))
+            return E_FAIL;
+        std::fwrite(data, 1, static_cast<size_t>(Len), m_file);
+        SafeArrayUnaccessData(pData);
+        return S_OK;
+    }
+    HRESULT Close() override
+    {
+        closeFile();
+        return S_OK;
+    }
+    HRESULT Setup(long ParentWindow) override { return ParentWindow ? S_OK : E_FAIL; }
+
+private:
+    static HRESULT copyOut(const char16_t* text, BSTR* out)
+    {
+        if (!out)
+            return E_POINTER;
+        BSTR copy = SysAllocString(text);
+        if (!copy)
+            return E_OUTOFMEMORY;
+        *out = copy;
+        return S_OK;
+    }
+    void closeFile()
+    {
+        if (m_file)
+            std::fclose(m_file);
+        m_file = nullptr;
+    }
+
+    long m_rate = 0;
+    long m_bits = 0;
+    long m_channels = 0;
+    std::u16string m_path;
+    std::FILE* m_file = nullptr;
+};
+
+inline std::string toUtf8(std::u16string_view text)
+{
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char32_t c = text[i];
+        if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size())
+            c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (c >> 18));
+            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+} // namespace testplugin
