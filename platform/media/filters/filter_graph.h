@@ -5,6 +5,7 @@
 
 #include "platform/com/comobject.h"
 #include "platform/com/comptr.h"
+#include "platform/com/dispatch.h"
 #include "platform/media/control.h"
 #include "platform/media/filters/event_queue.h"
 #include "platform/media/graph.h"
@@ -15,8 +16,8 @@
 
 namespace media {
 
-class CFilterGraph final
-    : public com::ComObject<CFilterGraph, IGraphBuilder, IMediaControl, IMediaEventEx, IMediaEventSink> {
+class CFilterGraph final : public com::ComObject<CFilterGraph, IGraphBuilder, com::NoLateBinding<IMediaControl>,
+                                                 com::NoLateBinding<IMediaEventEx>, IMediaEventSink> {
 public:
     ~CFilterGraph() override;
 
@@ -38,15 +39,6 @@ public:
     HRESULT SetLogFile(std::uintptr_t) override { return E_NOTIMPL; }
     HRESULT Abort() override { return E_NOTIMPL; }
     HRESULT ShouldOperationContinue() override { return S_OK; }
-
-    // IDispatch, for IMediaControl and IMediaEventEx alike
-    HRESULT GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
-    HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-    HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
-    HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override
-    {
-        return E_NOTIMPL;
-    }
 
     // IMediaControl
     HRESULT Run() override;
@@ -74,7 +66,8 @@ public:
     HRESULT Notify(LONG EventCode, LONG_PTR EventParam1, LONG_PTR EventParam2) override;
 
 private:
-    friend class com::ComObject<CFilterGraph, IGraphBuilder, IMediaControl, IMediaEventEx, IMediaEventSink>;
+    friend class com::ComObject<CFilterGraph, IGraphBuilder, com::NoLateBinding<IMediaControl>,
+                                com::NoLateBinding<IMediaEventEx>, IMediaEventSink>;
     CFilterGraph() = default;
 
     struct Entry {
