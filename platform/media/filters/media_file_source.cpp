@@ -10,21 +10,13 @@
 
 namespace media {
 
-struct CMediaFileSource::StreamPin final : OutputPinHandler {
-    int streamIndex = -1;
-    MediaType type;
-    AVRational timeBase{1, 1};
-    COutputPin* pin = nullptr;
-    bool active = false; // streaming thread only
-
-    HRESULT outputType(int index, MediaType* out) override
-    {
-        if (index != 0)
-            return S_FALSE;
-        *out = type;
-        return S_OK;
-    }
-};
+HRESULT CMediaFileSource::StreamPin::outputType(int index, MediaType* out)
+{
+    if (index != 0)
+        return S_FALSE;
+    *out = type;
+    return S_OK;
+}
 
 CMediaFileSource::~CMediaFileSource()
 {

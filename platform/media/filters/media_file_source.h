@@ -24,7 +24,15 @@ private:
     friend class com::ComObject<CMediaFileSource, IBaseFilter, IFileSourceFilter>;
     CMediaFileSource() : FilterBase(CLSID_MediaFileSource) {}
 
-    struct StreamPin;
+    struct StreamPin final : OutputPinHandler {
+        int streamIndex = -1;
+        MediaType type;
+        AVRational timeBase{1, 1};
+        COutputPin* pin = nullptr;
+        bool active = false; // streaming thread only
+
+        HRESULT outputType(int index, MediaType* out) override;
+    };
 
     HRESULT onRun() override;
     void onStop() override;
