@@ -158,7 +158,9 @@ HRESULT PcmConverter::prepareResampler(const AVFrame* frame)
     if (same)
         return S_OK;
     SwrContext* raw = nullptr;
-    int err = swr_alloc_set_opts2(&raw, &m_layout, m_resampleFormat, m_format.rate, &frame->ch_layout,
+    // FFmpeg 5.1 declares the layouts non-const; it does not change them.
+    auto* inLayout = const_cast<AVChannelLayout*>(&frame->ch_layout);
+    int err = swr_alloc_set_opts2(&raw, &m_layout, m_resampleFormat, m_format.rate, inLayout,
                                   static_cast<AVSampleFormat>(frame->format), frame->sample_rate, 0, nullptr);
     ff::SwrContextPtr swr(raw);
     if (err < 0)
