@@ -1,6 +1,7 @@
 // The graph manager: the playback graph RenderFile builds, running it, and its events.
 
 #include "platform/com/activation.h"
+#include "platform/com/comptr.h"
 #include "platform/media/classes.h"
 #include "platform/media/control.h"
 #include "platform/media/graph.h"
