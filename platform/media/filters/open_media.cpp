@@ -52,7 +52,7 @@ HRESULT openMediaFile(const std::u16string& path, ff::InputFormatContextPtr* out
     struct stat info {};
     if (file.empty() || ::stat(file.c_str(), &info) != 0)
         return ff::hresultFromAv(AVERROR(errno ? errno : ENOENT));
-    if (!S_ISREG(info.st_mode))
+    if (!S_ISREG(info.st_mode) || info.st_size == 0)
         return VFW_E_UNKNOWN_FILE_TYPE;
 
     // "file:" keeps a name such as "http:x.mp3" from choosing a protocol.
@@ -80,8 +80,11 @@ HRESULT openMediaFile(const std::u16string& path, ff::InputFormatContextPtr* out
     setSafeOptions(options);
     AVFormatContext* raw = nullptr;
     int err = avformat_open_input(&raw, url.c_str(), format, options.put());
-    if (err < 0) // FFmpeg has freed the context
-        return err == AVERROR_INVALIDDATA ? VFW_E_UNKNOWN_FILE_TYPE : ff::hresultFromAv(err);
+    if (err < 0) { // FFmpeg has freed the context
+        const HRESULT hr = ff::hresultFromAv(err);
+        // Anything but a system failure means the demuxer could not make sense of the data.
+        return hr == E_FAIL || hr == VFW_E_INVALID_FILE_FORMAT ? VFW_E_UNKNOWN_FILE_TYPE : hr;
+    }
     ff::InputFormatContextPtr context(raw);
 
     err = avformat_find_stream_info(context.get(), nullptr);

@@ -159,7 +159,7 @@ TEST_F(WaveDestTest, AStreamPastTheRiffLimitEndsWithAnAbortAndAValidCutFile)
     ASSERT_TRUE(wav);
     EXPECT_EQ(wav->dataSize, maxData);
     EXPECT_EQ(wav->riffSize, 36 + maxData);
-    EXPECT_EQ(catcher->bytesReceived, 44u + 44u + maxData);
+    EXPECT_EQ(catcher->bytesReceived, std::uint64_t{44} + 44 + maxData);
 
     auto events = h.graph()->events();
     ASSERT_EQ(events.size(), 1u);
