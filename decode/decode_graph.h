@@ -62,6 +62,9 @@ public:
     // [main thread] Removes every filter; the File Writer closes its file. The graph object stays.
     void Clear();
 
+    // The graph manager itself, for inspection (tests, diagnostics); null when creation failed.
+    IGraphBuilder* graph() const { return m_graph.get(); }
+
 private:
     com::ComPtr<IGraphBuilder> m_graph;
     HRESULT m_creationStatus = E_UNEXPECTED;
