@@ -37,7 +37,7 @@ std::filesystem::path fixture(const std::string& name)
         {"s32.wav", "-f lavfi -i sine=frequency=1047:duration=2 -ac 2 -ar 48000 -c:a pcm_s32le"},
         {"av.mkv", "-f lavfi -i testsrc=duration=2:size=64x48:rate=5 -f lavfi -i sine=duration=2 -c:v mjpeg -c:a flac"},
         {"two-audio.mkv", "-f lavfi -i sine=frequency=440:duration=2 -f lavfi -i sine=frequency=880:duration=2 "
-                          "-filter_complex [1]pan=stereo|c0=c0|c1=c0[b] -map 0 -map [b] -c:a flac"},
+                          "-filter_complex '[1]pan=stereo|c0=c0|c1=c0[b]' -map 0 -map '[b]' -c:a flac"},
         {"video-only.mkv", "-f lavfi -i testsrc=duration=1:size=64x48:rate=5 -c:v mjpeg"},
         {"long.mp3", "-f lavfi -i sine=frequency=300:duration=600 -ac 1 -ar 22050 -c:a libmp3lame -q:a 9"},
     };
