@@ -159,22 +159,80 @@ std::vector<std::uint8_t> readFile(const std::filesystem::path& file)
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-std::vector<std::uint8_t> wavData(const std::filesystem::path& wav)
+namespace {
+
+std::uint32_t le32(const std::vector<std::uint8_t>& b, std::size_t at)
 {
-    std::vector<std::uint8_t> bytes = readFile(wav);
+    return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<std::uint32_t>(b[at + 3]) << 24;
+}
+
+// The chunk named id: its offset and size, within the bounds of the file.
+std::pair<std::size_t, std::size_t> findChunk(const std::vector<std::uint8_t>& bytes, const char* id,
+                                              const std::filesystem::path& wav)
+{
     if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0)
         throw std::runtime_error(wav.string() + " is not a WAV file");
     std::size_t at = 12;
     while (at + 8 <= bytes.size()) {
-        std::size_t size = bytes[at + 4] | bytes[at + 5] << 8 | bytes[at + 6] << 16 |
-                           static_cast<std::size_t>(bytes[at + 7]) << 24;
-        if (std::memcmp(&bytes[at], "data", 4) == 0) {
-            std::size_t end = std::min(bytes.size(), at + 8 + size);
-            return {bytes.begin() + static_cast<long>(at + 8), bytes.begin() + static_cast<long>(end)};
-        }
+        std::size_t size = le32(bytes, at + 4);
+        if (std::memcmp(&bytes[at], id, 4) == 0)
+            return {at + 8, std::min(size, bytes.size() - at - 8)};
         at += 8 + size + (size & 1);
     }
-    throw std::runtime_error(wav.string() + " has no data chunk");
+    throw std::runtime_error(wav.string() + " has no " + id + " chunk");
+}
+
+void put16(std::vector<std::uint8_t>& b, unsigned v)
+{
+    b.push_back(static_cast<std::uint8_t>(v));
+    b.push_back(static_cast<std::uint8_t>(v >> 8));
+}
+
+void put32(std::vector<std::uint8_t>& b, std::uint32_t v)
+{
+    put16(b, v & 0xFFFF);
+    put16(b, v >> 16);
+}
+
+} // namespace
+
+std::vector<std::uint8_t> wavData(const std::filesystem::path& wav)
+{
+    std::vector<std::uint8_t> bytes = readFile(wav);
+    auto [at, size] = findChunk(bytes, "data", wav);
+    return {bytes.begin() + static_cast<long>(at), bytes.begin() + static_cast<long>(at + size)};
+}
+
+WavFormat wavFormat(const std::filesystem::path& wav)
+{
+    std::vector<std::uint8_t> bytes = readFile(wav);
+    auto [at, size] = findChunk(bytes, "fmt ", wav);
+    if (size < 16)
+        throw std::runtime_error(wav.string() + " has a short fmt chunk");
+    return {static_cast<int>(le32(bytes, at + 4)), bytes[at + 14] | bytes[at + 15] << 8,
+            bytes[at + 2] | bytes[at + 3] << 8};
+}
+
+void writeWav(const std::filesystem::path& out, const WavFormat& format, const std::vector<std::uint8_t>& data)
+{
+    const unsigned blockAlign = static_cast<unsigned>(format.channels * ((format.bitsPerSample + 7) / 8));
+    std::vector<std::uint8_t> header{'R', 'I', 'F', 'F'};
+    put32(header, static_cast<std::uint32_t>(36 + data.size()));
+    header.insert(header.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+    put32(header, 16);
+    put16(header, 1);
+    put16(header, static_cast<unsigned>(format.channels));
+    put32(header, static_cast<std::uint32_t>(format.rate));
+    put32(header, static_cast<std::uint32_t>(format.rate) * blockAlign);
+    put16(header, blockAlign);
+    put16(header, static_cast<unsigned>(format.bitsPerSample));
+    header.insert(header.end(), {'d', 'a', 't', 'a'});
+    put32(header, static_cast<std::uint32_t>(data.size()));
+    std::ofstream file(out, std::ios::binary);
+    file.write(reinterpret_cast<const char*>(header.data()), static_cast<std::streamsize>(header.size()));
+    file.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
+    if (!file)
+        throw std::runtime_error("could not write " + out.string());
 }
 
 std::vector<Frame> parseFrames(const std::vector<std::uint8_t>& file)

@@ -48,6 +48,15 @@ Probe probe(const std::filesystem::path& file);
 std::vector<std::uint8_t> readFile(const std::filesystem::path& file);
 // The bytes of a WAV file's data chunk: the PCM stream the encode worker sends.
 std::vector<std::uint8_t> wavData(const std::filesystem::path& wav);
+// The three fields of a WAV file's "fmt " chunk the encode worker passes to Init.
+struct WavFormat {
+    int rate = 0;
+    int bitsPerSample = 0;
+    int channels = 0;
+};
+WavFormat wavFormat(const std::filesystem::path& wav);
+// Writes a canonical 44-byte-header PCM WAV file.
+void writeWav(const std::filesystem::path& out, const WavFormat& format, const std::vector<std::uint8_t>& data);
 
 // One MPEG audio frame as its header describes it.
 struct Frame {
