@@ -246,8 +246,9 @@ TEST_F(DecodeGraphTest, SourcesThatCannotBeDecodedFailTheBuildAndLeaveTheGraphEm
         const auto wav = m_out / "bad.wav";
         const HRESULT hr = m_graph->Build(wide(c.source), wide(wav), nullptr);
         EXPECT_TRUE(FAILED(hr));
-        if (c.expected != S_OK)
+        if (c.expected != S_OK) {
             EXPECT_EQ(hr, c.expected);
+        }
         EXPECT_TRUE(filterNames().empty());
         EXPECT_FALSE(std::filesystem::exists(wav));
     }

@@ -63,8 +63,9 @@ TEST_F(WaveDestTest, TakesIntegerPcmOfEveryWavWidthAndRefusesTheRest)
         PinHarness h;
         h.add(m_filter.get(), u"Wave Dest");
         EXPECT_EQ(h.feed(m_filter.get(), c.type) != nullptr, c.taken);
-        if (!c.taken)
+        if (!c.taken) {
             EXPECT_EQ(h.lastResult(), VFW_E_TYPE_NOT_ACCEPTED);
+        }
     }
 }
 
