@@ -89,7 +89,7 @@ public:
         for (int c = 0; c < format.channels; ++c) {
             Channel& channel = m_channels.emplace_back();
             for (int f = 0; f < format.level.filterCount; ++f)
-                channel.filters.emplace_back(format.level.filters[f].order, format.level.filters[f].shift);
+                channel.filters.push_back(makeNNFilter<A>(format.level.filters[f].order, format.level.filters[f].shift));
         }
     }
 
@@ -107,7 +107,7 @@ public:
         for (Channel& channel : m_channels) {
             channel.predictor.reset();
             for (auto& filter : channel.filters)
-                filter.reset();
+                filter->reset();
             channel.residuals.reset();
         }
         m_coder.reset();
@@ -132,7 +132,7 @@ public:
 private:
     struct Channel {
         OffsetPredictor<A> predictor;
-        std::vector<NNFilter<A>> filters;
+        std::vector<std::unique_ptr<NNFilter<A>>> filters;
         ResidualCoder residuals;
     };
 
@@ -175,7 +175,7 @@ private:
     void finishChannel(Channel& channel, Sample* r, int n)
     {
         for (auto& filter : channel.filters)
-            filter.apply(r, n);
+            filter->apply(r, n);
     }
 
     // X is channel 0 and Y channel 1; Y is coded first in each block and is predicted from the
