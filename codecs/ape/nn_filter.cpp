@@ -18,6 +18,8 @@ template <int Direction, int N, class Coef>
 {
     if constexpr (sizeof(Coef) == 2) {
         std::uint32_t sum = 0;
+        // Unrolled before vectorisation, a short loop would lose its multiply-add form.
+#pragma GCC unroll 1
         for (int k = 0; k < N; ++k) {
             Coef w = coefs[k];
             if constexpr (Direction > 0)
