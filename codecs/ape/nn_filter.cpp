@@ -119,7 +119,7 @@ private:
         Sample out;
         if constexpr (A == Arithmetic::Wrapped)
             out = wrap32(std::int64_t(v) - (wrap32(dot + rounding) >> Shift));
-        else if constexpr (A == Arithmetic::Exact)
+        else if constexpr (A == Arithmetic::ExactRounding || A == Arithmetic::Exact)
             out = wrap32(std::int64_t(v) - ((dot + rounding) >> Shift));
         else
             out = v - ((dot + rounding) >> Shift);
@@ -185,6 +185,7 @@ std::unique_ptr<NNFilter<A>> makeNNFilter(int order, int shift)
 }
 
 template std::unique_ptr<NNFilter<Arithmetic::Wrapped>> makeNNFilter(int, int);
+template std::unique_ptr<NNFilter<Arithmetic::ExactRounding>> makeNNFilter(int, int);
 template std::unique_ptr<NNFilter<Arithmetic::Exact>> makeNNFilter(int, int);
 template std::unique_ptr<NNFilter<Arithmetic::Wide>> makeNNFilter(int, int);
 
