@@ -14,11 +14,12 @@ function(wavory_add_library name)
     target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
 endfunction()
 
-# wavory_add_component_library(name SOURCES ... [DEPS ...])
+# wavory_add_component_library(name SOURCES ... [DEPS ...] [TEST_ONLY])
 # An in-process component server: a shared library loaded only through CoCreateInstance.
-# It exports nothing but the four Dll* entry points.
+# It exports nothing but the four Dll* entry points. TEST_ONLY keeps it out of components.txt,
+# so scripts/register.sh never enters a test fixture into a user's registry.
 function(wavory_add_component_library name)
-    cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+    cmake_parse_arguments(ARG "TEST_ONLY" "" "SOURCES;DEPS" ${ARGN})
     add_library(${name} SHARED ${ARG_SOURCES})
     set_target_properties(${name} PROPERTIES
         CXX_VISIBILITY_PRESET hidden
@@ -29,7 +30,9 @@ function(wavory_add_component_library name)
         -Wl,-z,defs
         -Wl,--version-script=${PROJECT_SOURCE_DIR}/cmake/component.version)
     set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/cmake/component.version)
-    set_property(GLOBAL APPEND PROPERTY WAVORY_COMPONENT_LIBRARIES ${name})
+    if(NOT ARG_TEST_ONLY)
+        set_property(GLOBAL APPEND PROPERTY WAVORY_COMPONENT_LIBRARIES ${name})
+    endif()
 endfunction()
 
 # wavory_add_encoder_plugin(name SOURCES ... [DEPS ...])
@@ -61,12 +64,17 @@ function(wavory_add_test name)
         target_link_libraries(${name} PRIVATE wavory_test_main)
     endif()
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock)
+    # One ENVIRONMENT entry only: CMake 3.25's test discovery splits a list-valued property into
+    # separate properties. The build folder reaches tests compiled in (tests/CMakeLists.txt).
+    # LABELS only when given, so an empty value cannot swallow the next property.
+    set(test_properties ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 600)
+    if(ARG_LABELS)
+        list(JOIN ARG_LABELS "," test_labels)
+        list(APPEND test_properties LABELS "${test_labels}")
+    endif()
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
-        PROPERTIES
-            ENVIRONMENT "QT_QPA_PLATFORM=offscreen;WAVORY_BUILD_DIR=${CMAKE_BINARY_DIR};WAVORY_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
-            LABELS "${ARG_LABELS}"
-            TIMEOUT 600)
+        PROPERTIES ${test_properties})
 endfunction()
 
 # wavory_add_benchmark(name SOURCES ... [DEPS ...])

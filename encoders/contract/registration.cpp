@@ -12,11 +12,6 @@ std::u16string thisLibraryPath()
     return com::modulePathOf(reinterpret_cast<const void*>(&thisLibraryPath));
 }
 
-std::u16string nulTerminated(std::u16string_view text)
-{
-    return std::u16string(text);
-}
-
 void writeEncoderEntry(const EncoderEntry& entry)
 {
     HKEY key = nullptr;
@@ -25,7 +20,7 @@ void writeEncoderEntry(const EncoderEntry& entry)
         return;
     const std::u16string data = encoderEntryData(entry);
     const auto bytes = static_cast<DWORD>((data.size() + 1) * sizeof(char16_t));
-    RegSetValueExW(key, nulTerminated(entry.valueName).c_str(), 0, REG_SZ,
+    RegSetValueExW(key, std::u16string(entry.valueName).c_str(), 0, REG_SZ,
                    reinterpret_cast<const BYTE*>(data.c_str()), bytes);
     RegCloseKey(key);
 }
@@ -35,7 +30,7 @@ void removeEncoderEntry(const EncoderEntry& entry)
     HKEY key = nullptr;
     if (RegOpenKeyExW(HKEY_CURRENT_USER, EncoderRegistryKey, 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS)
         return;
-    RegDeleteValueW(key, nulTerminated(entry.valueName).c_str());
+    RegDeleteValueW(key, std::u16string(entry.valueName).c_str());
     RegCloseKey(key);
 }
 

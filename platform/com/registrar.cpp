@@ -4,6 +4,7 @@
 #include "platform/registry/registry.h"
 
 #include <dlfcn.h>
+#include <link.h>
 
 #include <climits>
 #include <cstdlib>
@@ -215,11 +216,14 @@ HRESULT unregisterServer(const ServerRegistration& reg)
 std::u16string modulePathOf(const void* addressInModule)
 {
     Dl_info info{};
-    if (!dladdr(addressInModule, &info) || !info.dli_fname)
+    link_map* map = nullptr;
+    if (!dladdr1(addressInModule, &info, reinterpret_cast<void**>(&map), RTLD_DL_LINKMAP) || !map)
         return {};
+    // The main program has no name of its own in the loader's list; the kernel knows its path.
+    const char* name = map->l_name[0] ? map->l_name : "/proc/self/exe";
     char resolved[PATH_MAX];
-    if (!realpath(info.dli_fname, resolved))
-        return toUtf16(info.dli_fname);
+    if (!realpath(name, resolved))
+        return {};
     return toUtf16(resolved);
 }
 

@@ -21,15 +21,15 @@
 namespace com {
 
 struct ServerRegistration {
-    GUID appId;
-    std::u16string_view appName;         // "Tallyset"
-    std::u16string_view moduleName;      // "Tallyset.DLL"
-    CLSID clsid;
-    std::u16string_view classDescription; // "EnumAudioEncoder Class"
-    std::u16string_view versionedProgId;  // "Tallyset.EnumAudioEncoder.1"
-    std::u16string_view progId;           // "Tallyset.EnumAudioEncoder"
-    GUID typeLibId;
-    std::u16string_view typeLibName;      // "Tallyset 1.0 Type Library"
+    GUID appId{};
+    std::u16string_view appName{};          // "Tallyset"
+    std::u16string_view moduleName{};       // "Tallyset.DLL"
+    CLSID clsid{};
+    std::u16string_view classDescription{}; // "EnumAudioEncoder Class"
+    std::u16string_view versionedProgId{};  // "Tallyset.EnumAudioEncoder.1"
+    std::u16string_view progId{};           // "Tallyset.EnumAudioEncoder"
+    GUID typeLibId{};
+    std::u16string_view typeLibName{};      // "Tallyset 1.0 Type Library"
     std::u16string_view threadingModel = u"Apartment";
 };
 

@@ -54,7 +54,12 @@ inline constexpr DWORD REG_OPTION_NON_VOLATILE = 0;
 inline constexpr DWORD REG_CREATED_NEW_KEY = 1;
 inline constexpr DWORD REG_OPENED_EXISTING_KEY = 2;
 
-// Longest key name component and value name, in characters, as the platform allows.
+// Longest key name component and value name, in characters, as the platform allows. Longer
+// names, names with control characters or unpaired surrogates (no line of UTF-8 text holds them)
+// and empty path components give ERROR_INVALID_PARAMETER. A handle opened without the access a
+// call needs (KEY_QUERY_VALUE, KEY_SET_VALUE, ...) gives ERROR_ACCESS_DENIED, as on the platform.
+// ERROR_CANTREAD / ERROR_CANTWRITE when the file cannot be read or replaced; ERROR_KEY_DELETED
+// when the key an open handle names has been deleted (by any process).
 inline constexpr DWORD REGISTRY_MAX_KEY_NAME = 255;
 inline constexpr DWORD REGISTRY_MAX_VALUE_NAME = 16383;
 
@@ -73,7 +78,8 @@ LSTATUS RegSetValueExW(HKEY key, LPCWSTR name, DWORD reserved, DWORD type, const
                        DWORD cbData);
 // Value at index (creation order). *cchName: capacity in characters including the NUL on entry,
 // characters written without the NUL on return. ERROR_MORE_DATA when the name or the data does
-// not fit; ERROR_NO_MORE_ITEMS past the last value.
+// not fit (for the name, *cchName then gives the capacity needed, NUL included; for the data,
+// *cbData the size); ERROR_NO_MORE_ITEMS past the last value.
 LSTATUS RegEnumValueW(HKEY key, DWORD index, LPWSTR name, DWORD* cchName, DWORD* reserved,
                       DWORD* type, BYTE* data, DWORD* cbData);
 // Subkey name at index (creation order), same capacity rules as RegEnumValueW.

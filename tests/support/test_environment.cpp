@@ -47,9 +47,8 @@ std::string shellQuote(const std::string& s)
 
 std::filesystem::path buildDir()
 {
-    if (const char* dir = std::getenv("WAVORY_BUILD_DIR"))
-        return dir;
-    throw std::runtime_error("WAVORY_BUILD_DIR is not set (run the tests through ctest)");
+    // The build this test belongs to; WAVORY_BUILD_DIR of a calling script may be relative.
+    return WAVORY_TEST_BUILD_DIR;
 }
 
 std::filesystem::path makeTempDir(const std::string& tag)

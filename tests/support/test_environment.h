@@ -6,7 +6,7 @@
 
 namespace testenv {
 
-// The build folder (bin/, lib/, components.txt). From WAVORY_BUILD_DIR, set by CTest.
+// The build folder (bin/, lib/, components.txt). The build the test was compiled in.
 std::filesystem::path buildDir();
 // A fresh temporary folder, removed at process exit.
 std::filesystem::path makeTempDir(const std::string& tag);

@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -214,6 +217,23 @@ TEST_F(AppSettingsTest, EachReaderKeepsOnlyItsOwnType)
     setDword(u"DeleteWAV", 0);
     EXPECT_EQ(readDwords(), (std::vector<DwordValue>{{u"FolderOpt", 1}, {u"DeleteWAV", 0}}));
     EXPECT_EQ(readStrings(), (std::vector<StringValue>{{u"Folder", u"/out"}}));
+}
+
+TEST_F(AppSettingsTest, AnUnusableRegistryGivesDefaultsAndStoresNothing)
+{
+    // The registry file's folder is a plain file: no key can be opened or created.
+    const auto dir = testenv::makeTempDir("settings");
+    std::ofstream(dir / "not-a-folder") << "x";
+    setenv("WAVORY_REGISTRY", (dir / "not-a-folder" / "registry.reg").c_str(), 1);
+
+    std::vector<DwordValue> dwords = {{u"Kept", 1}};
+    EXPECT_NE(ReadDwordValues(key, dwords), ERROR_SUCCESS);
+    EXPECT_EQ(dwords, (std::vector<DwordValue>{{u"Kept", 1}}));
+    std::u16string folder = u"/music/album";
+    GetOutputFolder(folder);
+    EXPECT_EQ(folder, u"/music/album");
+    EXPECT_NE(WriteStringValues(key, {{u"Folder", u"/out"}}), ERROR_SUCCESS);
+    EXPECT_FALSE(std::filesystem::exists(dir / "not-a-folder" / "registry.reg"));
 }
 
 TEST(FindValue, ComparesNamesExactlyAndFindsTheFirst)

@@ -1,0 +1,12 @@
+#pragma once
+// CBriskletModule: what the Brisklet library registers and serves.
+
+#include "encoders/contract/registration.h"
+#include "platform/com/registrar.h"
+#include "platform/com/server.h"
+
+struct CBriskletModule {
+    static const com::ServerRegistration server;
+    static const encoders::EncoderEntry entry;
+    static const com::ClassEntry classes[1];
+};

@@ -1,0 +1,101 @@
+#include "encoders/mp3/lame_encoder.h"
+
+#include "encoders/mp3/plugin_settings.h"
+
+#include <algorithm>
+
+namespace {
+
+HRESULT copyOut(const OLECHAR* text, UINT length, BSTR* out)
+{
+    if (!out)
+        return E_POINTER;
+    BSTR copy = SysAllocStringLen(text, length);
+    if (!copy)
+        return E_OUTOFMEMORY;
+    *out = copy;
+    return S_OK;
+}
+
+} // namespace
+
+CLameEncoder::CLameEncoder() : m_displayName(SysAllocString(u"Lame Encoder")) {}
+
+CLameEncoder::~CLameEncoder()
+{
+    SysFreeString(m_outputFileName);
+    SysFreeString(m_displayName);
+}
+
+HRESULT CLameEncoder::finalConstruct()
+{
+    return m_displayName ? S_OK : E_OUTOFMEMORY;
+}
+
+HRESULT CLameEncoder::GetDisplayName(BSTR* pName)
+{
+    return copyOut(m_displayName, SysStringLen(m_displayName), pName);
+}
+
+HRESULT CLameEncoder::GetExtName(BSTR* ExtName)
+{
+    static constexpr char16_t extension[] = u".mp3";
+    return copyOut(extension, 4, ExtName);
+}
+
+HRESULT CLameEncoder::SetOutputFileName(BSTR pFileName)
+{
+    if (pFileName == m_outputFileName)
+        return S_OK;
+    BSTR copy = nullptr;
+    if (pFileName) {
+        copy = SysAllocString(pFileName); // up to the terminator: the caller's may lack a prefix
+        if (!copy)
+            return E_OUTOFMEMORY;
+    }
+    SysFreeString(m_outputFileName);
+    m_outputFileName = copy;
+    return S_OK;
+}
+
+HRESULT CLameEncoder::Init(long SamplesPerSecond, long BitsPerSecond, long Channel)
+{
+    // Truncating: 192500 bit/s is 192 kbit/s.
+    auto kbps = static_cast<std::int32_t>(brisklet::readOutputBps() / 1000);
+    m_stream.init(SamplesPerSecond, BitsPerSecond, Channel, kbps);
+    return S_OK;
+}
+
+HRESULT CLameEncoder::Open()
+{
+    m_stream.open(std::u16string(m_outputFileName ? m_outputFileName : u""));
+    return S_OK;
+}
+
+HRESULT CLameEncoder::WriteStream(SAFEARRAY* pData, long Len)
+{
+    if (!pData || Len <= 0)
+        return S_OK;
+    void* data = nullptr;
+    if (FAILED(SafeArrayAccessData(pData, &data)))
+        return S_OK;
+    // Never past the array's end, whatever Len says.
+    std::size_t available = static_cast<std::size_t>(SafeArrayElementCount(pData)) * SafeArrayGetElemsize(pData);
+    std::size_t length = std::min(static_cast<std::size_t>(Len), available);
+    m_stream.write(std::span(static_cast<const std::uint8_t*>(data), length));
+    SafeArrayUnaccessData(pData);
+    return S_OK;
+}
+
+HRESULT CLameEncoder::Close()
+{
+    m_stream.close();
+    return S_OK;
+}
+
+HRESULT CLameEncoder::Setup(long ParentWindow)
+{
+    if (!ParentWindow)
+        return E_FAIL;
+    return E_NOTIMPL;
+}

@@ -1,0 +1,66 @@
+#include "encoders/mp3/lame_library.h"
+
+#include <dlfcn.h>
+
+namespace brisklet {
+namespace {
+
+template <class Fn>
+bool lookUp(void* handle, const char* name, Fn* out)
+{
+    *out = reinterpret_cast<Fn>(::dlsym(handle, name));
+    return *out != nullptr;
+}
+
+} // namespace
+
+std::string LameLibrary::pathBesidePlugin()
+{
+    Dl_info info{};
+    if (!::dladdr(reinterpret_cast<const void*>(&LameLibrary::pathBesidePlugin), &info) || !info.dli_fname)
+        return {};
+    std::string plugin = info.dli_fname;
+    auto slash = plugin.rfind('/');
+    if (slash == std::string::npos)
+        return {};
+    return plugin.substr(0, slash + 1) + LAME_ENC_LIBRARY_FILE;
+}
+
+LameLibrary::LameLibrary()
+{
+    std::string beside = pathBesidePlugin();
+    if (!beside.empty())
+        m_handle = ::dlopen(beside.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!m_handle)
+        m_handle = ::dlopen(LAME_ENC_LIBRARY_FILE, RTLD_NOW | RTLD_LOCAL);
+}
+
+LameLibrary::~LameLibrary()
+{
+    release();
+}
+
+void LameLibrary::release()
+{
+    if (m_handle)
+        ::dlclose(m_handle);
+    m_handle = nullptr;
+}
+
+bool LameLibrary::resolve(LameEntryPoints* out) const
+{
+    if (!m_handle)
+        return false;
+    LameEntryPoints found;
+    bool all = lookUp(m_handle, TEXT_BEINITSTREAM, &found.initStream) &
+               lookUp(m_handle, TEXT_BEENCODECHUNK, &found.encodeChunk) &
+               lookUp(m_handle, TEXT_BEDEINITSTREAM, &found.deinitStream) &
+               lookUp(m_handle, TEXT_BECLOSESTREAM, &found.closeStream) &
+               lookUp(m_handle, TEXT_BEVERSION, &found.version) &
+               lookUp(m_handle, TEXT_BEWRITEVBRHEADER, &found.writeVBRHeader);
+    if (all)
+        *out = found;
+    return all;
+}
+
+} // namespace brisklet

@@ -1,0 +1,37 @@
+#pragma once
+// The MP3 output file: created or truncated, written in order, every failure remembered so a
+// file that lost data is never left behind looking finished.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace brisklet {
+
+class OutputFile {
+public:
+    OutputFile() = default;
+    ~OutputFile();
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+
+    // Creates or truncates path (UTF-8) for writing. False when it cannot.
+    bool open(const std::string& path);
+    bool isOpen() const { return m_fd >= 0; }
+    // Writes all bytes or records the failure (and writes nothing more).
+    void write(const std::uint8_t* data, std::size_t size);
+    // Closes; a failing close is recorded like a failing write. Harmless when not open.
+    void close();
+    // Some data did not reach the file since open.
+    bool failed() const { return m_failed; }
+    // Removes the closed file, but only a regular file this object created or truncated.
+    void remove();
+
+private:
+    int m_fd = -1;
+    bool m_failed = false;
+    bool m_regular = false;
+    std::string m_path;
+};
+
+} // namespace brisklet

@@ -1,0 +1,20 @@
+#pragma once
+// Brisklet's fixed settings: where its bit rate is kept and how users reach its maker.
+
+#include "platform/com/types.h"
+
+namespace brisklet {
+
+// The maker's support address, quoted in the error messages.
+inline constexpr const char16_t* SupportAddress = u"support@quorvane.example";
+
+// The bit-rate setting: DWORD "OutputBPS" (bits per second) under HKEY_CURRENT_USER.
+inline constexpr const char16_t* SettingsKey = u"Software\\Quorvane Technology\\Plugins\\Lame";
+inline constexpr const char16_t* OutputBpsValue = u"OutputBPS";
+inline constexpr DWORD DefaultOutputBps = 64000;
+
+// [any thread] "OutputBPS" as stored; DefaultOutputBps when it is missing, 0 or unreadable.
+// Creates the key when it is missing, as the settings dialog expects to find it.
+DWORD readOutputBps();
+
+} // namespace brisklet

@@ -1,0 +1,31 @@
+#pragma once
+// What a folder search gives the frame: the files to append as rows, in order, and what was left out.
+
+#include "engine/adding/find_files.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+
+struct FolderSearchOutcome {
+    // Full paths of the files found, in the order their rows are appended.
+    QStringList files;
+    // Files and folders left out because their path passes the platform's limit.
+    int pathsTooLong = 0;
+    // The search was stopped; files is then empty, since a partial tree adds no rows.
+    bool stopped = false;
+};
+
+// [any thread] Searches each folder in turn with the pattern "*.*" and keeps the entries that become
+// rows: everything that is no folder and no device or pipe (opening one of those could block), links
+// to files included. Memory: the whole result of one folder's search is held until it is turned into
+// paths, as the search must end before the first row.
+FolderSearchOutcome SearchFoldersForFiles(const QStringList& folders, const std::atomic_bool& stopRequested);
+
+// The folder as the search should see it: no trailing separator unless it is the root. Empty when
+// the text is no absolute path (an item with no file-system path gives an empty text).
+QString FolderToSearch(const QString& chosen);
+
+// The status-bar text that says how many paths were left out; empty when none were.
+QString PathsLeftOutMessage(int count);
