@@ -22,7 +22,7 @@ music() {
         -map '[out]' "$@" "$out"
 }
 music 240 "$work/4min.mp3" -c:a libmp3lame -b:a 192k
-music 240 "$work/4min.flac" -c:a flac
+music 240 "$work/4min.flac" -c:a flac -sample_fmt s16
 music 240 "$work/4min.m4a" -c:a aac -b:a 192k
 music 960 "$work/16min.mp3" -c:a libmp3lame -b:a 192k
 
