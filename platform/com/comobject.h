@@ -12,6 +12,8 @@
 //   HRESULT finalConstruct()                           runs after the constructor; a failure
 //                                                      destroys the new object. When aggregated,
 //                                                      the outer object is already in place.
+// An exception from the constructor or finalConstruct becomes E_OUTOFMEMORY (std::bad_alloc) or
+// E_FAIL and leaves nothing alive; none crosses into the caller.
 //   static constexpr bool aggregatable = true;         lets the object live inside an outer
 //                                                      object, to which it then delegates its
 //                                                      IUnknown.
@@ -168,18 +170,31 @@ private:
         ULONG Release() override { return self->internalRelease(); }
     };
 
+    // Exceptions never leave: callers are often in another module, behind a C entry point.
     template <class... Args>
     static Derived* construct(IUnknown* outer, HRESULT* hr, Args&&... args)
     {
-        auto* object = new (std::nothrow) Derived(std::forward<Args>(args)...);
-        if (!object) {
+        Derived* object = nullptr;
+        try {
+            object = new Derived(std::forward<Args>(args)...);
+        } catch (const std::bad_alloc&) {
             *hr = E_OUTOFMEMORY;
+            return nullptr;
+        } catch (...) {
+            *hr = E_FAIL;
             return nullptr;
         }
         object->m_outer = outer;
         *hr = S_OK;
-        if constexpr (requires(Derived& d) { d.finalConstruct(); })
-            *hr = object->finalConstruct();
+        if constexpr (requires(Derived& d) { d.finalConstruct(); }) {
+            try {
+                *hr = object->finalConstruct();
+            } catch (const std::bad_alloc&) {
+                *hr = E_OUTOFMEMORY;
+            } catch (...) {
+                *hr = E_FAIL;
+            }
+        }
         if (FAILED(*hr)) {
             object->m_outer = nullptr;
             object->internalRelease();

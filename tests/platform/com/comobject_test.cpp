@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -57,6 +58,29 @@ public:
     HRESULT finalConstruct() { return E_OUTOFMEMORY; }
     HRESULT Add(long, long, long*) override { return E_NOTIMPL; }
     HRESULT Echo(BSTR, BSTR*) override { return E_NOTIMPL; }
+};
+
+class CThrows : public com::ComObject<CThrows, ITestCalc> {
+public:
+    explicit CThrows(int how)
+    {
+        if (how == 1)
+            throw std::bad_alloc();
+        if (how == 2)
+            throw std::runtime_error("constructor failed");
+        m_how = how;
+    }
+    HRESULT finalConstruct()
+    {
+        if (m_how == 3)
+            throw std::logic_error("finalConstruct failed");
+        return S_OK;
+    }
+    HRESULT Add(long, long, long*) override { return E_NOTIMPL; }
+    HRESULT Echo(BSTR, BSTR*) override { return E_NOTIMPL; }
+
+private:
+    int m_how = 0;
 };
 
 class CInner : public com::ComObject<CInner, ITestNamed> {
@@ -213,6 +237,24 @@ TEST_F(ComObjectTest, FailedFinalConstructLeavesNothingAlive)
     EXPECT_EQ(p, nullptr);
     EXPECT_EQ(g_destroyed, 1);
     EXPECT_EQ(liveObjects(), 0);
+}
+
+TEST_F(ComObjectTest, ExceptionsDuringCreationBecomeCodes)
+{
+    const struct {
+        int how;
+        HRESULT expected;
+    } cases[] = {{1, E_OUTOFMEMORY}, {2, E_FAIL}, {3, E_FAIL}, {0, S_OK}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        void* p = reinterpret_cast<void*>(0x1);
+        EXPECT_EQ(CThrows::create(nullptr, ITestCalc::iid, &p, c.how), c.expected);
+        if (p && SUCCEEDED(c.expected))
+            static_cast<ITestCalc*>(p)->Release();
+        else
+            EXPECT_EQ(p, nullptr);
+        EXPECT_EQ(liveObjects(), 0);
+    }
 }
 
 TEST_F(ComObjectTest, AggregationIsRefusedUnlessDeclaredAndAskedForIUnknown)
