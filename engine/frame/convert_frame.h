@@ -54,6 +54,16 @@ public:
 protected:
     const ui::MessageMap& GetMessageMap() const override { return messageMap(); }
 
+    // [GUI thread] A worker that refers to this frame still runs. The folder search counts here;
+    // the driver adds its encode worker.
+    virtual bool workersRunning() const;
+    // WM_CLOSE: the window hides, and the event loop keeps turning (so workers' sent messages are
+    // served) until every worker has ended; then the window is destroyed.
+    LRESULT OnClose(WPARAM wParam, LPARAM lParam);
+
     static ui::MessageMapSection driverEntries();
     static ui::MessageMapSection addingEntries();
+
+private:
+    bool m_closing = false;
 };

@@ -17,6 +17,13 @@ public:
     explicit MessagePort(MessageWindow* window) : m_window(window) {}
 
     MessageWindow* window() const { return m_window; }
+    // [port's thread] The window is gone: what is still queued is dropped. Gives whether the port is
+    // in the middle of a delivery (it must then be deleted later, not now).
+    bool detachWindow()
+    {
+        m_window = nullptr;
+        return m_depth > 0;
+    }
     // [port's thread]
     UINT_PTR setTimer(UINT_PTR id, UINT elapse);
     BOOL killTimer(UINT_PTR id);
@@ -27,6 +34,7 @@ protected:
 
 private:
     MessageWindow* m_window;
+    int m_depth = 0; // deliveries in progress (a handler may destroy its own window)
     std::map<UINT_PTR, int> m_timers; // window timer id -> Qt timer id
 };
 

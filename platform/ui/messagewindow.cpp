@@ -48,8 +48,12 @@ void MessageWindow::releaseHandle()
         return;
     handles::remove(m_hWnd);
     m_hWnd = nullptr;
-    // Discards what is still queued for this window, which releases waiting senders with 0.
-    delete m_port;
+    // Discards what is still queued for this window, which releases waiting senders with 0. A port
+    // whose delivery destroyed its window goes once that delivery has returned.
+    if (m_port->detachWindow())
+        m_port->deleteLater();
+    else
+        delete m_port;
     m_port = nullptr;
 }
 

@@ -101,24 +101,27 @@ MessagePort* handles::localPort(HWND hwnd)
 
 bool MessagePort::event(QEvent* e)
 {
-    if (e->type() == kPostedMessage) {
-        auto* m = static_cast<MessageEvent*>(e);
-        m_window->WindowProc(m->m_msg, m->m_wParam, m->m_lParam);
-        return true;
-    }
-    if (e->type() == kSentMessage) {
-        auto* m = static_cast<SentMessageEvent*>(e);
-        m->m_pending->finish(m_window->WindowProc(m->m_msg, m->m_wParam, m->m_lParam));
-        return true;
-    }
-    return QObject::event(e);
+    if (e->type() != kPostedMessage && e->type() != kSentMessage)
+        return QObject::event(e);
+    if (!m_window)
+        return true; // the window died with this still queued; a sender gets 0
+    auto* m = static_cast<MessageEvent*>(e);
+    ++m_depth;
+    LRESULT result = m_window->WindowProc(m->m_msg, m->m_wParam, m->m_lParam);
+    --m_depth;
+    if (e->type() == kSentMessage)
+        static_cast<SentMessageEvent*>(e)->m_pending->finish(result);
+    return true;
 }
 
 void MessagePort::timerEvent(QTimerEvent* e)
 {
     for (const auto& [id, qtId] : m_timers) {
-        if (qtId == e->timerId()) {
-            m_window->WindowProc(WM_TIMER, id, 0);
+        if (qtId == e->timerId() && m_window) {
+            UINT_PTR timer = id; // the handler may kill timers
+            ++m_depth;
+            m_window->WindowProc(WM_TIMER, timer, 0);
+            --m_depth;
             return;
         }
     }

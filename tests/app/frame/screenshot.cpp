@@ -44,7 +44,10 @@ int main(int argc, char** argv)
     auto* frame = dynamic_cast<CMainFrame*>(app.m_pMainWnd);
     frame->KillTimer(ADVERT_TIMER_ID);
 
-    QDir music(temp.path());
+    // A fixed folder, so the picture shows a plain path; removed again at the end.
+    QDir music(QStringLiteral("/tmp/wavory-demo"));
+    if (music.exists())
+        music.removeRecursively();
     music.mkpath(QStringLiteral("Music/Live"));
     struct Row {
         const char* name;
@@ -84,6 +87,7 @@ int main(int argc, char** argv)
     }
     frame->m_converting = false;
     frame->DestroyWindow();
+    music.removeRecursively();
     app.ExitInstance();
     return 0;
 }
