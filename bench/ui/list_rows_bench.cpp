@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr int kRows = 100000;
+const int kRows = std::getenv("WAVORY_BENCH_ROWS") ? std::atoi(std::getenv("WAVORY_BENCH_ROWS")) : 100000;
 
 long residentBytes()
 {

@@ -3,6 +3,7 @@
 #include <QAbstractTableModel>
 #include <QHeaderView>
 #include <QPainter>
+#include <QTimer>
 #include <QTreeView>
 
 #include <algorithm>
@@ -24,16 +25,35 @@ public:
         LPARAM param = 0;
     };
 
-    explicit ListModel(QObject* parent) : QAbstractTableModel(parent) {}
+    explicit ListModel(QObject* parent) : QAbstractTableModel(parent)
+    {
+        m_flushTimer.setSingleShot(true);
+        m_flushTimer.setInterval(kFlushIntervalMs);
+        QObject::connect(&m_flushTimer, &QTimer::timeout, this, [this] { flush(); });
+    }
 
     std::vector<Column> columns;
+    // Every row the control holds. The view learns of appended rows in batches (flush), since a
+    // view told of each row on its own lays out the whole list again for each: quadratic.
     std::vector<Row> rows;
     HIMAGELIST images = nullptr;
     int height = 18;
 
+    // The rows the view knows; the control's own operations use rows.
     int rowCount(const QModelIndex& parent = {}) const override
     {
-        return parent.isValid() ? 0 : static_cast<int>(rows.size());
+        return parent.isValid() ? 0 : m_shown;
+    }
+    int count() const { return static_cast<int>(rows.size()); }
+    // Tells the view of rows appended since the last flush.
+    void flush()
+    {
+        m_flushTimer.stop();
+        if (count() <= m_shown)
+            return;
+        beginInsertRows({}, m_shown, count() - 1);
+        m_shown = count();
+        endInsertRows();
     }
     int columnCount(const QModelIndex& parent = {}) const override
     {
@@ -81,18 +101,26 @@ public:
                                                       : Qt::AlignLeft;
         return h | Qt::AlignVCenter;
     }
-    bool hasRow(int row) const { return row >= 0 && row < static_cast<int>(rows.size()); }
+    bool hasRow(int row) const { return row >= 0 && row < count(); }
 
     int insertRow(int at, const QString& text, int image, LPARAM param)
     {
-        at = std::clamp(at, 0, static_cast<int>(rows.size()));
-        beginInsertRows({}, at, at);
+        at = std::clamp(at, 0, count());
         Row row;
         row.texts.resize(std::max<size_t>(columns.size(), 1));
         row.texts[0] = text;
         row.image = image;
         row.param = param;
+        if (at == count()) {
+            rows.push_back(std::move(row));
+            if (!m_flushTimer.isActive())
+                m_flushTimer.start();
+            return at;
+        }
+        flush();
+        beginInsertRows({}, at, at);
         rows.insert(rows.begin() + at, std::move(row));
+        ++m_shown;
         endInsertRows();
         return at;
     }
@@ -104,19 +132,24 @@ public:
         if (column >= static_cast<int>(texts.size()))
             texts.resize(column + 1);
         texts[column] = text;
-        QModelIndex changed = index(row, column);
-        emit dataChanged(changed, changed, {Qt::DisplayRole});
+        if (row < m_shown) {
+            QModelIndex changed = index(row, column);
+            emit dataChanged(changed, changed, {Qt::DisplayRole});
+        }
         return true;
     }
     void clear()
     {
         beginResetModel();
+        m_flushTimer.stop();
         rows.clear();
         rows.shrink_to_fit();
+        m_shown = 0;
         endResetModel();
     }
     int insertColumn(int at, const Column& column)
     {
+        flush();
         at = std::clamp(at, 0, static_cast<int>(columns.size()));
         beginInsertColumns({}, at, at);
         columns.insert(columns.begin() + at, column);
@@ -127,6 +160,11 @@ public:
         endInsertColumns();
         return at;
     }
+
+private:
+    static constexpr int kFlushIntervalMs = 40;
+    QTimer m_flushTimer;
+    int m_shown = 0;
 };
 
 // The view: paints rows through the control when it draws them itself.
@@ -343,7 +381,7 @@ LRESULT CListCtrl::handleListMessage(UINT msg, WPARAM wParam, LPARAM lParam, boo
     auto row = static_cast<int>(static_cast<std::intptr_t>(wParam));
     switch (msg) {
     case LVM_GETITEMCOUNT:
-        return model.rowCount();
+        return model.count();
     case HDM_GETITEMCOUNT:
         return model.columnCount();
     case LVM_INSERTITEMW: {
@@ -398,6 +436,7 @@ LRESULT CListCtrl::handleListMessage(UINT msg, WPARAM wParam, LPARAM lParam, boo
         auto* item = reinterpret_cast<const LVITEMW*>(lParam);
         if (!item || (row != -1 && !model.hasRow(row)))
             return FALSE;
+        model.flush(); // selection lives in the view
         QItemSelectionModel* selection = m_view->selectionModel();
         if (item->stateMask & LVIS_SELECTED) {
             auto command = (item->state & LVIS_SELECTED) ? QItemSelectionModel::Select : QItemSelectionModel::Deselect;
@@ -421,6 +460,7 @@ LRESULT CListCtrl::handleListMessage(UINT msg, WPARAM wParam, LPARAM lParam, boo
     case LVM_GETITEMSTATE: {
         if (!model.hasRow(row))
             return 0;
+        model.flush();
         UINT state = 0;
         QItemSelectionModel* selection = m_view->selectionModel();
         if (selection->isRowSelected(row, {}))
@@ -430,6 +470,7 @@ LRESULT CListCtrl::handleListMessage(UINT msg, WPARAM wParam, LPARAM lParam, boo
         return state & static_cast<UINT>(lParam);
     }
     case LVM_GETNEXTITEM: {
+        model.flush();
         auto flags = static_cast<UINT>(lParam);
         QItemSelectionModel* selection = m_view->selectionModel();
         for (int r = std::max(row + 1, 0); r < model.rowCount(); ++r) {
@@ -516,7 +557,8 @@ void CListCtrl::paintRow(QPainter* painter, int row, const QRect& rowRect, bool 
     dis.CtlID = GetDlgCtrlID();
     dis.itemID = static_cast<UINT>(row);
     dis.itemAction = ODA_DRAWENTIRE;
-    if (GetItemState(row, LVIS_SELECTED))
+    // Straight from the view: a paint must not change what the view knows.
+    if (m_view && m_view->selectionModel()->isRowSelected(row, {}))
         dis.itemState |= ODS_SELECTED;
     if (focused)
         dis.itemState |= ODS_FOCUS;
@@ -530,8 +572,9 @@ void CListCtrl::renderRows(QPainter* painter, int first, int last)
 {
     if (!m_model || !m_view)
         return;
+    m_model->flush();
     first = std::max(first, 0);
-    last = std::min(last, m_model->rowCount() - 1);
+    last = std::min(last, m_model->count() - 1);
     int height = rowHeight();
     int width = m_view->header()->length();
     for (int row = first; row <= last; ++row)

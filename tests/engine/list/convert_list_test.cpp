@@ -361,7 +361,10 @@ TEST_F(RowDrawing, TheControlPaintsItsRowsThroughDrawItem)
     list.SetItemText(0, ColumnStats, QStringLiteral("failed"));
     view.widget()->resize(900, 200);
     view.widget()->show();
-    QCoreApplication::processEvents();
+    QElapsedTimer clock; // the view learns of new rows within a few tens of milliseconds
+    clock.start();
+    while (clock.elapsed() < 200)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     QImage shot = list.widget()->grab().toImage();
     int top = static_cast<QTreeView*>(list.widget())->header()->height();
     QRect statsOfFirstRow(200, top, 100, list.rowHeight());
