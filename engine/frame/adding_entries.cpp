@@ -6,7 +6,9 @@
 ui::MessageMapSection CConvertFrame::addingEntries()
 {
     return {
-        // To come: ui::onCommand(ID_ADD_FILES, &CConvertFrame::OnAddFiles),
-        //          ui::onCommand(ID_ADD_FOLDER, &CConvertFrame::OnAddFolder),
+        ui::onCommand(ID_ADD_FILES, &CConvertFrame::OnAddFiles),
+        ui::onCommand(ID_ADD_FOLDER, &CConvertFrame::OnAddFolder),
+        // The frame's close: waits (without blocking) for a running folder search.
+        ui::onMessage(WM_CLOSE, &CConvertFrame::OnClose),
     };
 }
