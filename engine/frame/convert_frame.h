@@ -64,9 +64,12 @@ public:
     void OnAddFiles();
     // [GUI thread] Add Folder: the folder browser, then a folder search on its own thread.
     void OnAddFolder();
-    // [search thread] Searches m_folderToSearch (and m_moreFoldersToSearch) and appends a row for
-    // every file found once the whole tree is searched; clears m_searchThread as its last act. 0.
+    // [search thread] Searches m_folderToSearch (and m_moreFoldersToSearch) and, once the whole tree
+    // is searched, has a row appended for every file found; clears m_searchThread as its last act. 0.
     static UINT FolderSearchThread(CConvertFrame* frame);
+    // [GUI thread] WM_ADD_FOUND_FILES: appends rows of the search's result for up to a frame's time,
+    // so the event loop keeps turning between the search thread's messages.
+    LRESULT OnAddFoundFiles(WPARAM wParam, LPARAM lParam);
     // [GUI thread] Closing while a search runs stops it and closes once its thread has ended; the
     // GUI thread does not wait for it.
     LRESULT OnClose(WPARAM wParam, LPARAM lParam);

@@ -1,7 +1,18 @@
 // The folder search of Add Folder on its own thread, and closing the frame while it runs.
 
 #include "engine/adding/folder_search.h"
+#include "engine/frame/adding_messages.h"
 #include "engine/frame/convert_frame.h"
+
+#include <QElapsedTimer>
+
+namespace {
+
+// How long one WM_ADD_FOUND_FILES may keep the GUI thread: rows go in as fast as the list takes
+// them while a repaint and input still get through between two messages.
+constexpr qint64 kRowsBudgetNs = 15'000'000;
+
+} // namespace
 
 void CConvertFrame::startFolderSearch(const QStringList& folders)
 {
@@ -24,13 +35,33 @@ UINT CConvertFrame::FolderSearchThread(CConvertFrame* frame)
     folders += frame->m_moreFoldersToSearch;
     const FolderSearchOutcome outcome = SearchFoldersForFiles(folders, frame->m_stopSearch);
     frame->m_searchPathsTooLong = outcome.pathsTooLong;
-    for (const QString& path : outcome.files) {
-        if (frame->m_stopSearch.load())
+    // One row at a time would cost a round trip between the threads for every list operation; the
+    // rows go in a list's worth at a time, appended on the GUI thread, in order.
+    const HWND frameWindow = frame->GetSafeHwnd();
+    qsizetype next = 0;
+    while (next < outcome.files.size() && !frame->m_stopSearch.load()) {
+        next = ::SendMessage(frameWindow, WM_ADD_FOUND_FILES, reinterpret_cast<WPARAM>(&outcome.files), next);
+        if (next == 0)
             break;
-        frame->m_wndView.m_list.AddFileRow(path);
     }
     frame->m_searchThread = nullptr;
     return 0;
+}
+
+LRESULT CConvertFrame::OnAddFoundFiles(WPARAM wParam, LPARAM lParam)
+{
+    if (m_stopSearch.load())
+        return 0;
+    const QStringList& files = *reinterpret_cast<const QStringList*>(wParam);
+    if (lParam < 0 || lParam >= files.size())
+        return 0;
+    QElapsedTimer clock;
+    clock.start();
+    qsizetype next = lParam;
+    do {
+        m_wndView.m_list.AddFileRow(files.at(next++));
+    } while (next < files.size() && clock.nsecsElapsed() < kRowsBudgetNs);
+    return next;
 }
 
 void CConvertFrame::folderSearchEnded()

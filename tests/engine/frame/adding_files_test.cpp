@@ -281,8 +281,7 @@ TEST_F(AddingTest, ClosingDuringASearchStopsItAddsNoRowsAndClosesWhenItHasEnded)
     // The close waits for the search without blocking this thread: the window is still there.
     EXPECT_TRUE(IsWindow(handle));
     ASSERT_TRUE(pumpUntil([&] { return !IsWindow(handle); }));
-    // At most the row being appended when the stop came; never the tree.
-    EXPECT_LE(rowsInserted, 1);
+    EXPECT_EQ(rowsInserted, 0);
 }
 
 TEST_F(AddingTest, DroppedFilesAndFoldersAreAddedUnlessAddingIsDisabled)
