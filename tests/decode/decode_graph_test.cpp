@@ -182,6 +182,24 @@ TEST_F(DecodeGraphTest, TheWavHoldsTheAudioAsFfmpegDecodesIt)
     }
 }
 
+TEST_F(DecodeGraphTest, PathsWithAnyCharactersReachTheFileSystemAsTheyAre)
+{
+    // Characters FFmpeg would read as protocol, query or fragment, and text beyond ASCII and the BMP.
+    const auto folder = m_out / "Müsik – 東京";
+    std::filesystem::create_directory(folder);
+    const auto source = folder / "a:b?c#d 𝄞.flac";
+    std::filesystem::copy_file(fixture("flac16.flac"), source);
+    const auto wavPath = folder / "a:b?c#d 𝄞.wav";
+    ASSERT_EQ(m_graph->Build(fixtures::utf16(source.string()), fixtures::utf16(wavPath.string()), nullptr), S_OK);
+    ASSERT_EQ(m_graph->Run(nullptr), S_OK);
+    EXPECT_EQ(waitForEnd(), EC_COMPLETE);
+    m_graph->Stop();
+    m_graph->Clear();
+    auto wav = fixtures::parseWav(fixtures::readAll(wavPath));
+    ASSERT_TRUE(wav);
+    EXPECT_EQ(wav->samples, fixtures::ffmpegPcm(fixture("flac16.flac"), "s16le"));
+}
+
 TEST_F(DecodeGraphTest, VideoAndAudioLeaveOnlyTheAudioJoinedToTheWaveDest)
 {
     ASSERT_EQ(m_graph->Build(wide(fixture("av.mkv")), wide(m_out / "av.wav"), nullptr), S_OK);
