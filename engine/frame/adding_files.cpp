@@ -26,7 +26,7 @@ void CConvertFrame::OnAddFiles()
     const shell::OpenFileRequest request{widget(), QString::fromUtf16(kMediaFilter), OFN_ALLOWMULTISELECT};
     if (!shell::getOpenFileName(request, buffer.data(), buffer.size()))
         return;
-    addFileRows(SelectedFilePaths(SplitFileDialogSelection({buffer.data(), buffer.size()})));
+    showPathsLeftOut(addFileRows(SelectedFilePaths(SplitFileDialogSelection({buffer.data(), buffer.size()}))));
 }
 
 void CConvertFrame::OnAddFolder()
@@ -45,7 +45,7 @@ void CConvertFrame::OnAddFolder()
     startFolderSearch({folder});
 }
 
-void CConvertFrame::addFileRows(const QStringList& paths)
+int CConvertFrame::addFileRows(const QStringList& paths)
 {
     int tooLong = 0;
     for (const QString& path : paths) {
@@ -54,7 +54,7 @@ void CConvertFrame::addFileRows(const QStringList& paths)
         else
             m_wndView.m_list.AddFileRow(path);
     }
-    showPathsLeftOut(tooLong);
+    return tooLong;
 }
 
 void CConvertFrame::showPathsLeftOut(int count)

@@ -81,13 +81,14 @@ protected:
     // Makes the client window a drop target for files and folders.
     void childWindowCreated(CWnd* child) override;
 
-    // [GUI thread] Starts FolderSearchThread on folders (not empty; no search may run).
-    void startFolderSearch(const QStringList& folders);
+    // [GUI thread] Starts FolderSearchThread on folders (not empty; no search may run). Its count of
+    // paths left out starts at alreadyLeftOut.
+    void startFolderSearch(const QStringList& folders, int alreadyLeftOut = 0);
     // [GUI thread] After the search thread has ended: its count in the status bar, a deferred close.
     void folderSearchEnded();
-    // [GUI thread] Adds a row for each path at once (Add File(s), dropped files); counts the paths
-    // too long for a row into the status bar.
-    void addFileRows(const QStringList& paths);
+    // [GUI thread] Adds a row for each path at once (Add File(s), dropped files); gives the number of
+    // paths left out for being too long.
+    int addFileRows(const QStringList& paths);
     // [GUI thread] The status bar's message pane says how many paths were left out (if any).
     void showPathsLeftOut(int count);
     // [GUI thread] Whether Add File(s) is enabled now, by its update handler.

@@ -14,12 +14,12 @@ constexpr qint64 kRowsBudgetNs = 15'000'000;
 
 } // namespace
 
-void CConvertFrame::startFolderSearch(const QStringList& folders)
+void CConvertFrame::startFolderSearch(const QStringList& folders, int alreadyLeftOut)
 {
     m_folderToSearch = folders.front();
     m_moreFoldersToSearch = folders.mid(1);
     m_stopSearch = false;
-    m_searchPathsTooLong = 0;
+    m_searchPathsTooLong = alreadyLeftOut;
     QThread* thread = QThread::create(&CConvertFrame::FolderSearchThread, this);
     // finished arrives on this thread after the procedure has returned: from then on the search
     // touches nothing of the frame.
@@ -34,7 +34,7 @@ UINT CConvertFrame::FolderSearchThread(CConvertFrame* frame)
     QStringList folders{frame->m_folderToSearch};
     folders += frame->m_moreFoldersToSearch;
     const FolderSearchOutcome outcome = SearchFoldersForFiles(folders, frame->m_stopSearch);
-    frame->m_searchPathsTooLong = outcome.pathsTooLong;
+    frame->m_searchPathsTooLong += outcome.pathsTooLong;
     // One row at a time would cost a round trip between the threads for every list operation; the
     // rows go in a list's worth at a time, appended on the GUI thread, in order.
     const HWND frameWindow = frame->GetSafeHwnd();

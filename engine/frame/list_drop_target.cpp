@@ -59,16 +59,16 @@ void CConvertFrame::childWindowCreated(CWnd* child)
 void CConvertFrame::dropItems(const QList<QUrl>& urls)
 {
     const DroppedItems items = SortDroppedUrls(urls);
-    addFileRows(items.files);
+    int tooLong = addFileRows(items.files);
     QStringList folders;
-    int tooLong = 0;
     for (const QString& folder : items.folders) {
         if (shell::fitsPathLimit(folder))
             folders.append(folder);
         else
             ++tooLong;
     }
-    showPathsLeftOut(tooLong);
-    if (!folders.isEmpty())
-        startFolderSearch(folders);
+    if (folders.isEmpty())
+        showPathsLeftOut(tooLong);
+    else
+        startFolderSearch(folders, tooLong);
 }
