@@ -208,6 +208,15 @@ TEST_F(ConvertTest, UsageErrorsConvertNothing)
     EXPECT_FALSE(fs::exists(m_music / "a.wav"));
 }
 
+TEST_F(ConvertTest, AnEmptyFolderConvertsNothing)
+{
+    fs::create_directories(m_music / "empty" / "deeper");
+    const auto result = runCli({path(m_music / "empty")});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "wavory-convert: no files to convert\n");
+}
+
 TEST_F(ConvertTest, LiveLineOnlyOnATerminal)
 {
     clitest::makeMp3(m_music / "a.mp3");
