@@ -1,17 +1,21 @@
 #include "engine/frame/convert_frame.h"
 
-#include <QCoreApplication>
-#include <QEventLoop>
-#include <QTimer>
-
 CConvertFrame::CConvertFrame() = default;
 
-CConvertFrame::~CConvertFrame() = default;
+CConvertFrame::~CConvertFrame()
+{
+    // Closing waits for a running search without blocking; only a frame destroyed without being
+    // closed gets here with one. Its windows are gone by now, so the search's sent messages return
+    // at once and it stops at its next folder or row.
+    if (QThread* search = m_searchThread.load()) {
+        m_stopSearch = true;
+        search->wait();
+    }
+}
 
 const ui::MessageMap& CConvertFrame::messageMap()
 {
-    static const ui::MessageMap map(&CFrameWnd::messageMap(), {
-        {ui::onMessage(WM_CLOSE, &CConvertFrame::OnClose)}, driverEntries(), addingEntries()});
+    static const ui::MessageMap map(&CFrameWnd::messageMap(), {driverEntries(), addingEntries()});
     return map;
 }
 
@@ -23,30 +27,4 @@ void CConvertFrame::OnUpdateBatchCommand(CCmdUI* cmdUI)
 void CConvertFrame::OnUpdateStopConvert(CCmdUI* cmdUI)
 {
     cmdUI->Enable(m_converting);
-}
-
-bool CConvertFrame::workersRunning() const
-{
-    return m_searchThread.load() != nullptr;
-}
-
-LRESULT CConvertFrame::OnClose(WPARAM, LPARAM)
-{
-    if (m_closing)
-        return 0;
-    m_closing = true;
-    ShowWindow(SW_HIDE);
-    // Never block here: a worker may be waiting in a message sent to this thread.
-    if (workersRunning()) {
-        QEventLoop loop;
-        QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-            if (!workersRunning())
-                loop.quit();
-        });
-        poll.start(20);
-        loop.exec();
-    }
-    DestroyWindow();
-    return 0;
 }

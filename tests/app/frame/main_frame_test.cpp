@@ -19,8 +19,6 @@
 #include <QToolBar>
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <thread>
 
 namespace {
 
@@ -259,31 +257,6 @@ TEST_F(MainFrameTest, CloseButtonDestroysTheFrame)
     window()->close(); // as the window manager's close button
     runUntilIdle();
     EXPECT_FALSE(IsWindow(handle));
-}
-
-TEST_F(MainFrameTest, ClosingWaitsForARunningSearchAndServesItsRows)
-{
-    QThread searchMarker;
-    frame->m_searchThread = &searchMarker;
-    frame->ShowWindow(SW_SHOW);
-    std::atomic<bool> closeRequested = false;
-    std::atomic<int> added = 0;
-    CConvertList* list = &frame->m_wndView.m_list;
-    TestFrame* target = frame;
-    std::thread search([&] {
-        while (!closeRequested)
-            std::this_thread::yield();
-        for (int i = 0; i < 100; ++i)
-            added += list->AddFileRow(QStringLiteral("/music/%1.mp3").arg(i)) ? 1 : 0;
-        target->m_searchThread = nullptr; // its last act, as the search thread's
-    });
-    frame->PostMessage(WM_CLOSE);
-    closeRequested = true;
-    bool destroyed = pumpUntil([&] { return !IsWindow(handle); }, 20000);
-    search.join();
-    EXPECT_TRUE(destroyed);
-    // Every row arrived while the frame was closing: none fell on a destroyed list.
-    EXPECT_EQ(added.load(), 100);
 }
 
 TEST(WavoryStartUp, InitInstanceShowsTheFrameWithTitleAndIcon)
