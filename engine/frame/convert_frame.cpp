@@ -2,7 +2,10 @@
 
 CConvertFrame::CConvertFrame() = default;
 
-CConvertFrame::~CConvertFrame() = default;
+CConvertFrame::~CConvertFrame()
+{
+    AbandonBatch();
+}
 
 const ui::MessageMap& CConvertFrame::messageMap()
 {
@@ -12,7 +15,7 @@ const ui::MessageMap& CConvertFrame::messageMap()
 
 void CConvertFrame::OnUpdateBatchCommand(CCmdUI* cmdUI)
 {
-    cmdUI->Enable(m_searchThread.load() == nullptr && !m_converting);
+    cmdUI->Enable(m_searchThread.load() == nullptr && !m_converting && !m_encodeJob);
 }
 
 void CConvertFrame::OnUpdateStopConvert(CCmdUI* cmdUI)
