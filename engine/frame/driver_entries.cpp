@@ -19,7 +19,5 @@ ui::MessageMapSection CConvertFrame::driverEntries()
         ui::onMessage(WM_DECODE_PROGRESS, &CConvertFrame::OnDecodeProgress),
         ui::onMessage(WM_ENCODE_PROGRESS, &CConvertFrame::OnEncodeProgress),
         ui::onMessage(WM_ENCODE_DONE, &CConvertFrame::OnEncodeDone),
-        // Closing during a batch: stop, let a running worker end, then close.
-        ui::onMessage(WM_CLOSE, &CConvertFrame::OnClose),
     };
 }

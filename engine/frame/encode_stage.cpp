@@ -106,13 +106,6 @@ bool CConvertFrame::StopBatchForClose()
     return false;
 }
 
-LRESULT CConvertFrame::OnClose(WPARAM wParam, LPARAM lParam)
-{
-    if (!StopBatchForClose())
-        return 0; // the event loop turns on; the worker's end closes the window
-    return DefWindowProc(WM_CLOSE, wParam, lParam);
-}
-
 void CConvertFrame::AbandonBatch()
 {
     if (m_decoding) {
