@@ -45,8 +45,10 @@ ConversionSession::ConversionSession(CHeadlessFrame* frame, QStringList paths, R
 
 ConversionSession::~ConversionSession()
 {
-    if (m_frame)
+    if (m_frame) {
         m_frame->onDestroyed = nullptr;
+        m_frame->m_wndView.m_list.setTextWrittenObserver({});
+    }
 }
 
 void ConversionSession::start()
@@ -58,17 +60,10 @@ void ConversionSession::start()
 
 void ConversionSession::watchList()
 {
-    auto* view = qobject_cast<QAbstractItemView*>(m_frame->m_wndView.m_list.widget());
-    if (!view || !view->model())
-        return;
-    QAbstractItemModel* model = view->model();
-    connect(model, &QAbstractItemModel::dataChanged, this,
-            [this, model](const QModelIndex& topLeft, const QModelIndex& bottomRight) {
-                if (topLeft.column() > ColumnStats || bottomRight.column() < ColumnStats)
-                    return;
-                for (int row = topLeft.row(); row <= bottomRight.row(); ++row)
-                    stateWritten(row, model->index(row, ColumnStats).data().toString());
-            });
+    m_frame->m_wndView.m_list.setTextWrittenObserver([this](int row, int column, const QString& text) {
+        if (column == ColumnStats)
+            stateWritten(row, text);
+    });
 }
 
 void ConversionSession::nextStep()

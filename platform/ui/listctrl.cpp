@@ -400,7 +400,12 @@ LRESULT CListCtrl::handleListMessage(UINT msg, WPARAM wParam, LPARAM lParam, boo
         auto* item = reinterpret_cast<const LVITEMW*>(lParam);
         if (!item)
             return FALSE;
-        return model.setText(row, item->iSubItem, item->pszText ? QString::fromUtf16(item->pszText) : QString());
+        QString text = item->pszText ? QString::fromUtf16(item->pszText) : QString();
+        if (!model.setText(row, item->iSubItem, text))
+            return FALSE;
+        if (m_textWritten)
+            m_textWritten(row, item->iSubItem, text);
+        return TRUE;
     }
     case LVM_GETITEMTEXTW: {
         auto* item = reinterpret_cast<LVITEMW*>(lParam);

@@ -11,6 +11,8 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
+
 inline constexpr UINT LVM_FIRST = 0x1000;
 inline constexpr UINT LVM_GETIMAGELIST = LVM_FIRST + 2;
 inline constexpr UINT LVM_SETIMAGELIST = LVM_FIRST + 3;
@@ -147,6 +149,12 @@ public:
     HIMAGELIST GetImageList(int type) const;
     CHeaderCtrl* GetHeaderCtrl() { return &m_header; }
 
+    // Told of every text a SetItemText has written, after the write, on the GUI thread.
+    using TextWrittenObserver = std::function<void(int row, int column, const QString& text)>;
+    // [GUI thread] One observer at a time; an empty one removes it. The view itself may learn of new
+    // rows a little later (appended rows reach it in batches), so watch texts here, not in the view.
+    void setTextWrittenObserver(TextWrittenObserver observer) { m_textWritten = std::move(observer); }
+
     // [GUI thread] Called for each row to paint when the control has LVS_OWNERDRAWFIXED.
     virtual void DrawItem(LPDRAWITEMSTRUCT drawItem);
 
@@ -170,4 +178,5 @@ private:
     QPointer<ui::ListView> m_view;
     HIMAGELIST m_smallImages = nullptr;
     DWORD m_extendedStyle = 0;
+    TextWrittenObserver m_textWritten;
 };
