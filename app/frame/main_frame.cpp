@@ -1,0 +1,94 @@
+#include "app/frame/main_frame.h"
+
+#include "platform/ui/resources.h"
+#include "resources/resource.h"
+
+namespace {
+const UINT kIndicators[] = {ID_SEPARATOR};
+} // namespace
+
+CMainFrame::CMainFrame() = default;
+
+CMainFrame::~CMainFrame() = default;
+
+const ui::MessageMap& CMainFrame::messageMap()
+{
+    static const ui::MessageMap map(&CConvertFrame::messageMap(), {frameEntries(), dialogEntries()});
+    return map;
+}
+
+ui::MessageMapSection CMainFrame::frameEntries()
+{
+    return {
+        ui::onMessage(WM_CREATE, &CMainFrame::OnCreate),
+        ui::onMessage(WM_SETFOCUS, &CMainFrame::OnSetFocus),
+        ui::onMessage(WM_TIMER, &CMainFrame::OnTimer),
+        ui::onCommand(ID_HELP_FINDER, &CMainFrame::OnHelpFinder),
+        ui::onCommand(ID_HELP, &CMainFrame::OnHelp),
+        ui::onCommand(ID_CONTEXT_HELP, &CMainFrame::OnContextHelp),
+        ui::onCommand(ID_DEFAULT_HELP, &CMainFrame::OnHelpFinder),
+    };
+}
+
+BOOL CMainFrame::PreCreateWindow(CREATESTRUCT& cs)
+{
+    if (!CConvertFrame::PreCreateWindow(cs))
+        return FALSE;
+    cs.dwExStyle &= ~WS_EX_CLIENTEDGE;
+    cs.classStyle = 0;
+    return TRUE;
+}
+
+LRESULT CMainFrame::OnCreate(WPARAM wParam, LPARAM lParam)
+{
+    if (CFrameWnd::OnCreate(wParam, lParam) == -1)
+        return -1;
+    if (!m_wndView.Create(WS_CHILD | WS_VISIBLE | WS_BORDER, CRect(0, 0, 0, 0), this, AFX_IDW_PANE_FIRST))
+        return -1;
+    if (!m_wndToolBar.CreateEx(this, TBSTYLE_FLAT,
+                               WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_GRIPPER | CBRS_TOOLTIPS | CBRS_FLYBY |
+                                   CBRS_SIZE_DYNAMIC,
+                               RECT{}, AFX_IDW_TOOLBAR) ||
+        !m_wndToolBar.LoadToolBar(IDR_MAINFRAME))
+        return -1;
+
+    // The images are not looked at: a toolbar without pictures still works.
+    QImage strip = ui::loadBitmap(IDB_TOOLBAR);
+    m_toolbarImages.Create(24, 24, ILC_COLORDDB | ILC_MASK, 7, 7);
+    m_toolbarImages.Add(strip, RGB(255, 0, 255));
+    m_wndToolBar.GetToolBarCtrl().SetImageList(&m_toolbarImages);
+
+    if (!m_wndStatusBar.Create(this, WS_CHILD | WS_VISIBLE | CBRS_BOTTOM, AFX_IDW_STATUS_BAR) ||
+        !m_wndStatusBar.SetIndicators(kIndicators, 1))
+        return -1;
+
+    SetTimer(ADVERT_TIMER_ID, ADVERT_TIMER_PERIOD_MS, nullptr);
+    return 0;
+}
+
+LRESULT CMainFrame::OnSetFocus(WPARAM, LPARAM)
+{
+    m_wndView.SetFocus();
+    return 0;
+}
+
+LRESULT CMainFrame::OnTimer(WPARAM wParam, LPARAM)
+{
+    if (wParam == ADVERT_TIMER_ID) {
+        // Killed first, so it fires once even while the advertisement is open.
+        KillTimer(ADVERT_TIMER_ID);
+        showAdvertisement();
+    }
+    return 0;
+}
+
+void CMainFrame::showAdvertisement()
+{
+}
+
+BOOL CMainFrame::OnCmdMsg(UINT id, int code, void* extra, ui::CmdHandlerInfo* info)
+{
+    if (m_wndView.OnCmdMsg(id, code, extra, info))
+        return TRUE;
+    return CConvertFrame::OnCmdMsg(id, code, extra, info);
+}

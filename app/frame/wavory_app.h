@@ -1,0 +1,27 @@
+#pragma once
+// CWavoryApp: start-up and the application's own commands (About).
+
+#include "platform/ui/winapp.h"
+
+class CWavoryApp : public CWinApp {
+public:
+    CWavoryApp();
+
+    // [GUI thread] Start-up in order: common controls, the framework, COM for this thread (a failure
+    // shows the OLE message and ends start-up), the main frame (a frame that cannot be created ends
+    // start-up with a message on standard error), its icon, then it is shown.
+    BOOL InitInstance() override;
+    int ExitInstance() override;
+    // [GUI thread] Opens the user guide through the shell, so a test can see where it goes.
+    void HtmlHelp(std::uintptr_t data, UINT command) override;
+
+    static const ui::MessageMap& messageMap();
+
+protected:
+    const ui::MessageMap& GetMessageMap() const override { return messageMap(); }
+    // The About command's row comes with the dialogs.
+    static ui::MessageMapSection aboutEntries();
+
+private:
+    bool m_comInitialized = false;
+};

@@ -1,0 +1,539 @@
+#include "platform/ui/listctrl.h"
+
+#include <QAbstractTableModel>
+#include <QHeaderView>
+#include <QPainter>
+#include <QTreeView>
+
+#include <algorithm>
+#include <vector>
+
+namespace ui {
+
+// The rows of one list control: texts per column and an image index. GUI thread only: every
+// change arrives as a message handled there.
+class ListModel final : public QAbstractTableModel {
+public:
+    struct Column {
+        QString header;
+        int format = LVCFMT_LEFT;
+    };
+    struct Row {
+        std::vector<QString> texts;
+        int image = 0;
+        LPARAM param = 0;
+    };
+
+    explicit ListModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+    std::vector<Column> columns;
+    std::vector<Row> rows;
+    HIMAGELIST images = nullptr;
+    int height = 18;
+
+    int rowCount(const QModelIndex& parent = {}) const override
+    {
+        return parent.isValid() ? 0 : static_cast<int>(rows.size());
+    }
+    int columnCount(const QModelIndex& parent = {}) const override
+    {
+        return parent.isValid() ? 0 : static_cast<int>(columns.size());
+    }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (!index.isValid())
+            return {};
+        const Row& row = rows[index.row()];
+        switch (role) {
+        case Qt::DisplayRole:
+            return text(index.row(), index.column());
+        case Qt::DecorationRole:
+            return index.column() == 0 && images ? QVariant(images->pixmap(row.image)) : QVariant();
+        case Qt::TextAlignmentRole:
+            return QVariant::fromValue(alignment(index.column()));
+        case Qt::SizeHintRole:
+            return QSize(0, height);
+        default:
+            return {};
+        }
+    }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (orientation != Qt::Horizontal || section < 0 || section >= static_cast<int>(columns.size()))
+            return {};
+        if (role == Qt::DisplayRole)
+            return columns[section].header;
+        if (role == Qt::TextAlignmentRole)
+            return QVariant::fromValue(alignment(section));
+        return {};
+    }
+
+    QString text(int row, int column) const
+    {
+        const auto& texts = rows[row].texts;
+        return column < static_cast<int>(texts.size()) ? texts[column] : QString();
+    }
+    Qt::Alignment alignment(int column) const
+    {
+        int format = columns[column].format;
+        Qt::Alignment h = (format & LVCFMT_RIGHT) ? Qt::AlignRight
+                          : (format & LVCFMT_CENTER) ? Qt::AlignHCenter
+                                                      : Qt::AlignLeft;
+        return h | Qt::AlignVCenter;
+    }
+    bool hasRow(int row) const { return row >= 0 && row < static_cast<int>(rows.size()); }
+
+    int insertRow(int at, const QString& text, int image, LPARAM param)
+    {
+        at = std::clamp(at, 0, static_cast<int>(rows.size()));
+        beginInsertRows({}, at, at);
+        Row row;
+        row.texts.resize(std::max<size_t>(columns.size(), 1));
+        row.texts[0] = text;
+        row.image = image;
+        row.param = param;
+        rows.insert(rows.begin() + at, std::move(row));
+        endInsertRows();
+        return at;
+    }
+    bool setText(int row, int column, const QString& text)
+    {
+        if (!hasRow(row) || column < 0 || column >= std::max<int>(static_cast<int>(columns.size()), 1))
+            return false;
+        auto& texts = rows[row].texts;
+        if (column >= static_cast<int>(texts.size()))
+            texts.resize(column + 1);
+        texts[column] = text;
+        QModelIndex changed = index(row, column);
+        emit dataChanged(changed, changed, {Qt::DisplayRole});
+        return true;
+    }
+    void clear()
+    {
+        beginResetModel();
+        rows.clear();
+        rows.shrink_to_fit();
+        endResetModel();
+    }
+    int insertColumn(int at, const Column& column)
+    {
+        at = std::clamp(at, 0, static_cast<int>(columns.size()));
+        beginInsertColumns({}, at, at);
+        columns.insert(columns.begin() + at, column);
+        for (auto& row : rows) {
+            if (at < static_cast<int>(row.texts.size()))
+                row.texts.insert(row.texts.begin() + at, QString());
+        }
+        endInsertColumns();
+        return at;
+    }
+};
+
+// The view: paints rows through the control when it draws them itself.
+class ListView final : public QTreeView {
+public:
+    ListView(CListCtrl* owner, QWidget* parent) : QTreeView(parent), m_owner(owner) {}
+    void disconnectOwner() { m_owner = nullptr; }
+
+protected:
+    void drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        if (!m_owner || !(m_owner->GetStyle() & LVS_OWNERDRAWFIXED)) {
+            QTreeView::drawRow(painter, option, index);
+            return;
+        }
+        QRect rowRect(-header()->offset(), option.rect.top(), header()->length(), option.rect.height());
+        bool focused = hasFocus() && currentIndex().row() == index.row();
+        m_owner->paintRow(painter, index.row(), rowRect, focused);
+    }
+
+private:
+    CListCtrl* m_owner;
+};
+
+} // namespace ui
+
+int CHeaderCtrl::GetItemCount() const
+{
+    return static_cast<int>(m_list->SendMessage(HDM_GETITEMCOUNT));
+}
+
+CListCtrl::CListCtrl() : m_header(this) {}
+
+CListCtrl::~CListCtrl()
+{
+    if (m_view)
+        m_view->disconnectOwner();
+}
+
+QWidget* CListCtrl::createWidget(QWidget* parent)
+{
+    auto* view = new ui::ListView(this, parent);
+    m_view = view;
+    m_model = new ui::ListModel(view);
+    m_model->height = std::max(view->fontMetrics().height(), 16) + 2;
+    view->setModel(m_model);
+    view->setRootIsDecorated(false);
+    view->setItemsExpandable(false);
+    view->setIndentation(0);
+    view->setUniformRowHeights(true);
+    view->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setAllColumnsShowFocus(true);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->header()->setSectionsMovable(false);
+    view->header()->setStretchLastSection(false);
+    view->header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    return view;
+}
+
+int CListCtrl::rowHeight() const
+{
+    return m_model ? m_model->height : 0;
+}
+
+int CListCtrl::GetItemCount() const
+{
+    return static_cast<int>(const_cast<CListCtrl*>(this)->SendMessage(LVM_GETITEMCOUNT));
+}
+
+int CListCtrl::InsertItem(const LVITEMW* item)
+{
+    LRESULT r = SendMessage(LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(item));
+    return GetSafeHwnd() ? static_cast<int>(r) : -1;
+}
+
+int CListCtrl::InsertItem(UINT mask, int index, const QString& text, UINT state, UINT stateMask, int image,
+                          LPARAM param)
+{
+    std::u16string buffer = text.toStdU16String();
+    LVITEMW item;
+    item.mask = mask;
+    item.iItem = index;
+    item.state = state;
+    item.stateMask = stateMask;
+    item.pszText = buffer.data();
+    item.iImage = image;
+    item.lParam = param;
+    return InsertItem(&item);
+}
+
+BOOL CListCtrl::SetItemText(int row, int column, const QString& text)
+{
+    std::u16string buffer = text.toStdU16String();
+    LVITEMW item;
+    item.iSubItem = column;
+    item.pszText = buffer.data();
+    return static_cast<BOOL>(SendMessage(LVM_SETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item)));
+}
+
+QString CListCtrl::GetItemText(int row, int column) const
+{
+    // As the platform's class does: grow the buffer until the text fits.
+    std::u16string buffer;
+    int size = 256;
+    for (;;) {
+        buffer.assign(size, u'\0');
+        LVITEMW item;
+        item.iSubItem = column;
+        item.pszText = buffer.data();
+        item.cchTextMax = size;
+        auto length = static_cast<int>(const_cast<CListCtrl*>(this)->SendMessage(
+            LVM_GETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item)));
+        if (length < size - 1)
+            return QString::fromUtf16(buffer.data(), length);
+        size *= 2;
+    }
+}
+
+BOOL CListCtrl::GetItem(LVITEMW* item) const
+{
+    return static_cast<BOOL>(const_cast<CListCtrl*>(this)->SendMessage(LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(item)));
+}
+
+BOOL CListCtrl::DeleteAllItems()
+{
+    return static_cast<BOOL>(SendMessage(LVM_DELETEALLITEMS));
+}
+
+BOOL CListCtrl::SetItemState(int row, UINT state, UINT mask)
+{
+    LVITEMW item;
+    item.state = state;
+    item.stateMask = mask;
+    return static_cast<BOOL>(SendMessage(LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item)));
+}
+
+UINT CListCtrl::GetItemState(int row, UINT mask) const
+{
+    return static_cast<UINT>(const_cast<CListCtrl*>(this)->SendMessage(LVM_GETITEMSTATE, static_cast<WPARAM>(row), mask));
+}
+
+int CListCtrl::GetNextItem(int start, UINT flags) const
+{
+    if (!GetSafeHwnd())
+        return -1;
+    return static_cast<int>(const_cast<CListCtrl*>(this)->SendMessage(LVM_GETNEXTITEM, static_cast<WPARAM>(start), flags));
+}
+
+int CListCtrl::InsertColumn(int column, const QString& header, int format, int width)
+{
+    std::u16string buffer = header.toStdU16String();
+    LVCOLUMNW info;
+    info.mask = LVCF_FMT | LVCF_TEXT | (width >= 0 ? LVCF_WIDTH : 0);
+    info.fmt = format;
+    info.cx = width;
+    info.pszText = buffer.data();
+    if (!GetSafeHwnd())
+        return -1;
+    return static_cast<int>(SendMessage(LVM_INSERTCOLUMNW, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&info)));
+}
+
+BOOL CListCtrl::GetColumn(int column, LVCOLUMNW* info) const
+{
+    return static_cast<BOOL>(const_cast<CListCtrl*>(this)->SendMessage(LVM_GETCOLUMNW, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(info)));
+}
+
+int CListCtrl::GetColumnWidth(int column) const
+{
+    return static_cast<int>(const_cast<CListCtrl*>(this)->SendMessage(LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(column)));
+}
+
+BOOL CListCtrl::SetColumnWidth(int column, int width)
+{
+    return static_cast<BOOL>(SendMessage(LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(column), width));
+}
+
+DWORD CListCtrl::SetExtendedStyle(DWORD style)
+{
+    return static_cast<DWORD>(SendMessage(LVM_SETEXTENDEDLISTVIEWSTYLE, 0, static_cast<LPARAM>(style)));
+}
+
+DWORD CListCtrl::GetExtendedStyle() const
+{
+    return static_cast<DWORD>(const_cast<CListCtrl*>(this)->SendMessage(LVM_GETEXTENDEDLISTVIEWSTYLE));
+}
+
+HIMAGELIST CListCtrl::SetImageList(CImageList* list, int type)
+{
+    return reinterpret_cast<HIMAGELIST>(SendMessage(LVM_SETIMAGELIST, static_cast<WPARAM>(type),
+                                                    reinterpret_cast<LPARAM>(list ? list->GetSafeHandle() : nullptr)));
+}
+
+HIMAGELIST CListCtrl::GetImageList(int type) const
+{
+    return reinterpret_cast<HIMAGELIST>(const_cast<CListCtrl*>(this)->SendMessage(LVM_GETIMAGELIST, static_cast<WPARAM>(type)));
+}
+
+LRESULT CListCtrl::DefWindowProc(UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    bool handled = false;
+    LRESULT result = handleListMessage(msg, wParam, lParam, &handled);
+    return handled ? result : CWnd::DefWindowProc(msg, wParam, lParam);
+}
+
+LRESULT CListCtrl::handleListMessage(UINT msg, WPARAM wParam, LPARAM lParam, bool* handled)
+{
+    *handled = true;
+    if (!m_model || !m_view) {
+        *handled = false;
+        return 0;
+    }
+    ui::ListModel& model = *m_model;
+    auto row = static_cast<int>(static_cast<std::intptr_t>(wParam));
+    switch (msg) {
+    case LVM_GETITEMCOUNT:
+        return model.rowCount();
+    case HDM_GETITEMCOUNT:
+        return model.columnCount();
+    case LVM_INSERTITEMW: {
+        auto* item = reinterpret_cast<const LVITEMW*>(lParam);
+        if (!item || item->iSubItem != 0)
+            return -1;
+        QString text = (item->mask & LVIF_TEXT) && item->pszText ? QString::fromUtf16(item->pszText) : QString();
+        int image = (item->mask & LVIF_IMAGE) ? item->iImage : 0;
+        LPARAM param = (item->mask & LVIF_PARAM) ? item->lParam : 0;
+        int at = model.insertRow(item->iItem, text, image, param);
+        if ((item->mask & LVIF_STATE) && item->stateMask)
+            handleListMessage(LVM_SETITEMSTATE, static_cast<WPARAM>(at), lParam, handled);
+        return at;
+    }
+    case LVM_SETITEMTEXTW: {
+        auto* item = reinterpret_cast<const LVITEMW*>(lParam);
+        if (!item)
+            return FALSE;
+        return model.setText(row, item->iSubItem, item->pszText ? QString::fromUtf16(item->pszText) : QString());
+    }
+    case LVM_GETITEMTEXTW: {
+        auto* item = reinterpret_cast<LVITEMW*>(lParam);
+        if (!item || !item->pszText || item->cchTextMax <= 0)
+            return 0;
+        QString text = model.hasRow(row) && item->iSubItem >= 0 && item->iSubItem < model.columnCount()
+                           ? model.text(row, item->iSubItem)
+                           : QString();
+        int length = std::min<int>(static_cast<int>(text.size()), item->cchTextMax - 1);
+        std::copy_n(reinterpret_cast<const char16_t*>(text.utf16()), length, item->pszText);
+        item->pszText[length] = u'\0';
+        return length;
+    }
+    case LVM_GETITEMW: {
+        auto* item = reinterpret_cast<LVITEMW*>(lParam);
+        if (!item || !model.hasRow(item->iItem))
+            return FALSE;
+        const auto& r = model.rows[item->iItem];
+        if (item->mask & LVIF_IMAGE)
+            item->iImage = r.image;
+        if (item->mask & LVIF_PARAM)
+            item->lParam = r.param;
+        if (item->mask & LVIF_STATE)
+            item->state = static_cast<UINT>(handleListMessage(LVM_GETITEMSTATE, item->iItem, item->stateMask, handled));
+        if ((item->mask & LVIF_TEXT) && item->pszText && item->cchTextMax > 0)
+            handleListMessage(LVM_GETITEMTEXTW, item->iItem, lParam, handled);
+        return TRUE;
+    }
+    case LVM_DELETEALLITEMS:
+        model.clear();
+        return TRUE;
+    case LVM_SETITEMSTATE: {
+        auto* item = reinterpret_cast<const LVITEMW*>(lParam);
+        if (!item || (row != -1 && !model.hasRow(row)))
+            return FALSE;
+        QItemSelectionModel* selection = m_view->selectionModel();
+        if (item->stateMask & LVIS_SELECTED) {
+            auto command = (item->state & LVIS_SELECTED) ? QItemSelectionModel::Select : QItemSelectionModel::Deselect;
+            if (row == -1) {
+                if (model.rowCount() > 0) {
+                    QItemSelection all(model.index(0, 0), model.index(model.rowCount() - 1, 0));
+                    selection->select(all, command | QItemSelectionModel::Rows);
+                }
+            } else {
+                selection->select(model.index(row, 0), command | QItemSelectionModel::Rows);
+            }
+        }
+        if ((item->stateMask & LVIS_FOCUSED) && row != -1) {
+            if (item->state & LVIS_FOCUSED)
+                selection->setCurrentIndex(model.index(row, 0), QItemSelectionModel::NoUpdate);
+            else if (selection->currentIndex().row() == row)
+                selection->setCurrentIndex({}, QItemSelectionModel::NoUpdate);
+        }
+        return TRUE;
+    }
+    case LVM_GETITEMSTATE: {
+        if (!model.hasRow(row))
+            return 0;
+        UINT state = 0;
+        QItemSelectionModel* selection = m_view->selectionModel();
+        if (selection->isRowSelected(row, {}))
+            state |= LVIS_SELECTED;
+        if (selection->currentIndex().isValid() && selection->currentIndex().row() == row)
+            state |= LVIS_FOCUSED;
+        return state & static_cast<UINT>(lParam);
+    }
+    case LVM_GETNEXTITEM: {
+        auto flags = static_cast<UINT>(lParam);
+        QItemSelectionModel* selection = m_view->selectionModel();
+        for (int r = std::max(row + 1, 0); r < model.rowCount(); ++r) {
+            bool match = true;
+            if ((flags & LVNI_SELECTED) && !selection->isRowSelected(r, {}))
+                match = false;
+            if ((flags & LVNI_FOCUSED) && selection->currentIndex().row() != r)
+                match = false;
+            if (match)
+                return r;
+        }
+        return -1;
+    }
+    case LVM_INSERTCOLUMNW: {
+        auto* info = reinterpret_cast<const LVCOLUMNW*>(lParam);
+        if (!info)
+            return -1;
+        ui::ListModel::Column column;
+        if ((info->mask & LVCF_TEXT) && info->pszText)
+            column.header = QString::fromUtf16(info->pszText);
+        if (info->mask & LVCF_FMT)
+            column.format = info->fmt;
+        int at = model.insertColumn(row, column);
+        if ((info->mask & LVCF_WIDTH) && info->cx >= 0)
+            m_view->header()->resizeSection(at, info->cx);
+        return at;
+    }
+    case LVM_GETCOLUMNW: {
+        auto* info = reinterpret_cast<LVCOLUMNW*>(lParam);
+        if (!info || row < 0 || row >= model.columnCount())
+            return FALSE;
+        if (info->mask & LVCF_FMT)
+            info->fmt = model.columns[row].format;
+        if (info->mask & LVCF_WIDTH)
+            info->cx = m_view->header()->sectionSize(row);
+        if ((info->mask & LVCF_TEXT) && info->pszText && info->cchTextMax > 0) {
+            const QString& header = model.columns[row].header;
+            int length = std::min<int>(static_cast<int>(header.size()), info->cchTextMax - 1);
+            std::copy_n(reinterpret_cast<const char16_t*>(header.utf16()), length, info->pszText);
+            info->pszText[length] = u'\0';
+        }
+        return TRUE;
+    }
+    case LVM_GETCOLUMNWIDTH:
+        return row >= 0 && row < model.columnCount() ? m_view->header()->sectionSize(row) : 0;
+    case LVM_SETCOLUMNWIDTH:
+        if (row < 0 || row >= model.columnCount())
+            return FALSE;
+        m_view->header()->resizeSection(row, static_cast<int>(lParam));
+        return TRUE;
+    case LVM_SETEXTENDEDLISTVIEWSTYLE: {
+        DWORD previous = m_extendedStyle;
+        m_extendedStyle = wParam ? (m_extendedStyle & ~DWORD(wParam)) | (DWORD(lParam) & DWORD(wParam)) : DWORD(lParam);
+        return previous;
+    }
+    case LVM_GETEXTENDEDLISTVIEWSTYLE:
+        return m_extendedStyle;
+    case LVM_SETIMAGELIST: {
+        if (static_cast<int>(wParam) != LVSIL_SMALL)
+            return 0;
+        HIMAGELIST previous = m_smallImages;
+        m_smallImages = reinterpret_cast<HIMAGELIST>(lParam);
+        model.images = m_smallImages;
+        m_view->viewport()->update();
+        return reinterpret_cast<LRESULT>(previous);
+    }
+    case LVM_GETIMAGELIST:
+        return static_cast<int>(wParam) == LVSIL_SMALL ? reinterpret_cast<LRESULT>(m_smallImages) : 0;
+    default:
+        *handled = false;
+        return 0;
+    }
+}
+
+void CListCtrl::DrawItem(LPDRAWITEMSTRUCT)
+{
+}
+
+void CListCtrl::paintRow(QPainter* painter, int row, const QRect& rowRect, bool focused)
+{
+    CDC dc(painter);
+    DRAWITEMSTRUCT dis;
+    dis.CtlType = ODT_LISTVIEW;
+    dis.CtlID = GetDlgCtrlID();
+    dis.itemID = static_cast<UINT>(row);
+    dis.itemAction = ODA_DRAWENTIRE;
+    if (GetItemState(row, LVIS_SELECTED))
+        dis.itemState |= ODS_SELECTED;
+    if (focused)
+        dis.itemState |= ODS_FOCUS;
+    dis.hwndItem = GetSafeHwnd();
+    dis.hDC = &dc;
+    dis.rcItem = CRect::fromQRect(rowRect);
+    DrawItem(&dis);
+}
+
+void CListCtrl::renderRows(QPainter* painter, int first, int last)
+{
+    if (!m_model || !m_view)
+        return;
+    first = std::max(first, 0);
+    last = std::min(last, m_model->rowCount() - 1);
+    int height = rowHeight();
+    int width = m_view->header()->length();
+    for (int row = first; row <= last; ++row)
+        paintRow(painter, row, QRect(0, (row - first) * height, width, height), false);
+}

@@ -1,0 +1,173 @@
+#pragma once
+// CListCtrl: a report-view list control. It keeps its rows in its own model, and every operation is
+// a message sent to the control's window: from another thread it runs on the GUI thread while the
+// caller waits, so workers may add and change rows, in order, without locks. A write to a row that
+// does not exist is ignored.
+
+#include "platform/ui/gdi.h"
+#include "platform/ui/imagelist.h"
+#include "platform/ui/wnd.h"
+
+#include <QPointer>
+#include <QString>
+
+inline constexpr UINT LVM_FIRST = 0x1000;
+inline constexpr UINT LVM_GETIMAGELIST = LVM_FIRST + 2;
+inline constexpr UINT LVM_SETIMAGELIST = LVM_FIRST + 3;
+inline constexpr UINT LVM_GETITEMCOUNT = LVM_FIRST + 4;
+inline constexpr UINT LVM_DELETEALLITEMS = LVM_FIRST + 9;
+inline constexpr UINT LVM_GETNEXTITEM = LVM_FIRST + 12;
+inline constexpr UINT LVM_GETCOLUMNWIDTH = LVM_FIRST + 29;
+inline constexpr UINT LVM_SETCOLUMNWIDTH = LVM_FIRST + 30;
+inline constexpr UINT LVM_SETITEMSTATE = LVM_FIRST + 43;
+inline constexpr UINT LVM_GETITEMSTATE = LVM_FIRST + 44;
+inline constexpr UINT LVM_SETEXTENDEDLISTVIEWSTYLE = LVM_FIRST + 54;
+inline constexpr UINT LVM_GETEXTENDEDLISTVIEWSTYLE = LVM_FIRST + 55;
+inline constexpr UINT LVM_GETITEMW = LVM_FIRST + 75;
+inline constexpr UINT LVM_INSERTITEMW = LVM_FIRST + 77;
+inline constexpr UINT LVM_GETCOLUMNW = LVM_FIRST + 95;
+inline constexpr UINT LVM_INSERTCOLUMNW = LVM_FIRST + 97;
+inline constexpr UINT LVM_GETITEMTEXTW = LVM_FIRST + 115;
+inline constexpr UINT LVM_SETITEMTEXTW = LVM_FIRST + 116;
+inline constexpr UINT HDM_GETITEMCOUNT = 0x1200;
+
+inline constexpr DWORD LVS_REPORT = 0x0001;
+inline constexpr DWORD LVS_SHOWSELALWAYS = 0x0008;
+inline constexpr DWORD LVS_OWNERDRAWFIXED = 0x0400;
+inline constexpr DWORD LVS_EX_FULLROWSELECT = 0x00000020;
+
+inline constexpr UINT LVIF_TEXT = 0x0001;
+inline constexpr UINT LVIF_IMAGE = 0x0002;
+inline constexpr UINT LVIF_PARAM = 0x0004;
+inline constexpr UINT LVIF_STATE = 0x0008;
+inline constexpr UINT LVIS_FOCUSED = 0x0001;
+inline constexpr UINT LVIS_SELECTED = 0x0002;
+inline constexpr UINT LVNI_ALL = 0x0000;
+inline constexpr UINT LVNI_FOCUSED = 0x0001;
+inline constexpr UINT LVNI_SELECTED = 0x0002;
+
+inline constexpr UINT LVCF_FMT = 0x0001;
+inline constexpr UINT LVCF_WIDTH = 0x0002;
+inline constexpr UINT LVCF_TEXT = 0x0004;
+inline constexpr int LVCFMT_LEFT = 0x0000;
+inline constexpr int LVCFMT_RIGHT = 0x0001;
+inline constexpr int LVCFMT_CENTER = 0x0002;
+
+inline constexpr UINT ODT_LISTVIEW = 102;
+inline constexpr UINT ODA_DRAWENTIRE = 0x0001;
+inline constexpr UINT ODS_SELECTED = 0x0001;
+inline constexpr UINT ODS_FOCUS = 0x0010;
+
+struct LVITEMW {
+    UINT mask = 0;
+    int iItem = 0;
+    int iSubItem = 0;
+    UINT state = 0;
+    UINT stateMask = 0;
+    LPWSTR pszText = nullptr;
+    int cchTextMax = 0;
+    int iImage = 0;
+    LPARAM lParam = 0;
+};
+
+struct LVCOLUMNW {
+    UINT mask = 0;
+    int fmt = 0;
+    int cx = 0;
+    LPWSTR pszText = nullptr;
+    int cchTextMax = 0;
+    int iSubItem = 0;
+};
+
+using HDC = CDC*;
+
+struct DRAWITEMSTRUCT {
+    UINT CtlType = 0;
+    UINT CtlID = 0;
+    UINT itemID = 0;
+    UINT itemAction = 0;
+    UINT itemState = 0;
+    HWND hwndItem = nullptr;
+    HDC hDC = nullptr;
+    RECT rcItem;
+    std::uintptr_t itemData = 0;
+};
+using LPDRAWITEMSTRUCT = DRAWITEMSTRUCT*;
+
+class CListCtrl;
+
+// The list's column header; it shares the list's window.
+class CHeaderCtrl {
+public:
+    explicit CHeaderCtrl(CListCtrl* list) : m_list(list) {}
+    // [any thread]
+    int GetItemCount() const;
+
+private:
+    CListCtrl* m_list;
+};
+
+namespace ui {
+class ListModel;
+class ListView;
+} // namespace ui
+
+class CListCtrl : public CWnd {
+public:
+    CListCtrl();
+    ~CListCtrl() override;
+
+    // Every operation below: [any thread] (a message sent to the control), 0, -1 or FALSE before
+    // the control exists.
+    int GetItemCount() const;
+    // Inserts a row at index (or at the end when index is past it) with its column-0 text and image
+    // when the mask asks for them; gives the new row's index, -1 on failure.
+    int InsertItem(const LVITEMW* item);
+    int InsertItem(UINT mask, int index, const QString& text, UINT state, UINT stateMask, int image,
+                   LPARAM param);
+    // FALSE, changing nothing, when the row or column does not exist.
+    BOOL SetItemText(int row, int column, const QString& text);
+    // The empty string for a row or column that does not exist.
+    QString GetItemText(int row, int column) const;
+    BOOL GetItem(LVITEMW* item) const;
+    BOOL DeleteAllItems();
+    // row -1 sets every row.
+    BOOL SetItemState(int row, UINT state, UINT mask);
+    UINT GetItemState(int row, UINT mask) const;
+    // The next row after start (-1: from the top) with the flags' state; -1 when none.
+    int GetNextItem(int start, UINT flags) const;
+    int InsertColumn(int column, const QString& header, int format = LVCFMT_LEFT, int width = -1);
+    BOOL GetColumn(int column, LVCOLUMNW* info) const;
+    int GetColumnWidth(int column) const;
+    BOOL SetColumnWidth(int column, int width);
+    DWORD SetExtendedStyle(DWORD style);
+    DWORD GetExtendedStyle() const;
+    // Gives the list's previous image list of that type. The list is not owned by the control.
+    HIMAGELIST SetImageList(CImageList* list, int type);
+    HIMAGELIST GetImageList(int type) const;
+    CHeaderCtrl* GetHeaderCtrl() { return &m_header; }
+
+    // [GUI thread] Called for each row to paint when the control has LVS_OWNERDRAWFIXED.
+    virtual void DrawItem(LPDRAWITEMSTRUCT drawItem);
+
+    // [GUI thread] For tests and benchmarks: paints the rows first..last (clamped) into painter as
+    // the control would, at their positions relative to the first one.
+    void renderRows(QPainter* painter, int first, int last);
+    // [GUI thread] The height of one row in pixels.
+    int rowHeight() const;
+
+protected:
+    QWidget* createWidget(QWidget* parent) override;
+    LRESULT DefWindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    friend class ui::ListView;
+    void paintRow(QPainter* painter, int row, const QRect& rowRect, bool focused);
+    LRESULT handleListMessage(UINT msg, WPARAM wParam, LPARAM lParam, bool* handled);
+
+    CHeaderCtrl m_header;
+    QPointer<ui::ListModel> m_model;
+    QPointer<ui::ListView> m_view;
+    HIMAGELIST m_smallImages = nullptr;
+    DWORD m_extendedStyle = 0;
+};

@@ -1,0 +1,154 @@
+#include "platform/ui/listctrl.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// Records the text writes as they reach the control, and on which thread.
+class RecordingList : public CListCtrl {
+public:
+    std::vector<QString> writes;
+    std::vector<QThread*> threads;
+
+    LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override
+    {
+        if (msg == LVM_SETITEMTEXTW) {
+            writes.push_back(QString::fromUtf16(reinterpret_cast<const LVITEMW*>(lParam)->pszText));
+            threads.push_back(QThread::currentThread());
+        }
+        return CListCtrl::WindowProc(msg, wParam, lParam);
+    }
+};
+
+template <class Pred>
+bool pumpUntil(Pred done, int timeoutMs = 30000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
+class ListControl : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT, CRect(0, 0, 400, 300), nullptr, 0));
+        list.InsertColumn(0, QStringLiteral("A"), LVCFMT_LEFT, 100);
+        list.InsertColumn(1, QStringLiteral("B"), LVCFMT_CENTER, 80);
+    }
+    RecordingList list;
+};
+
+TEST_F(ListControl, TenThousandWritesFromAWorkerArriveInOrderOnTheGuiThread)
+{
+    ASSERT_EQ(list.InsertItem(LVIF_TEXT, 0, QStringLiteral("row"), 0, 0, 0, 0), 0);
+    constexpr int kWrites = 10000;
+    std::atomic<bool> done = false;
+    bool everyReadSawItsWrite = true;
+    std::thread worker([&] {
+        for (int i = 0; i < kWrites; ++i) {
+            QString text = QString::number(i);
+            list.SetItemText(0, 1, text);
+            // A sent write has been carried out when the call returns.
+            if (i % 1000 == 0 && list.GetItemText(0, 1) != text)
+                everyReadSawItsWrite = false;
+        }
+        done = true;
+    });
+    ASSERT_TRUE(pumpUntil([&] { return done.load(); }));
+    worker.join();
+
+    ASSERT_EQ(list.writes.size(), size_t(kWrites));
+    for (int i = 0; i < kWrites; ++i) {
+        ASSERT_EQ(list.writes[i], QString::number(i));
+        ASSERT_EQ(list.threads[i], QThread::currentThread());
+    }
+    EXPECT_TRUE(everyReadSawItsWrite);
+    EXPECT_EQ(list.GetItemText(0, 1), QStringLiteral("9999"));
+}
+
+TEST_F(ListControl, WritesToMissingRowsOrColumnsAreIgnored)
+{
+    list.InsertItem(LVIF_TEXT, 0, QStringLiteral("first"), 0, 0, 0, 0);
+    list.InsertItem(LVIF_TEXT, 1, QStringLiteral("second"), 0, 0, 0, 0);
+    list.SetItemText(1, 1, QStringLiteral("kept"));
+
+    struct Case {
+        int row;
+        int column;
+    };
+    for (Case c : {Case{2, 1}, Case{-1, 1}, Case{100000, 0}, Case{0, 2}, Case{0, -1}})
+        EXPECT_FALSE(list.SetItemText(c.row, c.column, QStringLiteral("lost"))) << c.row << "," << c.column;
+    BOOL fromWorker = TRUE;
+    std::thread worker([&] { fromWorker = list.SetItemText(7, 1, QStringLiteral("lost")); });
+    ASSERT_TRUE(pumpUntil([&] { return fromWorker == FALSE; }));
+    worker.join();
+
+    EXPECT_EQ(list.GetItemCount(), 2);
+    EXPECT_EQ(list.GetItemText(0, 0), QStringLiteral("first"));
+    EXPECT_EQ(list.GetItemText(1, 1), QStringLiteral("kept"));
+    EXPECT_EQ(list.GetItemText(5, 0), QString()); // reading a missing row gives nothing
+}
+
+TEST_F(ListControl, RowsColumnsSelectionAndLongTexts)
+{
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(list.InsertItem(LVIF_TEXT, list.GetItemCount(), QString::number(i), 0, 0, 0, 0), i);
+    // Inserting in the middle moves the rows after it.
+    EXPECT_EQ(list.InsertItem(LVIF_TEXT, 2, QStringLiteral("mid"), 0, 0, 0, 0), 2);
+    EXPECT_EQ(list.GetItemText(3, 0), QStringLiteral("2"));
+
+    QString longText(5000, u'x');
+    list.SetItemText(0, 1, longText);
+    EXPECT_EQ(list.GetItemText(0, 1), longText); // never cut short
+
+    EXPECT_EQ(list.GetHeaderCtrl()->GetItemCount(), 2);
+    LVCOLUMNW column;
+    column.mask = LVCF_FMT | LVCF_WIDTH;
+    ASSERT_TRUE(list.GetColumn(1, &column));
+    EXPECT_EQ(column.fmt, LVCFMT_CENTER);
+    EXPECT_EQ(column.cx, 80);
+    list.SetColumnWidth(1, 130);
+    EXPECT_EQ(list.GetColumnWidth(1), 130);
+
+    list.SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);
+    list.SetItemState(4, LVIS_SELECTED, LVIS_SELECTED);
+    std::vector<int> selected;
+    for (int i = list.GetNextItem(-1, LVNI_SELECTED); i != -1; i = list.GetNextItem(i, LVNI_SELECTED))
+        selected.push_back(i);
+    EXPECT_EQ(selected, (std::vector<int>{1, 4}));
+    list.SetItemState(-1, LVIS_SELECTED, LVIS_SELECTED);
+    EXPECT_EQ(list.GetItemState(5, LVIS_SELECTED), LVIS_SELECTED);
+
+    EXPECT_TRUE(list.DeleteAllItems());
+    EXPECT_EQ(list.GetItemCount(), 0);
+    EXPECT_EQ(list.GetNextItem(-1, LVNI_SELECTED), -1);
+}
+
+TEST(ListControlLifetime, OperationsOnAControlThatIsGoneChangeNothing)
+{
+    CListCtrl list;
+    EXPECT_EQ(list.GetItemCount(), 0);
+    EXPECT_EQ(list.InsertItem(LVIF_TEXT, 0, QStringLiteral("x"), 0, 0, 0, 0), -1);
+    ASSERT_TRUE(list.Create(WS_CHILD, CRect(), nullptr, 0));
+    list.InsertColumn(0, QStringLiteral("A"));
+    EXPECT_EQ(list.InsertItem(LVIF_TEXT, 0, QStringLiteral("x"), 0, 0, 0, 0), 0);
+    list.DestroyWindow();
+    EXPECT_FALSE(list.SetItemText(0, 0, QStringLiteral("y")));
+    EXPECT_EQ(list.GetItemCount(), 0);
+    EXPECT_EQ(list.GetNextItem(-1, LVNI_ALL), -1);
+}
+
+} // namespace
