@@ -6,6 +6,7 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/resources.h"
 #include "resources/resource.h"
+#include "resources/wavory_resources.h"
 
 #include <QUrl>
 
@@ -70,5 +71,5 @@ int CWavoryApp::ExitInstance()
 
 void CWavoryApp::HtmlHelp(std::uintptr_t, UINT)
 {
-    shell::openUrl(QUrl::fromLocalFile(helpFilePath()));
+    shell::openUrl(QUrl::fromLocalFile(wavoryShareDir() + QStringLiteral("/help/index.html")));
 }

@@ -12,7 +12,8 @@ public:
     // start-up with a message on standard error), its icon, then it is shown.
     BOOL InitInstance() override;
     int ExitInstance() override;
-    // [GUI thread] Opens the user guide through the shell, so a test can see where it goes.
+    // [GUI thread] Opens the user guide that ships with the program (share/wavory/help/index.html)
+    // through the shell, so a test can see where it goes.
     void HtmlHelp(std::uintptr_t data, UINT command) override;
 
     static const ui::MessageMap& messageMap();
