@@ -7,11 +7,18 @@
 
 namespace ape {
 
+// The 32-bit rules of 8-, 16- and 24-bit audio come in variants because decoders differ in where
+// they keep sums exact; a file decodes correctly wherever the decoder's rule gives the same values
+// as the encoder's, which is everywhere unless a sum actually leaves the 32-bit range.
 enum class Arithmetic {
-    // 8-, 16- and 24-bit audio: 32-bit state, predictor and filter sums wrap to 32 bits.
+    // The stage-2 sum and the filters' rounding addition wrap to 32 bits (the original rule;
+    // files only the original decoder reads: more than two channels).
     Wrapped,
-    // 24-bit stereo at the top level: the predictor's final sum and the filters' rounding addition
-    // are exact, so that every decoder computes the same residual.
+    // The stage-2 sum wraps, the filters' rounding addition is exact: FFmpeg's rule for mono,
+    // pseudo-stereo and every frame below the top level.
+    ExactRounding,
+    // Both exact: FFmpeg's rule for stereo frames at the top level, also accepted by the original
+    // decoder.
     Exact,
     // 32-bit audio: 64-bit state throughout; filter coefficients and steps are 32-bit.
     Wide,

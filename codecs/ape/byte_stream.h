@@ -5,7 +5,7 @@
 
 #include <cstdint>
 #include <functional>
-#include <vector>
+#include <memory>
 
 namespace ape {
 
@@ -18,8 +18,8 @@ public:
 
     void put(std::uint8_t byte)
     {
-        m_buffer.push_back(byte);
-        if (m_buffer.size() >= FlushThreshold) [[unlikely]]
+        m_buffer[m_size++] = byte;
+        if (m_size == FlushThreshold) [[unlikely]]
             flushGroups();
     }
     void putBigEndian32(std::uint32_t v)
@@ -30,7 +30,7 @@ public:
         put(std::uint8_t(v));
     }
     // Bytes put so far.
-    std::uint64_t position() const { return m_flushed + m_buffer.size(); }
+    std::uint64_t position() const { return m_flushed + m_size; }
     // Pads to the next multiple of 4, adding a whole zero group when already aligned, and stores
     // everything. Gives the stored length.
     std::uint64_t finish();
@@ -43,7 +43,8 @@ private:
     void flushGroups();
 
     Sink m_sink;
-    std::vector<std::uint8_t> m_buffer;
+    std::unique_ptr<std::uint8_t[]> m_buffer;
+    std::size_t m_size = 0;
     std::uint64_t m_flushed = 0;
     bool m_good = true;
 };

@@ -73,6 +73,10 @@ std::vector<std::pair<int, int>> transformedPairs(int bits, int channels)
     return {};
 }
 
+// Arithmetic of frames coded as mono: FFmpeg wraps the stage-2 sum there even at the top level.
+template <Arithmetic A>
+constexpr Arithmetic monoArithmetic = A == Arithmetic::Exact ? Arithmetic::ExactRounding : A;
+
 template <Arithmetic A>
 class FrameEncoderImpl final : public FrameEncoder {
 public:
@@ -89,7 +93,7 @@ public:
         for (int c = 0; c < format.channels; ++c) {
             Channel& channel = m_channels.emplace_back();
             for (int f = 0; f < format.level.filterCount; ++f)
-                channel.filters.emplace_back(format.level.filters[f].order, format.level.filters[f].shift);
+                channel.filters.push_back(makeNNFilter<A>(format.level.filters[f].order, format.level.filters[f].shift));
         }
     }
 
@@ -107,9 +111,10 @@ public:
         for (Channel& channel : m_channels) {
             channel.predictor.reset();
             for (auto& filter : channel.filters)
-                filter.reset();
+                filter->reset();
             channel.residuals.reset();
         }
+        m_monoPredictor.reset();
         m_coder.reset();
         m_lastX = 0;
 
@@ -132,7 +137,7 @@ public:
 private:
     struct Channel {
         OffsetPredictor<A> predictor;
-        std::vector<NNFilter<A>> filters;
+        std::vector<std::unique_ptr<NNFilter<A>>> filters;
         ResidualCoder residuals;
     };
 
@@ -175,7 +180,7 @@ private:
     void finishChannel(Channel& channel, Sample* r, int n)
     {
         for (auto& filter : channel.filters)
-            filter.apply(r, n);
+            filter->apply(r, n);
     }
 
     // X is channel 0 and Y channel 1; Y is coded first in each block and is predicted from the
@@ -210,8 +215,13 @@ private:
             Sample* v = values(c);
             Sample* r = residuals(c);
             Channel& channel = m_channels[c];
-            for (int i = 0; i < n; ++i)
-                r[i] = channel.predictor.template residual<false>(v[i], 0);
+            if constexpr (A == monoArithmetic<A>) {
+                for (int i = 0; i < n; ++i)
+                    r[i] = channel.predictor.template residual<false>(v[i], 0);
+            } else {
+                for (int i = 0; i < n; ++i)
+                    r[i] = m_monoPredictor.template residual<false>(v[i], 0);
+            }
             finishChannel(channel, r, n);
         }
         for (int i = 0; i < n; ++i)
@@ -224,6 +234,8 @@ private:
     RangeCoder m_coder;
     std::vector<std::pair<int, int>> m_pairs;
     std::vector<Channel> m_channels;
+    // Channel 0's predictor in frames coded as mono, where its arithmetic differs.
+    OffsetPredictor<monoArithmetic<A>> m_monoPredictor;
     std::vector<Sample> m_values;
     std::vector<Sample> m_residuals;
     Sample m_lastX = 0;
@@ -235,11 +247,11 @@ std::unique_ptr<FrameEncoder> makeFrameEncoder(const StreamFormat& format, ByteS
 {
     if (format.bitsPerSample == 32)
         return std::make_unique<FrameEncoderImpl<Arithmetic::Wide>>(format, out);
-    // Exact sums for 24-bit stereo at the top level: the one case where decoders disagree about
-    // wrapped sums often enough to matter, and where all of them accept exact ones.
-    if (format.bitsPerSample == 24 && format.channels == 2 && format.level.level == 5000)
+    if (format.channels > 2)
+        return std::make_unique<FrameEncoderImpl<Arithmetic::Wrapped>>(format, out);
+    if (format.channels == 2 && format.level.level == 5000)
         return std::make_unique<FrameEncoderImpl<Arithmetic::Exact>>(format, out);
-    return std::make_unique<FrameEncoderImpl<Arithmetic::Wrapped>>(format, out);
+    return std::make_unique<FrameEncoderImpl<Arithmetic::ExactRounding>>(format, out);
 }
 
 } // namespace ape

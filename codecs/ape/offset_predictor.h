@@ -84,7 +84,7 @@ private:
     template <bool HasCross>
     Sample predict(Sample current, const Sample (&hB)[5]) const
     {
-        if constexpr (A == Arithmetic::Wrapped) {
+        if constexpr (A == Arithmetic::Wrapped || A == Arithmetic::ExactRounding) {
             std::uint32_t pa = 0, pb = 0;
             for (int i = 0; i < 4; ++i)
                 pa += std::uint32_t(m_coefA[i]) * std::uint32_t(m_historyA[i]);

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace ape {
@@ -50,6 +51,9 @@ bool OutputFile::create(const std::string& path)
     m_fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (m_fd < 0)
         return false;
+    // Only a regular file is ever removed again: never a device such as /dev/full.
+    struct stat info {};
+    m_removable = ::fstat(m_fd, &info) == 0 && S_ISREG(info.st_mode);
     m_path = path;
     return true;
 }
@@ -97,9 +101,10 @@ bool OutputFile::close()
 void OutputFile::remove()
 {
     close();
-    if (!m_path.empty())
+    if (m_removable && !m_path.empty())
         ::unlink(m_path.c_str());
     m_path.clear();
+    m_removable = false;
 }
 
 } // namespace ape

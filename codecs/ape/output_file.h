@@ -24,13 +24,14 @@ public:
     bool writeAt(std::uint64_t offset, const void* data, std::size_t size);
     // Closes; false when the system reports that buffered data could not be written.
     bool close();
-    // Closes and deletes the file.
+    // Closes and deletes the file, if it is a regular file.
     void remove();
     bool isOpen() const { return m_fd >= 0; }
 
 private:
     int m_fd = -1;
     std::string m_path;
+    bool m_removable = false;
 };
 
 } // namespace ape

@@ -1,0 +1,71 @@
+#pragma once
+// DecodeGraph: turns one media file into one PCM WAV file through the media framework. It has
+// the framework render the file for playback, takes the renderers out, and joins the decoded
+// audio to the WAV-writing filter ("Wave Dest") followed by the File Writer ("Output file").
+//
+// Use (all on the main thread, COM initialised, never two calls at once):
+//   DecodeGraph graph;                       // creates the filter graph manager, once
+//   graph.Build(source, wav, hwnd);          // failure: mark the row failed; the graph is empty
+//   graph.Run(hwnd);                         // WM_DECODE_EVENT / WM_DECODE_PROGRESS start coming
+//   on WM_DECODE_EVENT: graph.TakeEvent(&code);
+//       EC_COMPLETE: graph.Stop(); graph.Clear();  the WAV file is closed and complete
+//       isAbortEvent(code): graph.Stop(); graph.Clear();  the row failed; delete the partial WAV
+//       anything else (or nothing taken): keep waiting
+//   on Stop Convert: graph.Stop(); graph.Clear();
+// Between files the graph holds no filters; the same object serves every file.
+
+#include "decode/messages.h"
+#include "platform/com/comptr.h"
+#include "platform/media/graph.h"
+#include "platform/media/media_errors.h"
+
+#include <string>
+
+class DecodeGraph {
+public:
+    // [main thread, COM initialised] Creates the filter graph manager. When that fails, every
+    // operation returns CreationStatus() and does nothing.
+    DecodeGraph();
+    // [main thread] Stops and empties the graph, then releases it.
+    ~DecodeGraph();
+    DecodeGraph(const DecodeGraph&) = delete;
+    DecodeGraph& operator=(const DecodeGraph&) = delete;
+
+    // S_OK, or the failure of creating the graph manager (for instance it is not registered).
+    HRESULT CreationStatus() const { return m_creationStatus; }
+
+    // [main thread, empty graph] Builds the graph that decodes sourcePath into wavPath and names
+    // notifyWindow for WM_DECODE_PROGRESS. S_OK when the source was rendered and its audio joined
+    // to the WAV-writing filter and File Writer. On failure the graph is empty again and the
+    // result is the first failure: RenderFile's (missing file, unreadable or refused format, no
+    // decodable stream), the creation or adding of a filter (REGDB_E_CLASSNOTREG when the
+    // WAV-writing filter is not registered), or VFW_E_CANNOT_CONNECT when no stream of the source
+    // is audio the WAV-writing filter takes. The WAV file is not touched yet.
+    HRESULT Build(const std::u16string& sourcePath, const std::u16string& wavPath, HWND notifyWindow);
+
+    // [main thread, built graph] Names notifyWindow for WM_DECODE_EVENT and starts the graph.
+    // Returns a failing QueryInterface's status, else S_OK. A graph that fails to start is not
+    // reported here: its failure arrives as an EC_ERRORABORT event like any other.
+    HRESULT Run(HWND notifyWindow);
+
+    // [main thread] Takes one waiting graph event without waiting. S_OK with *eventCode set (and
+    // *param1, when asked, set to the event's first parameter: the failure status of an abort
+    // event); S_FALSE when no event waits (outputs untouched); a failing QueryInterface's status.
+    // EC_COMPLETE ends a decode; isAbortEvent(code) codes (EC_ERRORABORT, EC_USERABORT, ...) mean
+    // the graph streams no more and no EC_COMPLETE will come: the caller ends the row as failed.
+    HRESULT TakeEvent(LONG* eventCode, LONG_PTR* param1 = nullptr);
+
+    // [main thread] Stops the graph: when it returns no streaming thread runs and events not yet
+    // taken are dropped. The WAV file is closed by Clear.
+    void Stop();
+
+    // [main thread] Removes every filter; the File Writer closes its file. The graph object stays.
+    void Clear();
+
+    // The graph manager itself, for inspection (tests, diagnostics); null when creation failed.
+    IGraphBuilder* graph() const { return m_graph.get(); }
+
+private:
+    com::ComPtr<IGraphBuilder> m_graph;
+    HRESULT m_creationStatus = E_UNEXPECTED;
+};

@@ -1,0 +1,162 @@
+#include "engine/driver/encode_worker.h"
+
+#include "engine/driver/output_paths.h"
+#include "engine/driver/wav_layout.h"
+#include "platform/com/automation.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+namespace {
+
+QString extensionOf(IAudioEncoder& encoder)
+{
+    BSTR ext = nullptr;
+    if (FAILED(encoder.GetExtName(&ext)) || !ext)
+        return {};
+    QString copy = QString::fromUtf16(ext, SysStringLen(ext));
+    SysFreeString(ext);
+    return copy;
+}
+
+// Reads the samples of the data chunk block by block and no further.
+class SampleReader {
+public:
+    SampleReader(QFile& file, std::uint64_t dataSize) : m_file(file), m_remaining(dataSize) {}
+
+    // Bytes read into buffer (up to one block); 0 at the end of the samples; -1 when the file
+    // fails or ends before its data chunk does.
+    qint64 next(char* buffer)
+    {
+        const qint64 wanted = static_cast<qint64>(std::min<std::uint64_t>(kEncodeBlockSize, m_remaining));
+        if (wanted == 0)
+            return 0;
+        const qint64 n = m_file.read(buffer, wanted);
+        if (n <= 0)
+            return -1;
+        m_remaining -= static_cast<std::uint64_t>(n);
+        return n;
+    }
+
+private:
+    QFile& m_file;
+    std::uint64_t m_remaining;
+};
+
+// Hands one block to the encoder in an array of its own, destroyed as soon as the call returns,
+// so the encoder never holds on to memory of the main program.
+bool passBlock(IAudioEncoder& encoder, const char* bytes, qint64 n)
+{
+    SAFEARRAY* block = SafeArrayCreateVector(VT_I1, 0, kEncodeBlockSize);
+    if (!block)
+        return false;
+    void* data = nullptr;
+    if (FAILED(SafeArrayAccessData(block, &data))) {
+        SafeArrayDestroy(block);
+        return false;
+    }
+    std::memcpy(data, bytes, static_cast<std::size_t>(n));
+    SafeArrayUnaccessData(block);
+    encoder.WriteStream(block, static_cast<long>(n));
+    SafeArrayDestroy(block);
+    return true;
+}
+
+} // namespace
+
+QString EncodeProgressText(std::uint64_t count, std::uint64_t fileSize)
+{
+    if (count % 1000 != 0 || fileSize == 0)
+        return {};
+    const int percent = static_cast<int>(static_cast<double>(count) / static_cast<double>(fileSize) * 100.0);
+    return QStringLiteral("encoding %1%").arg(percent);
+}
+
+EncodeOutcome RunEncode(EncodeJob& job)
+{
+    // The one reference ends in this function, whatever happens.
+    com::ComPtr<IAudioEncoder> encoder = std::move(job.encoder);
+    if (!encoder)
+        return EncodeOutcome::OutputNotCreated;
+    const QString wavPath = job.wavPath;
+    const QString wanted = ReplaceExtension(wavPath, extensionOf(*encoder.get()));
+
+    QFile wav(wavPath);
+    if (!wav.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return EncodeOutcome::WavNotOpened;
+    const WavLayout layout = ReadWavLayout(wav);
+    if (!layout.isIntegerPcm())
+        return EncodeOutcome::WavUnreadable;
+
+    // Never over an existing file, the row's own source included.
+    const QString output = ReserveFreeName(wanted);
+    if (output.isEmpty())
+        return EncodeOutcome::OutputNotCreated;
+    job.outputPath = output;
+
+    encoder->Init(static_cast<long>(layout.samplesPerSecond), layout.bitsPerSample, layout.channels);
+    // A plain NUL-terminated buffer, as the contract allows; the encoder copies it.
+    std::u16string outputName = output.toStdU16String();
+    encoder->SetOutputFileName(outputName.data());
+    encoder->Open();
+
+    const std::uint64_t fileSize = static_cast<std::uint64_t>(wav.size());
+    SampleReader reader(wav, layout.dataSize);
+    char buffer[kEncodeBlockSize];
+    EncodeOutcome outcome = EncodeOutcome::Encoded;
+    qint64 n = reader.next(buffer);
+    std::uint64_t count = n > 0 ? static_cast<std::uint64_t>(n) : 0;
+    while (n > 0) {
+        if (job.stopRequested.load()) {
+            outcome = EncodeOutcome::Stopped;
+            break;
+        }
+        if (!passBlock(*encoder.get(), buffer, n)) {
+            outcome = EncodeOutcome::OutOfMemory;
+            break;
+        }
+        n = reader.next(buffer);
+        if (n < 0)
+            break;
+        count += static_cast<std::uint64_t>(n);
+        const QString progress = EncodeProgressText(count, fileSize);
+        const int row = job.row.load();
+        if (!progress.isEmpty() && row >= 0 && job.writeState)
+            job.writeState(row, progress);
+    }
+    if (n < 0)
+        outcome = EncodeOutcome::WavUnreadable;
+    encoder->Close();
+    encoder.reset();
+    wav.close();
+
+    if (outcome == EncodeOutcome::Encoded && FileSizeOf(output) <= 0)
+        outcome = EncodeOutcome::OutputEmpty;
+    if (outcome != EncodeOutcome::Encoded) {
+        // Only the file this encode created: a partial or empty output is of no use to anyone.
+        QFile::remove(output);
+        job.outputPath.clear();
+    }
+    return outcome;
+}
+
+void EncodeWorker(std::shared_ptr<EncodeJob> job)
+{
+    EncodeOutcome outcome = EncodeOutcome::OutOfMemory;
+    try {
+        outcome = RunEncode(*job);
+    } catch (...) {
+        // Nothing may leave a thread procedure; the end is reported all the same.
+        job->encoder.reset();
+    }
+    if (job->reportEnd)
+        job->reportEnd(outcome);
+}
+
+std::thread StartEncodeWorker(std::shared_ptr<EncodeJob> job)
+{
+    return std::thread(EncodeWorker, std::move(job));
+}

@@ -1,0 +1,68 @@
+#pragma once
+// EncodeWorker: the encode stage of one row on a thread of its own. It reads the row's WAV file
+// and feeds its samples, in blocks of 2048 bytes, to the encoder the driver found, writing
+// "encoding %d%" into the row now and then, and reports its end with its outcome.
+//
+// The worker never touches the frame object: everything it needs is in its EncodeJob, which it
+// shares with the frame, and it reaches the list and the frame only through their window handles
+// (writes to a dead window change nothing). So the frame may go away while a worker still runs.
+
+#include "encoders/contract/audio_encoder.h"
+#include "platform/com/comptr.h"
+
+#include <QString>
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <thread>
+
+// How an encode ended; travels as WM_ENCODE_DONE's wParam.
+enum class EncodeOutcome : std::uintptr_t {
+    Encoded = 0,          // the encoder closed a non-empty output file
+    Stopped = 1,          // told to stop (the window closes): the partial output is removed
+    WavNotOpened = 2,     // the WAV file could not be opened
+    WavUnreadable = 3,    // no RIFF/WAVE header with integer PCM and a data chunk, or a read failed
+    OutputNotCreated = 4, // no output file could be created beside the WAV file
+    OutputEmpty = 5,      // the encoder left its output empty (it cannot encode this, or failed)
+    OutOfMemory = 6,      // a block could not be handed over
+};
+
+struct EncodeJob {
+    // The WAV file to read (the frame's m_wavPath when the worker starts).
+    QString wavPath;
+    // The encoder; its one reference passes to the worker, which releases it on its own thread.
+    com::ComPtr<IAudioEncoder> encoder;
+    // The row whose state shows the progress; -1 once the batch has ended, so no row changes.
+    std::atomic<int> row{-1};
+    // Set to end the encode at the next block (the window is closing).
+    std::atomic<bool> stopRequested{false};
+    // [worker thread] Writes a state text into a row (a message sent to the list).
+    std::function<void(int row, const QString& text)> writeState;
+    // [worker thread] Reports the end (a message posted to the frame). Called exactly once.
+    std::function<void(EncodeOutcome)> reportEnd;
+
+    // Set by the worker: the output file it created ("song.mp3", or "song (2).mp3" when the name
+    // was taken), empty until then and when it removed its file again.
+    QString outputPath;
+};
+
+// Sample bytes per WriteStream call, and the size of each block's array.
+inline constexpr int kEncodeBlockSize = 2048;
+
+// [any thread] The encode itself, start to end, on the calling thread: GetExtName, the output name,
+// the WAV's layout, Init, SetOutputFileName, Open, WriteStream per block, Close. The encoder is
+// released before it returns. Used by EncodeWorker; tests call it directly.
+EncodeOutcome RunEncode(EncodeJob& job);
+
+// [worker thread] The thread procedure: RunEncode, then job.reportEnd with the outcome.
+void EncodeWorker(std::shared_ptr<EncodeJob> job);
+
+// [GUI thread] Starts EncodeWorker on a new thread at once; the thread is given to the caller, who
+// joins it only once the end was reported (a joined worker that has posted its end returns at once).
+std::thread StartEncodeWorker(std::shared_ptr<EncodeJob> job);
+
+// The progress text for a count of sample bytes read out of a file of fileSize bytes, or empty
+// when this count shows none (only counts that are a multiple of 1000 do).
+QString EncodeProgressText(std::uint64_t count, std::uint64_t fileSize);

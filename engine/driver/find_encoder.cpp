@@ -1,0 +1,50 @@
+#include "engine/driver/find_encoder.h"
+
+#include "platform/com/activation.h"
+#include "platform/com/comptr.h"
+
+namespace {
+
+// The object's display name; empty when it gives none.
+std::u16string displayNameOf(IAudioEncoder& encoder)
+{
+    BSTR name = nullptr;
+    if (FAILED(encoder.GetDisplayName(&name)) || !name)
+        return {};
+    std::u16string copy(name, SysStringLen(name));
+    SysFreeString(name);
+    return copy;
+}
+
+} // namespace
+
+HRESULT FindEncoderIn(IEnumAudioEncoder& enumerator, std::u16string_view name, IAudioEncoder** encoder)
+{
+    if (!encoder)
+        return E_POINTER;
+    *encoder = nullptr;
+    for (;;) {
+        com::ComPtr<IAudioEncoder> candidate;
+        if (FAILED(enumerator.Next(candidate.put())) || !candidate)
+            return E_FAIL;
+        // A plug-in that gives no name can never be the one the user chose (names are never empty).
+        const std::u16string candidateName = displayNameOf(*candidate.get());
+        if (!candidateName.empty() && candidateName == name) {
+            *encoder = candidate.detach();
+            return S_OK;
+        }
+    }
+}
+
+HRESULT FindEncoderByName(std::u16string_view name, IAudioEncoder** encoder)
+{
+    if (!encoder)
+        return E_POINTER;
+    *encoder = nullptr;
+    com::ComPtr<IEnumAudioEncoder> enumerator;
+    const HRESULT hr = CoCreateInstance(CLSID_EnumAudioEncoder, nullptr, CLSCTX_INPROC_SERVER,
+                                        IID_IEnumAudioEncoder, enumerator.putVoid());
+    if (FAILED(hr))
+        return hr;
+    return FindEncoderIn(*enumerator.get(), name, encoder);
+}

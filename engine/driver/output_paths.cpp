@@ -1,0 +1,79 @@
+#include "engine/driver/output_paths.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Where the extension starts (its dot), or -1 when the last component has none.
+qsizetype extensionStart(const QString& path)
+{
+    const qsizetype slash = path.lastIndexOf(u'/');
+    const qsizetype dot = path.lastIndexOf(u'.');
+    return dot > slash ? dot : -1;
+}
+
+// Highest number tried before giving up: a folder with that many copies of a name is not sane.
+constexpr int kMaxNumberedName = 9999;
+
+} // namespace
+
+QString ReplaceExtension(const QString& path, const QString& ext)
+{
+    const qsizetype start = extensionStart(path);
+    QString out = start < 0 ? path : path.left(start);
+    if (!ext.isEmpty() && !ext.startsWith(u'.'))
+        out += u'.';
+    return out + ext;
+}
+
+QString NumberedName(const QString& path, int n)
+{
+    const qsizetype start = extensionStart(path);
+    const QString stem = start < 0 ? path : path.left(start);
+    const QString ext = start < 0 ? QString() : path.mid(start);
+    return stem + QStringLiteral(" (%1)").arg(n) + ext;
+}
+
+QString ReserveFreeName(const QString& wanted, QString* errorText)
+{
+    for (int n = 1; n <= kMaxNumberedName; ++n) {
+        const QString candidate = n == 1 ? wanted : NumberedName(wanted, n);
+        const QByteArray native = QFile::encodeName(candidate);
+        const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            ::close(fd);
+            return candidate;
+        }
+        if (errno != EEXIST) {
+            if (errorText)
+                *errorText = QString::fromLocal8Bit(std::strerror(errno));
+            return {};
+        }
+    }
+    if (errorText)
+        *errorText = QStringLiteral("no free name");
+    return {};
+}
+
+bool IsSameFile(const QString& a, const QString& b)
+{
+    struct stat sa {};
+    struct stat sb {};
+    if (::stat(QFile::encodeName(a).constData(), &sa) != 0 || ::stat(QFile::encodeName(b).constData(), &sb) != 0)
+        return false;
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+qint64 FileSizeOf(const QString& path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return -1;
+    return st.st_size;
+}

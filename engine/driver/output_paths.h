@@ -1,0 +1,26 @@
+#pragma once
+// The names of the files a batch writes: the WAV file of a row and the encoded file made from it.
+// A batch never writes over a file it did not create: a name that is taken gives way to the first
+// free "name (2).ext", "name (3).ext", ... in the same folder.
+
+#include <QString>
+
+// [any thread] path with its extension (the last "." of the last component and what follows)
+// replaced by ext; a dot is put before an ext that lacks one. "/a/song.mp3", ".wav" -> "/a/song.wav".
+QString ReplaceExtension(const QString& path, const QString& ext);
+
+// [any thread] "name (n).ext" for "name.ext" in the same folder; n >= 2.
+QString NumberedName(const QString& path, int n);
+
+// [any thread] Creates an empty file at wanted, or at the first free numbered name, atomically
+// (no other process can take the name in between, and a link at the name is never followed), and
+// gives its path: the caller now owns that file. Empty when no file can be created there (missing
+// or read-only folder, path too long); errorText then says why.
+QString ReserveFreeName(const QString& wanted, QString* errorText = nullptr);
+
+// [any thread] Whether both paths name one existing file (the same inode; links and doubled
+// separators do not fool it).
+bool IsSameFile(const QString& a, const QString& b);
+
+// [any thread] Size of the file in bytes; -1 when it does not exist or cannot be examined.
+qint64 FileSizeOf(const QString& path);

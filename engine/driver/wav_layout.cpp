@@ -1,0 +1,80 @@
+#include "engine/driver/wav_layout.h"
+
+#include <QFile>
+
+#include <cstring>
+
+namespace {
+
+std::uint16_t le16(const char* p)
+{
+    return static_cast<std::uint16_t>(static_cast<unsigned char>(p[0]) | static_cast<unsigned char>(p[1]) << 8);
+}
+
+std::uint32_t le32(const char* p)
+{
+    return static_cast<std::uint32_t>(le16(p)) | static_cast<std::uint32_t>(le16(p + 2)) << 16;
+}
+
+bool readExactly(QIODevice& file, char* buffer, qint64 size)
+{
+    return file.read(buffer, size) == size;
+}
+
+} // namespace
+
+bool WavLayout::isIntegerPcm() const
+{
+    return valid && formatTag == WAVE_FORMAT_PCM && channels > 0 && bitsPerSample >= 8 && bitsPerSample <= 32;
+}
+
+WavLayout ReadWavLayout(QIODevice& file)
+{
+    WavLayout layout;
+    char riff[12];
+    if (!file.seek(0) || !readExactly(file, riff, sizeof riff) || std::memcmp(riff, "RIFF", 4) != 0
+        || std::memcmp(riff + 8, "WAVE", 4) != 0)
+        return layout;
+
+    const std::uint64_t fileSize = static_cast<std::uint64_t>(file.size());
+    bool haveFormat = false;
+    std::uint64_t position = 12;
+    for (;;) {
+        char header[8];
+        if (!file.seek(static_cast<qint64>(position)) || !readExactly(file, header, sizeof header))
+            return layout;
+        const std::uint32_t chunkSize = le32(header + 4);
+        const std::uint64_t body = position + 8;
+        if (std::memcmp(header, "fmt ", 4) == 0) {
+            char fmt[40] = {};
+            if (chunkSize < 16 || !readExactly(file, fmt, chunkSize >= 40 ? 40 : 16))
+                return layout;
+            layout.formatTag = le16(fmt);
+            layout.channels = le16(fmt + 2);
+            layout.samplesPerSecond = le32(fmt + 4);
+            layout.bitsPerSample = le16(fmt + 14);
+            // The sub-format GUID's first two bytes are the tag it stands for.
+            if (layout.formatTag == WAVE_FORMAT_EXTENSIBLE && chunkSize >= 40)
+                layout.formatTag = le16(fmt + 24);
+            haveFormat = true;
+        } else if (std::memcmp(header, "data", 4) == 0) {
+            if (!haveFormat || body > fileSize)
+                return layout;
+            layout.dataOffset = body;
+            layout.dataSize = std::min<std::uint64_t>(chunkSize, fileSize - body);
+            if (chunkSize == 0xFFFFFFFFu)
+                layout.dataSize = fileSize - body;
+            layout.valid = file.seek(static_cast<qint64>(body));
+            return layout;
+        }
+        position = body + chunkSize + (chunkSize & 1u); // chunks are padded to even sizes
+    }
+}
+
+WavLayout ReadWavLayout(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return ReadWavLayout(file);
+}

@@ -1,0 +1,158 @@
+#include "platform/media/filters/audio_decoder.h"
+
+#include "platform/media/filters/packet_sample.h"
+#include "platform/media/media_errors.h"
+
+#include <limits>
+
+namespace media {
+namespace {
+
+// PCM is handed on in blocks of about this size: fewer, larger deliveries than one per frame.
+constexpr std::size_t kDeliveryBytes = 64 * 1024;
+
+} // namespace
+
+HRESULT CAudioDecoder::finalConstruct()
+{
+    m_input = addInputPin(this, u"In");
+    m_output = addOutputPin(this, u"Out");
+    return m_input && m_output ? S_OK : E_OUTOFMEMORY;
+}
+
+HRESULT CAudioDecoder::checkInputType(const AM_MEDIA_TYPE& mt)
+{
+    auto format = streamFormatOf(mt, MEDIATYPE_Audio);
+    if (!format || !avcodec_find_decoder(format->codecpar->codec_id))
+        return S_FALSE;
+    return S_OK;
+}
+
+HRESULT CAudioDecoder::inputConnected(const MediaType& mt)
+{
+    HRESULT hr = m_session.open(*streamFormatOf(*mt.get(), MEDIATYPE_Audio));
+    if (FAILED(hr))
+        return hr;
+    PcmFormat format = pcmFormatForDecoder(m_session.context());
+    const long long blockAlign = static_cast<long long>(format.channels) * (format.bits / 8);
+    if (format.channels <= 0 || format.rate <= 0 || blockAlign > std::numeric_limits<WORD>::max()) {
+        // Without a known rate, channel count and width there is no PCM type to offer.
+        m_session.close();
+        return VFW_E_TYPE_NOT_ACCEPTED;
+    }
+    m_format = format;
+    m_converter.setOutput(format, m_session.context()->ch_layout);
+    return S_OK;
+}
+
+void CAudioDecoder::inputDisconnected()
+{
+    m_session.close();
+    m_format = PcmFormat();
+}
+
+HRESULT CAudioDecoder::outputType(int index, MediaType* type)
+{
+    if (index != 0 || !m_session.isOpen())
+        return S_FALSE;
+    *type = makePcmType(static_cast<WORD>(m_format.channels), static_cast<DWORD>(m_format.rate),
+                        static_cast<WORD>(m_format.bits));
+    return S_OK;
+}
+
+HRESULT CAudioDecoder::onRun()
+{
+    m_session.reset();
+    m_converter.reset();
+    m_pending.reset();
+    m_pendingBytes = 0;
+    m_failed = false;
+    return S_OK;
+}
+
+BYTE* CAudioDecoder::reserve(std::size_t bytes)
+{
+    if (!m_pending) {
+        // The last block comes back for reuse once everyone downstream has let go of it.
+        m_pending = CMediaSample::createBuffer(kDeliveryBytes + bytes);
+        if (!m_pending)
+            return nullptr;
+    }
+    BYTE* base = m_pending->reserve(m_pendingBytes + bytes);
+    return base ? base + m_pendingBytes : nullptr;
+}
+
+void CAudioDecoder::commit(std::size_t bytes)
+{
+    m_pendingBytes += bytes;
+}
+
+HRESULT CAudioDecoder::flushPending()
+{
+    if (!m_pending || m_pendingBytes == 0)
+        return S_OK;
+    m_pending->SetActualDataLength(static_cast<LONG>(m_pendingBytes));
+    HRESULT hr = m_output->deliver(m_pending.get());
+    m_pendingBytes = 0;
+    if (m_pending->refCount() != 1)
+        m_pending.reset(); // someone downstream kept it; start a fresh one
+    return hr;
+}
+
+HRESULT CAudioDecoder::fail(HRESULT reason)
+{
+    m_failed = true;
+    notifyEvent(EC_ERRORABORT, reason, 0);
+    return reason;
+}
+
+HRESULT CAudioDecoder::decode(const AVPacket* packet)
+{
+    HRESULT downstream = S_OK;
+    HRESULT hr = m_session.decode(
+        packet,
+        [&](AVFrame* frame) -> HRESULT {
+            HRESULT converted = m_converter.convert(frame, *this);
+            if (FAILED(converted))
+                return converted;
+            if (m_pendingBytes >= kDeliveryBytes)
+                downstream = flushPending();
+            return downstream;
+        });
+    if (FAILED(downstream) || downstream == S_FALSE)
+        return downstream; // the filter downstream has said so itself
+    if (FAILED(hr))
+        return fail(hr);
+    return S_OK;
+}
+
+HRESULT CAudioDecoder::receive(IMediaSample* sample)
+{
+    if (!m_output->isConnected())
+        return S_OK; // a stream nobody takes is not decoded
+    if (m_failed)
+        return VFW_E_WRONG_STATE;
+    com::ComPtr<IPacketSample> packetSample;
+    if (FAILED(sample->QueryInterface(IPacketSample::iid, packetSample.putVoid())))
+        return fail(VFW_E_TYPE_NOT_ACCEPTED);
+    return decode(packetSample->packet());
+}
+
+HRESULT CAudioDecoder::endOfStream()
+{
+    if (!m_output->isConnected() || m_failed)
+        return S_OK;
+    HRESULT hr = decode(nullptr);
+    if (hr != S_OK)
+        return hr;
+    hr = m_converter.drain(*this);
+    if (FAILED(hr))
+        return fail(hr);
+    hr = flushPending();
+    if (hr != S_OK)
+        return hr;
+    m_pending.reset();
+    return m_output->deliverEndOfStream();
+}
+
+} // namespace media

@@ -1,0 +1,148 @@
+#include "platform/media/filters/media_file_source.h"
+
+#include "platform/media/filters/open_media.h"
+#include "platform/media/filters/packet_sample.h"
+#include "platform/media/filters/stream_format.h"
+#include "platform/media/media_errors.h"
+
+#include <string>
+#include <system_error>
+
+namespace media {
+
+HRESULT CMediaFileSource::StreamPin::outputType(int index, MediaType* out)
+{
+    if (index != 0)
+        return S_FALSE;
+    *out = type;
+    return S_OK;
+}
+
+CMediaFileSource::~CMediaFileSource()
+{
+    Stop();
+    removeAllPins();
+}
+
+HRESULT CMediaFileSource::Load(LPCOLESTR pszFileName, const AM_MEDIA_TYPE*)
+{
+    if (!pszFileName)
+        return E_POINTER;
+    if (m_context)
+        return E_UNEXPECTED;
+    ff::InputFormatContextPtr context;
+    HRESULT hr = openMediaFile(pszFileName, &context);
+    if (FAILED(hr))
+        return hr;
+
+    int audio = 0;
+    int video = 0;
+    for (unsigned i = 0; i < context->nb_streams; ++i) {
+        AVStream* st = context->streams[i];
+        const AVMediaType kind = st->codecpar->codec_type;
+        if (kind != AVMEDIA_TYPE_AUDIO && kind != AVMEDIA_TYPE_VIDEO)
+            continue;
+        auto stream = std::make_unique<StreamPin>();
+        stream->streamIndex = static_cast<int>(i);
+        stream->timeBase = st->time_base;
+        const bool isAudio = kind == AVMEDIA_TYPE_AUDIO;
+        stream->type = makeStreamType(isAudio ? MEDIATYPE_Audio : MEDIATYPE_Video, st->codecpar, st->time_base);
+        const std::string label = (isAudio ? "Audio " : "Video ") + std::to_string(isAudio ? ++audio : ++video);
+        stream->pin = addOutputPin(stream.get(), std::u16string(label.begin(), label.end()));
+        if (!stream->pin)
+            return E_OUTOFMEMORY;
+        m_streams.push_back(std::move(stream));
+    }
+    context->interrupt_callback = {&CMediaFileSource::interruptRequested, this};
+    m_context = std::move(context);
+    return S_OK;
+}
+
+int CMediaFileSource::interruptRequested(void* self)
+{
+    return static_cast<CMediaFileSource*>(self)->m_stopRequested.load() ? 1 : 0;
+}
+
+HRESULT CMediaFileSource::onRun()
+{
+    if (!m_context)
+        return VFW_E_NOT_CONNECTED;
+    bool any = false;
+    for (auto& stream : m_streams) {
+        stream->active = stream->pin->isConnected();
+        any = any || stream->active;
+    }
+    // Streams nobody takes are not even demuxed.
+    for (unsigned i = 0; i < m_context->nb_streams; ++i)
+        m_context->streams[i]->discard = AVDISCARD_ALL;
+    for (auto& stream : m_streams)
+        if (stream->active)
+            m_context->streams[stream->streamIndex]->discard = AVDISCARD_DEFAULT;
+    if (!any)
+        return S_OK;
+    if (m_streamed) // a second run starts again from the beginning
+        av_seek_frame(m_context.get(), -1, 0, AVSEEK_FLAG_BACKWARD);
+    m_streamed = true;
+    m_stopRequested = false;
+    try {
+        m_thread = std::thread(&CMediaFileSource::stream, this);
+    } catch (const std::system_error&) {
+        return E_OUTOFMEMORY;
+    }
+    return S_OK;
+}
+
+void CMediaFileSource::onStop()
+{
+    m_stopRequested = true;
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+void CMediaFileSource::stream()
+{
+    ff::PacketPtr packet(av_packet_alloc());
+    if (!packet) {
+        notifyEvent(EC_ERRORABORT, E_OUTOFMEMORY, 0);
+        return;
+    }
+    std::size_t active = 0;
+    for (auto& stream : m_streams)
+        active += stream->active ? 1 : 0;
+
+    while (active > 0 && !m_stopRequested.load()) {
+        const int err = av_read_frame(m_context.get(), packet.get());
+        if (err == AVERROR_EOF)
+            break;
+        if (err == AVERROR_EXIT || m_stopRequested.load())
+            return;
+        if (err < 0) {
+            notifyEvent(EC_ERRORABORT, ff::hresultFromAv(err), 0);
+            return;
+        }
+        for (auto& stream : m_streams) {
+            if (stream->streamIndex != packet->stream_index || !stream->active)
+                continue;
+            com::ComPtr<IMediaSample> sample = CPacketSample::wrap(packet.get(), stream->timeBase);
+            if (!sample) {
+                notifyEvent(EC_ERRORABORT, E_OUTOFMEMORY, 0);
+                return;
+            }
+            // S_FALSE or a failure: that branch wants no more (a failing filter has raised its
+            // own abort event).
+            if (stream->pin->deliver(sample.get()) != S_OK) {
+                stream->active = false;
+                --active;
+            }
+            break;
+        }
+        av_packet_unref(packet.get());
+    }
+    if (m_stopRequested.load())
+        return;
+    for (auto& stream : m_streams)
+        if (stream->active)
+            stream->pin->deliverEndOfStream();
+}
+
+} // namespace media

@@ -1,0 +1,47 @@
+// The WAV-writing filter's component library: one class, registered on its own so that a machine
+// without it is a real, testable state.
+
+#include "platform/com/registrar.h"
+#include "platform/com/server.h"
+#include "platform/media/wavedest/wave_dest_filter.h"
+
+namespace {
+
+const com::ClassEntry kClasses[] = {
+    {CLSID_WavDest, &com::classObjectOf<media::CWavDest>},
+};
+
+const com::ServerRegistration kRegistration{
+    .appId = com::guidLiteral("DFB4B5E1-9EAB-44B0-97DD-833B53A96B17"),
+    .appName = u"WaveDest",
+    .moduleName = u"libwavedest.so",
+    .clsid = CLSID_WavDest,
+    .classDescription = u"WavDest Filter",
+    .versionedProgId = u"WaveDest.WavDest.1",
+    .progId = u"WaveDest.WavDest",
+    .typeLibId = com::guidLiteral("A1D8ADB1-3850-44F4-9A0C-90004A9689AC"),
+    .typeLibName = u"WaveDest 1.0 Type Library",
+    .threadingModel = u"Both",
+};
+
+} // namespace
+
+COM_EXPORT HRESULT DllGetClassObject(REFCLSID clsid, REFIID riid, void** ppv)
+{
+    return com::getClassObject(kClasses, clsid, riid, ppv);
+}
+
+COM_EXPORT HRESULT DllCanUnloadNow()
+{
+    return com::canUnloadNow();
+}
+
+COM_EXPORT HRESULT DllRegisterServer()
+{
+    return com::registerServer(kRegistration, com::modulePathOf(reinterpret_cast<const void*>(&DllRegisterServer)));
+}
+
+COM_EXPORT HRESULT DllUnregisterServer()
+{
+    return com::unregisterServer(kRegistration);
+}

@@ -1,0 +1,325 @@
+// DecodeGraph on real media made by the ffmpeg tool: what the WAV holds, what the graph looks
+// like after Build, and every way a source can fail.
+
+#include "decode/decode_graph.h"
+#include "platform/com/activation.h"
+#include "platform/media/media_fixtures.h"
+#include "support/test_environment.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <map>
+#include <thread>
+
+using fixtures::q;
+
+namespace {
+
+std::u16string wide(const std::filesystem::path& path)
+{
+    const std::string narrow = path.string();
+    return std::u16string(narrow.begin(), narrow.end());
+}
+
+// Test media, each made the first time a test asks for it.
+std::filesystem::path fixture(const std::string& name)
+{
+    static const std::map<std::string, std::string> recipes = {
+        {"mp3", "-f lavfi -i sine=frequency=440:duration=3 -ac 2 -c:a libmp3lame -b:a 160k"},
+        {"flac16.flac", "-f lavfi -i sine=frequency=523:duration=3 -ac 2 -c:a flac -sample_fmt s16"},
+        {"flac24.flac", "-f lavfi -i sine=frequency=587:duration=3 -ac 2 -c:a flac -sample_fmt s32 -bits_per_raw_sample 24"},
+        {"vorbis.ogg", "-f lavfi -i sine=frequency=659:duration=3 -ac 2 -c:a libvorbis"},
+        {"aac.m4a", "-f lavfi -i sine=frequency=698:duration=3 -ac 2 -c:a aac"},
+        {"opus.opus", "-f lavfi -i sine=frequency=784:duration=3 -ac 2 -c:a libopus"},
+        {"wma.wma", "-f lavfi -i sine=frequency=880:duration=3 -ac 2 -c:a wmav2"},
+        {"u8.wav", "-f lavfi -i sine=frequency=988:duration=2 -ac 1 -ar 11025 -c:a pcm_u8"},
+        {"s32.wav", "-f lavfi -i sine=frequency=1047:duration=2 -ac 2 -ar 48000 -c:a pcm_s32le"},
+        {"av.mkv", "-f lavfi -i testsrc=duration=2:size=64x48:rate=5 -f lavfi -i sine=duration=2 -c:v mjpeg -c:a flac"},
+        {"two-audio.mkv", "-f lavfi -i sine=frequency=440:duration=2 -f lavfi -i sine=frequency=880:duration=2 "
+                          "-filter_complex '[1]pan=stereo|c0=c0|c1=c0[b]' -map 0 -map '[b]' -c:a flac"},
+        {"video-only.mkv", "-f lavfi -i testsrc=duration=1:size=64x48:rate=5 -c:v mjpeg"},
+        {"long.mp3", "-f lavfi -i sine=frequency=300:duration=600 -ac 1 -ar 22050 -c:a libmp3lame -q:a 9"},
+    };
+    static const std::filesystem::path dir = testenv::makeTempDir("decode");
+    const std::string file = name.find('.') == std::string::npos ? name + "." + name : name;
+    const auto path = dir / file;
+    if (!std::filesystem::exists(path) && !fixtures::ffmpeg(recipes.at(name) + " " + q(path)))
+        throw std::runtime_error("ffmpeg could not make " + name);
+    return path;
+}
+
+class DecodeGraphTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() { fixtures::registerMediaLibraries(); }
+    void SetUp() override
+    {
+        CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+        m_graph = std::make_unique<DecodeGraph>();
+        ASSERT_EQ(m_graph->CreationStatus(), S_OK);
+        m_out = testenv::makeTempDir("wav");
+    }
+    void TearDown() override
+    {
+        m_graph.reset();
+        CoUninitialize();
+    }
+
+    // Polls as the frame's WM_DECODE_EVENT handler would, until the decode ends one way or another.
+    LONG waitForEnd(LONG_PTR* reason = nullptr)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        while (std::chrono::steady_clock::now() < deadline) {
+            LONG code = 0;
+            if (m_graph->TakeEvent(&code, reason) == S_OK && (code == EC_COMPLETE || isAbortEvent(code)))
+                return code;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return 0;
+    }
+
+    // Build, Run, wait, Stop, Clear: the whole life of one row.
+    LONG decode(const std::filesystem::path& source, const std::filesystem::path& wav)
+    {
+        const HRESULT built = m_graph->Build(wide(source), wide(wav), nullptr);
+        EXPECT_EQ(built, S_OK);
+        if (FAILED(built))
+            return 0;
+        EXPECT_EQ(m_graph->Run(nullptr), S_OK);
+        const LONG code = waitForEnd();
+        m_graph->Stop();
+        m_graph->Clear();
+        return code;
+    }
+
+    std::vector<std::u16string> filterNames()
+    {
+        std::vector<std::u16string> names;
+        com::ComPtr<IEnumFilters> e;
+        EXPECT_EQ(m_graph->graph()->EnumFilters(e.put()), S_OK);
+        IBaseFilter* filter = nullptr;
+        while (e->Next(1, &filter, nullptr) == S_OK) {
+            auto held = com::ComPtr<IBaseFilter>::attach(filter);
+            FILTER_INFO info{};
+            held->QueryFilterInfo(&info);
+            if (info.pGraph)
+                info.pGraph->Release();
+            names.emplace_back(info.achName);
+        }
+        return names;
+    }
+
+    com::ComPtr<IPin> connectedPeer(const char16_t* filterName, PIN_DIRECTION direction)
+    {
+        com::ComPtr<IBaseFilter> filter;
+        if (FAILED(m_graph->graph()->FindFilterByName(filterName, filter.put())))
+            return {};
+        com::ComPtr<IEnumPins> e;
+        filter->EnumPins(e.put());
+        IPin* pin = nullptr;
+        while (e->Next(1, &pin, nullptr) == S_OK) {
+            auto held = com::ComPtr<IPin>::attach(pin);
+            PIN_DIRECTION dir{};
+            held->QueryDirection(&dir);
+            com::ComPtr<IPin> peer;
+            if (dir == direction && held->ConnectedTo(peer.put()) == S_OK)
+                return peer;
+        }
+        return {};
+    }
+
+    std::u16string filterNameOf(IPin* pin)
+    {
+        PIN_INFO info{};
+        pin->QueryPinInfo(&info);
+        FILTER_INFO filter{};
+        info.pFilter->QueryFilterInfo(&filter);
+        info.pFilter->Release();
+        if (filter.pGraph)
+            filter.pGraph->Release();
+        return filter.achName;
+    }
+
+    std::unique_ptr<DecodeGraph> m_graph;
+    std::filesystem::path m_out;
+};
+
+TEST_F(DecodeGraphTest, TheWavHoldsTheAudioAsFfmpegDecodesIt)
+{
+    struct Case {
+        const char* fixture;
+        int bits;
+        const char* reference; // ffmpeg's raw PCM format
+        bool lossless;
+    };
+    const Case cases[] = {
+        {"mp3", 16, "s16le", false},       {"flac16.flac", 16, "s16le", true}, {"flac24.flac", 24, "s24le", true},
+        {"vorbis.ogg", 16, "s16le", false}, {"aac.m4a", 16, "s16le", false},   {"opus.opus", 16, "s16le", false},
+        {"wma.wma", 16, "s16le", false},   {"u8.wav", 8, "u8", true},         {"s32.wav", 32, "s32le", true},
+    };
+    // One graph for all of them: between files it is empty and reused.
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        const auto source = fixture(c.fixture);
+        const auto wavPath = m_out / (std::string(c.fixture) + ".wav");
+        ASSERT_EQ(decode(source, wavPath), EC_COMPLETE);
+        EXPECT_TRUE(filterNames().empty());
+
+        const auto bytes = fixtures::readAll(wavPath);
+        auto wav = fixtures::parseWav(bytes);
+        ASSERT_TRUE(wav);
+        EXPECT_EQ(wav->bits, c.bits);
+        EXPECT_EQ(wav->riffSize, bytes.size() - 8);
+        EXPECT_EQ(wav->dataSize, bytes.size() - 44);
+        const auto reference = fixtures::ffmpegPcm(source, c.reference);
+        if (c.lossless) {
+            EXPECT_EQ(wav->samples, reference);
+        } else {
+            // Same decoder, same conversion: the lossy ones come out the same too.
+            ASSERT_EQ(wav->samples.size(), reference.size());
+            EXPECT_TRUE(wav->samples == reference);
+        }
+    }
+}
+
+TEST_F(DecodeGraphTest, VideoAndAudioLeaveOnlyTheAudioJoinedToTheWaveDest)
+{
+    ASSERT_EQ(m_graph->Build(wide(fixture("av.mkv")), wide(m_out / "av.wav"), nullptr), S_OK);
+    // Both renderers went, the video decoder failed to connect and went too.
+    EXPECT_EQ(filterNames(), (std::vector<std::u16string>{u"av.mkv", u"Audio Decoder", u"Output file", u"Wave Dest"}));
+    auto feeder = connectedPeer(u"Wave Dest", PINDIR_INPUT);
+    ASSERT_TRUE(feeder);
+    EXPECT_EQ(filterNameOf(feeder.get()), u"Audio Decoder");
+    auto writer = connectedPeer(u"Wave Dest", PINDIR_OUTPUT);
+    ASSERT_TRUE(writer);
+    EXPECT_EQ(filterNameOf(writer.get()), u"Output file");
+
+    EXPECT_EQ(m_graph->Run(nullptr), S_OK);
+    EXPECT_EQ(waitForEnd(), EC_COMPLETE);
+    m_graph->Stop();
+    m_graph->Clear();
+    auto wav = fixtures::parseWav(fixtures::readAll(m_out / "av.wav"));
+    ASSERT_TRUE(wav);
+    EXPECT_EQ(wav->samples, fixtures::ffmpegPcm(fixture("av.mkv"), "s16le"));
+}
+
+TEST_F(DecodeGraphTest, OfTwoAudioStreamsTheFirstIsWrittenAndTheSecondLeftWithAFreePin)
+{
+    ASSERT_EQ(m_graph->Build(wide(fixture("two-audio.mkv")), wide(m_out / "two.wav"), nullptr), S_OK);
+    EXPECT_EQ(filterNames(), (std::vector<std::u16string>{u"two-audio.mkv", u"Audio Decoder", u"Audio Decoder 0001",
+                                                          u"Output file", u"Wave Dest"}));
+    EXPECT_EQ(filterNameOf(connectedPeer(u"Wave Dest", PINDIR_INPUT).get()), u"Audio Decoder");
+    EXPECT_FALSE(connectedPeer(u"Audio Decoder 0001", PINDIR_OUTPUT));
+    EXPECT_TRUE(connectedPeer(u"Audio Decoder 0001", PINDIR_INPUT));
+
+    EXPECT_EQ(m_graph->Run(nullptr), S_OK);
+    EXPECT_EQ(waitForEnd(), EC_COMPLETE);
+    m_graph->Stop();
+    m_graph->Clear();
+    auto wav = fixtures::parseWav(fixtures::readAll(m_out / "two.wav"));
+    ASSERT_TRUE(wav);
+    EXPECT_EQ(wav->channels, 1);
+    EXPECT_EQ(wav->samples, fixtures::ffmpegPcm(fixture("two-audio.mkv"), "s16le", 0));
+}
+
+TEST_F(DecodeGraphTest, SourcesThatCannotBeDecodedFailTheBuildAndLeaveTheGraphEmpty)
+{
+    const auto dir = testenv::makeTempDir("bad");
+    fixtures::writeAll(dir / "text.mp3", "This is a text file, not audio.\n" + std::string(3000, '.'));
+    fixtures::writeAll(dir / "empty.mp3", "");
+    fixtures::writeAll(dir / "list.mp3", "#EXTM3U\n#EXTINF:3,\n" + fixture("mp3").string() + "\n#EXT-X-ENDLIST\n");
+    fixtures::writeAll(dir / "concat.mp3", "ffconcat version 1.0\nfile '" + fixture("mp3").string() + "'\n");
+    struct Case {
+        std::filesystem::path source;
+        HRESULT expected; // S_OK: any failure
+    };
+    const Case cases[] = {
+        {dir / "missing.mp3", HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND_CODE)},
+        {dir / "text.mp3", S_OK},
+        {dir / "empty.mp3", VFW_E_UNKNOWN_FILE_TYPE},
+        {dir / "list.mp3", VFW_E_UNKNOWN_FILE_TYPE},
+        {dir / "concat.mp3", VFW_E_UNKNOWN_FILE_TYPE},
+        {fixture("video-only.mkv"), VFW_E_CANNOT_CONNECT},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source.filename().string());
+        const auto wav = m_out / "bad.wav";
+        const HRESULT hr = m_graph->Build(wide(c.source), wide(wav), nullptr);
+        EXPECT_TRUE(FAILED(hr));
+        if (c.expected != S_OK) {
+            EXPECT_EQ(hr, c.expected);
+        }
+        EXPECT_TRUE(filterNames().empty());
+        EXPECT_FALSE(std::filesystem::exists(wav));
+    }
+}
+
+TEST_F(DecodeGraphTest, ATruncatedMp3EndsWithoutHangingAndLeavesNothingBehind)
+{
+    const auto whole = fixtures::readAll(fixture("mp3"));
+    const auto cut = m_out / "cut.mp3";
+    fixtures::writeAll(cut, std::string(whole.begin(), whole.begin() + static_cast<long>(whole.size() / 2 + 77)));
+    ASSERT_EQ(m_graph->Build(wide(cut), wide(m_out / "cut.wav"), nullptr), S_OK);
+    ASSERT_EQ(m_graph->Run(nullptr), S_OK);
+    const LONG code = waitForEnd();
+    EXPECT_TRUE(code == EC_COMPLETE || isAbortEvent(code)) << code;
+    m_graph->Stop();
+    m_graph->Clear();
+    EXPECT_TRUE(filterNames().empty());
+}
+
+TEST_F(DecodeGraphTest, WithoutTheWavWritingFilterRegisteredTheBuildFailsWithTheCreationStatus)
+{
+    ASSERT_EQ(testenv::regsvr(testenv::library("wavedest"), true), 0);
+    EXPECT_EQ(m_graph->Build(wide(fixture("mp3")), wide(m_out / "x.wav"), nullptr), REGDB_E_CLASSNOTREG);
+    EXPECT_TRUE(filterNames().empty());
+    ASSERT_EQ(testenv::regsvr(testenv::library("wavedest")), 0);
+    EXPECT_EQ(decode(fixture("mp3"), m_out / "x.wav"), EC_COMPLETE);
+}
+
+TEST_F(DecodeGraphTest, AGraphThatCannotStartGivesAnAbortEvent)
+{
+    const auto unwritable = m_out / "no-such-folder" / "x.wav";
+    ASSERT_EQ(m_graph->Build(wide(fixture("mp3")), wide(unwritable), nullptr), S_OK);
+    EXPECT_EQ(m_graph->Run(nullptr), S_OK);
+    LONG_PTR reason = 0;
+    EXPECT_EQ(waitForEnd(&reason), EC_ERRORABORT);
+    EXPECT_TRUE(FAILED(static_cast<HRESULT>(reason)));
+    m_graph->Stop();
+    m_graph->Clear();
+    EXPECT_TRUE(filterNames().empty());
+}
+
+TEST_F(DecodeGraphTest, AnExistingLongerFileIsReplacedNotPatched)
+{
+    const auto wavPath = m_out / "old.wav";
+    fixtures::writeAll(wavPath, std::string(2'000'000, 'z'));
+    ASSERT_EQ(decode(fixture("u8.wav"), wavPath), EC_COMPLETE);
+    auto wav = fixtures::parseWav(fixtures::readAll(wavPath));
+    ASSERT_TRUE(wav);
+    EXPECT_EQ(wav->samples, fixtures::ffmpegPcm(fixture("u8.wav"), "u8"));
+}
+
+TEST_F(DecodeGraphTest, StopInTheMiddleReturnsWithNoStreamingThreadAndTheFileClosed)
+{
+    const auto source = fixture("long.mp3");
+    const auto wavPath = m_out / "long.wav";
+    const int threadsBefore = fixtures::threadCount();
+    ASSERT_EQ(m_graph->Build(wide(source), wide(wavPath), nullptr), S_OK);
+    ASSERT_EQ(m_graph->Run(nullptr), S_OK);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    m_graph->Stop();
+    m_graph->Clear();
+    EXPECT_EQ(fixtures::threadCount(), threadsBefore);
+    LONG code = 0;
+    EXPECT_EQ(m_graph->TakeEvent(&code), S_FALSE); // nothing left over from the stopped run
+    for (auto& fd : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code ec;
+        EXPECT_NE(std::filesystem::read_symlink(fd.path(), ec), wavPath);
+    }
+    // Stopped long before the end: ten minutes of 16-bit mono at 22050 Hz would be 26 MB.
+    EXPECT_LT(std::filesystem::file_size(wavPath), 26'000'000u);
+    EXPECT_TRUE(fixtures::parseWav(fixtures::readAll(wavPath)));
+}
+
+} // namespace

@@ -1,0 +1,269 @@
+// The encode stage on its own: WAV files written by the test, the recording encoder, the worker's
+// body run on the test thread (and once on its own thread).
+
+#include "engine/driver/encode_worker.h"
+#include "engine/driver/recording_encoder.h"
+#include "engine/driver/wav_fixture.h"
+#include "support/test_environment.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <future>
+
+using namespace drivertest;
+
+namespace {
+
+struct ShownState {
+    int row;
+    QString text;
+    std::size_t blocksWritten; // WriteStream calls made when it was shown
+};
+
+class EncodeWorkerTest : public ::testing::Test {
+protected:
+    void SetUp() override { m_dir = QString::fromStdString(testenv::makeTempDir("encode").string()); }
+
+    QString path(const QString& name) const { return m_dir + u'/' + name; }
+
+    // Runs the worker's body on wavPath with a fresh recording encoder; the row is 7.
+    EncodeOutcome encode(const QString& wavPath, EncoderBehaviour behaviour = {})
+    {
+        m_log = std::make_shared<EncoderLog>();
+        m_job = std::make_unique<EncodeJob>();
+        m_job->wavPath = wavPath;
+        m_job->encoder = CRecordingEncoder::make(m_log, std::move(behaviour));
+        m_job->row = 7;
+        m_job->writeState = [this](int row, const QString& text) {
+            m_shown.push_back({row, text, m_log->lengths.size()});
+        };
+        return RunEncode(*m_job);
+    }
+
+    QString m_dir;
+    std::shared_ptr<EncoderLog> m_log;
+    std::unique_ptr<EncodeJob> m_job;
+    std::vector<ShownState> m_shown;
+};
+
+struct ProgressCase {
+    int sampleBytes;
+    std::vector<long> lengths;
+    // Each percentage shown, with the number of blocks passed by then.
+    std::vector<std::pair<QString, std::size_t>> shown;
+};
+
+} // namespace
+
+TEST_F(EncodeWorkerTest, BlocksAndProgressFigures)
+{
+    const std::vector<ProgressCase> cases = {
+        {0, {}, {}},
+        {1000, {1000}, {{"encoding 95%", 1}}},
+        {5000, {2048, 2048, 904}, {{"encoding 99%", 2}, {"encoding 99%", 3}}},
+        {256000, std::vector<long>(125, 2048), {{"encoding 99%", 124}, {"encoding 99%", 125}}},
+    };
+    for (const ProgressCase& c : cases) {
+        SCOPED_TRACE(c.sampleBytes);
+        m_shown.clear();
+        const QByteArray samples = samplePattern(c.sampleBytes);
+        const QString wav = path(QStringLiteral("song%1.wav").arg(c.sampleBytes));
+        writeFile(wav, wavBytes(samples));
+
+        EXPECT_EQ(encode(wav), EncodeOutcome::Encoded);
+
+        std::vector<std::string> expectedCalls = {"GetExtName", "Init", "SetOutputFileName", "Open"};
+        expectedCalls.insert(expectedCalls.end(), c.lengths.size(), "WriteStream");
+        expectedCalls.push_back("Close");
+        EXPECT_EQ(m_log->callNames(), expectedCalls);
+        EXPECT_TRUE(m_log->released);
+        EXPECT_EQ(m_log->lengths, c.lengths);
+        for (std::size_t i = 0; i < c.lengths.size(); ++i) {
+            EXPECT_EQ(m_log->arrayElements[i], 2048u);
+            EXPECT_EQ(m_log->arrayTypes[i], VT_I1);
+        }
+        EXPECT_EQ(m_log->bytes, samples);
+        ASSERT_EQ(m_shown.size(), c.shown.size());
+        for (std::size_t i = 0; i < c.shown.size(); ++i) {
+            EXPECT_EQ(m_shown[i].row, 7);
+            EXPECT_EQ(m_shown[i].text, c.shown[i].first);
+            EXPECT_EQ(m_shown[i].blocksWritten, c.shown[i].second);
+        }
+        EXPECT_EQ(m_log->rate, 44100);
+        EXPECT_EQ(m_log->bits, 16);
+        EXPECT_EQ(m_log->channels, 2);
+        // The output: the WAV's folder and base name with the encoder's extension.
+        const QString expectedOutput = path(QStringLiteral("song%1.rec").arg(c.sampleBytes));
+        EXPECT_EQ(m_log->outputName, expectedOutput);
+        EXPECT_EQ(m_job->outputPath, expectedOutput);
+    }
+}
+
+TEST_F(EncodeWorkerTest, ProgressIsTheCountOverTheWholeFileCutTowardZero)
+{
+    EXPECT_EQ(EncodeProgressText(1000, 1044), "encoding 95%");
+    EXPECT_EQ(EncodeProgressText(256000, 256044), "encoding 99%");
+    EXPECT_EQ(EncodeProgressText(2048, 4000), "");
+    EXPECT_EQ(EncodeProgressText(0, 44), "encoding 0%");
+}
+
+// Samples are read from the real "data" chunk, with the real format, whatever comes before it.
+TEST_F(EncodeWorkerTest, ReadsTheDataChunkWhereverItIs)
+{
+    struct LayoutCase {
+        const char* name;
+        WavSpec spec;
+    };
+    WavSpec withList;
+    withList.chunksBeforeData = listChunk();
+    WavSpec longFmt;
+    longFmt.fmtExtra = 2;
+    longFmt.channels = 1;
+    longFmt.rate = 22050;
+    WavSpec extensible;
+    extensible.formatTag = 0xFFFE;
+    extensible.fmtExtra = 24;
+    extensible.subFormat = 1;
+    extensible.bits = 24;
+    extensible.channels = 2;
+    extensible.chunksBeforeData = listChunk();
+    const std::vector<LayoutCase> cases = {{"list", withList}, {"fmt18", longFmt}, {"extensible", extensible}};
+
+    for (const LayoutCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray samples = samplePattern(4800);
+        const QString wav = path(QString::fromLatin1(c.name) + ".wav");
+        writeFile(wav, wavBytes(samples, c.spec));
+
+        EXPECT_EQ(encode(wav), EncodeOutcome::Encoded);
+        EXPECT_EQ(m_log->bytes, samples);
+        EXPECT_EQ(m_log->rate, static_cast<long>(c.spec.rate));
+        EXPECT_EQ(m_log->bits, c.spec.bits);
+        EXPECT_EQ(m_log->channels, c.spec.channels);
+    }
+}
+
+TEST_F(EncodeWorkerTest, NeverWritesOverAnExistingFile)
+{
+    const QByteArray samples = samplePattern(3000);
+    writeFile(path("song.wav"), wavBytes(samples));
+    writeFile(path("song.rec"), "the user's own");
+    writeFile(path("song (2).rec"), "another of the user's");
+
+    EXPECT_EQ(encode(path("song.wav")), EncodeOutcome::Encoded);
+
+    EXPECT_EQ(m_job->outputPath, path("song (3).rec"));
+    EXPECT_EQ(readFile(path("song (3).rec")), kOutputHeader + samples);
+    EXPECT_EQ(readFile(path("song.rec")), "the user's own");
+    EXPECT_EQ(readFile(path("song (2).rec")), "another of the user's");
+}
+
+// Every way the stage can fail is reported with its own outcome, and leaves no output behind.
+TEST_F(EncodeWorkerTest, FailuresAreReportedAndLeaveNoOutput)
+{
+    writeFile(path("short.wav"), QByteArray(40, 'x'));
+    WavSpec floatSpec;
+    floatSpec.formatTag = 3;
+    floatSpec.bits = 32;
+    writeFile(path("float.wav"), wavBytes(samplePattern(800), floatSpec));
+    writeFile(path("good.wav"), wavBytes(samplePattern(3000)));
+
+    EXPECT_EQ(encode(path("missing.wav")), EncodeOutcome::WavNotOpened);
+    EXPECT_EQ(m_log->callNames(), std::vector<std::string>{"GetExtName"});
+    EXPECT_TRUE(m_log->released);
+
+    EXPECT_EQ(encode(path("short.wav")), EncodeOutcome::WavUnreadable);
+    EXPECT_EQ(m_log->callNames(), std::vector<std::string>{"GetExtName"});
+    EXPECT_FALSE(QFile::exists(path("short.rec")));
+
+    EXPECT_EQ(encode(path("float.wav")), EncodeOutcome::WavUnreadable);
+    EXPECT_FALSE(QFile::exists(path("float.rec")));
+
+    EncoderBehaviour silent;
+    silent.writesOutput = false;
+    EXPECT_EQ(encode(path("good.wav"), silent), EncodeOutcome::OutputEmpty);
+    EXPECT_FALSE(QFile::exists(path("good.rec")));
+    EXPECT_TRUE(m_job->outputPath.isEmpty());
+    EXPECT_TRUE(QFile::exists(path("good.wav")));
+}
+
+// An output name the file system refuses (here: longer than a name may be) is reported, and the
+// encoder is released without having been started.
+TEST_F(EncodeWorkerTest, AnOutputThatCannotBeCreatedIsReported)
+{
+    const QString wav = path(QString(251, u'a') + ".wav"); // a name of 255 characters, the most there is
+    writeFile(wav, wavBytes(samplePattern(3000)));
+    EncoderBehaviour longExtension;
+    longExtension.extension = QStringLiteral(".recording");
+
+    EXPECT_EQ(encode(wav, longExtension), EncodeOutcome::OutputNotCreated);
+    EXPECT_EQ(m_log->callNames(), std::vector<std::string>{"GetExtName"});
+    EXPECT_TRUE(m_log->released);
+}
+
+// Told to stop (the window closes), the worker ends at its next block: the encoder is closed, its
+// partial output removed; the WAV file stays as it was.
+TEST_F(EncodeWorkerTest, StopsAtTheNextBlockAndRemovesItsPartialOutput)
+{
+    const QByteArray wavFile = wavBytes(samplePattern(20 * 2048));
+    writeFile(path("song.wav"), wavFile);
+    EncoderBehaviour behaviour;
+    behaviour.onBlock = [this](int block) {
+        if (block == 3)
+            m_job->stopRequested = true;
+    };
+
+    EXPECT_EQ(encode(path("song.wav"), behaviour), EncodeOutcome::Stopped);
+
+    EXPECT_EQ(m_log->lengths.size(), 4u);
+    EXPECT_EQ(m_log->callNames().back(), "Close");
+    EXPECT_TRUE(m_log->released);
+    EXPECT_FALSE(QFile::exists(path("song.rec")));
+    EXPECT_EQ(readFile(path("song.wav")), wavFile);
+}
+
+// Once its batch has ended the row is -1: progress goes nowhere, the encode itself completes.
+TEST_F(EncodeWorkerTest, ProgressOfAnEndedBatchReachesNoRow)
+{
+    writeFile(path("song.wav"), wavBytes(samplePattern(256000)));
+    EncoderBehaviour behaviour;
+    behaviour.onBlock = [this](int block) {
+        if (block == 0)
+            m_job->row = -1;
+    };
+
+    EXPECT_EQ(encode(path("song.wav"), behaviour), EncodeOutcome::Encoded);
+    EXPECT_TRUE(m_shown.empty());
+    EXPECT_EQ(readFile(path("song.rec")), kOutputHeader + samplePattern(256000));
+}
+
+// On its own thread the worker reports its end exactly once, with its outcome, after the encoder
+// has been released there.
+TEST_F(EncodeWorkerTest, TheThreadReportsItsEndWithItsOutcome)
+{
+    writeFile(path("song.wav"), wavBytes(samplePattern(5000)));
+    auto log = std::make_shared<EncoderLog>();
+    auto job = std::make_shared<EncodeJob>();
+    job->wavPath = path("song.wav");
+    job->encoder = CRecordingEncoder::make(log);
+    job->row = 0;
+    std::promise<std::pair<EncodeOutcome, bool>> ended;
+    int reports = 0;
+    job->reportEnd = [&](EncodeOutcome outcome) {
+        ++reports;
+        ended.set_value({outcome, log->released});
+    };
+    auto endFuture = ended.get_future();
+
+    std::thread worker = StartEncodeWorker(job);
+    const auto [outcome, releasedBeforeReport] = endFuture.get();
+    worker.join();
+
+    EXPECT_EQ(outcome, EncodeOutcome::Encoded);
+    EXPECT_TRUE(releasedBeforeReport);
+    EXPECT_EQ(reports, 1);
+    EXPECT_FALSE(job->encoder);
+}

@@ -1,0 +1,66 @@
+// The names a batch writes under: the extension rule and the first free name.
+
+#include "engine/driver/output_paths.h"
+#include "engine/driver/wav_fixture.h"
+#include "support/test_environment.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+using namespace drivertest;
+
+TEST(OutputPathsTest, ReplaceExtension)
+{
+    const std::vector<std::tuple<QString, QString, QString>> cases = {
+        {"/a/song.mp3", ".wav", "/a/song.wav"},
+        {"/a/song.WAV", ".mp3", "/a/song.mp3"},
+        {"/a/song", ".wav", "/a/song.wav"},
+        {"/a/my.song.flac", ".wav", "/a/my.song.wav"},
+        {"/a.b/song", "wav", "/a.b/song.wav"},
+        {"/a/song.wav", "", "/a/song"},
+    };
+    for (const auto& [path, ext, expected] : cases)
+        EXPECT_EQ(ReplaceExtension(path, ext), expected) << path.toStdString();
+    EXPECT_EQ(NumberedName("/a/song.wav", 2), "/a/song (2).wav");
+    EXPECT_EQ(NumberedName("/a.b/song", 3), "/a.b/song (3)");
+}
+
+TEST(OutputPathsTest, ReservesTheFirstFreeNameAndNeverTouchesWhatIsThere)
+{
+    const QString dir = QString::fromStdString(testenv::makeTempDir("names").string());
+    writeFile(dir + "/song.wav", "mine");
+    writeFile(dir + "/song (2).wav", "mine too");
+    // A dangling link is taken as well: creating through it would write somewhere else.
+    ASSERT_EQ(::symlink("/nonexistent/target", QFile::encodeName(dir + "/song (3).wav").constData()), 0);
+
+    const QString reserved = ReserveFreeName(dir + "/song.wav");
+
+    EXPECT_EQ(reserved, dir + "/song (4).wav");
+    EXPECT_EQ(readFile(reserved), QByteArray());
+    EXPECT_EQ(readFile(dir + "/song.wav"), "mine");
+    EXPECT_EQ(readFile(dir + "/song (2).wav"), "mine too");
+    EXPECT_FALSE(QFile::exists("/nonexistent/target"));
+    EXPECT_EQ(ReserveFreeName(dir + "/other.wav"), dir + "/other.wav");
+}
+
+TEST(OutputPathsTest, AFolderThatCannotTakeTheFileGivesNoName)
+{
+    QString why;
+    EXPECT_TRUE(ReserveFreeName("/nonexistent/folder/song.wav", &why).isEmpty());
+    EXPECT_FALSE(why.isEmpty());
+    EXPECT_TRUE(ReserveFreeName(QString(5000, u'a').prepend(u'/'), &why).isEmpty());
+}
+
+TEST(OutputPathsTest, SameFile)
+{
+    const QString dir = QString::fromStdString(testenv::makeTempDir("same").string());
+    writeFile(dir + "/a.wav", "x");
+    writeFile(dir + "/b.wav", "x");
+    EXPECT_TRUE(IsSameFile(dir + "/a.wav", dir + "//a.wav"));
+    EXPECT_FALSE(IsSameFile(dir + "/a.wav", dir + "/b.wav"));
+    EXPECT_FALSE(IsSameFile(dir + "/a.wav", dir + "/missing.wav"));
+}

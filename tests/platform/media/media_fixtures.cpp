@@ -1,0 +1,93 @@
+#include "platform/media/media_fixtures.h"
+
+#include "support/test_environment.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <sys/wait.h>
+
+namespace fixtures {
+
+std::string q(const std::filesystem::path& path)
+{
+    std::string out = "'";
+    for (char c : path.string())
+        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+bool ffmpeg(const std::string& args)
+{
+    const std::string command = "ffmpeg -nostdin -hide_banner -loglevel error -y " + args + " >/dev/null 2>&1";
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+std::vector<std::uint8_t> readAll(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+void writeAll(const std::filesystem::path& path, const std::string& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+std::vector<std::uint8_t> ffmpegPcm(const std::filesystem::path& source, const std::string& format, int stream)
+{
+    static int counter = 0;
+    const auto out = testenv::makeTempDir("pcm") / ("ref" + std::to_string(counter++) + ".raw");
+    const std::string codec = format == "u8" ? "pcm_u8" : "pcm_" + format;
+    if (!ffmpeg("-i " + q(source) + " -map 0:a:" + std::to_string(stream) + " -f " + format + " -c:a " + codec
+                + " " + q(out)))
+        throw std::runtime_error("ffmpeg could not decode " + source.string());
+    return readAll(out);
+}
+
+std::optional<WavFile> parseWav(const std::vector<std::uint8_t>& b)
+{
+    auto u16 = [&](std::size_t o) { return static_cast<int>(b[o] | (b[o + 1] << 8)); };
+    auto u32 = [&](std::size_t o) {
+        return static_cast<std::uint32_t>(b[o]) | (static_cast<std::uint32_t>(b[o + 1]) << 8)
+            | (static_cast<std::uint32_t>(b[o + 2]) << 16) | (static_cast<std::uint32_t>(b[o + 3]) << 24);
+    };
+    auto tag = [&](std::size_t o, const char* t) { return std::equal(t, t + 4, b.begin() + o); };
+    if (b.size() < 44 || !tag(0, "RIFF") || !tag(8, "WAVE") || !tag(12, "fmt ") || u32(16) != 16 || u16(20) != 1
+        || !tag(36, "data"))
+        return std::nullopt;
+    WavFile wav;
+    wav.riffSize = u32(4);
+    wav.channels = u16(22);
+    wav.rate = static_cast<int>(u32(24));
+    wav.blockAlign = u16(32);
+    wav.bits = u16(34);
+    wav.dataSize = u32(40);
+    if (u32(28) != static_cast<std::uint32_t>(wav.rate * wav.blockAlign))
+        return std::nullopt;
+    wav.samples.assign(b.begin() + 44, b.end());
+    return wav;
+}
+
+void registerMediaLibraries()
+{
+    testenv::useFreshRegistry();
+    if (testenv::regsvr(testenv::library("media_filters")) != 0 || testenv::regsvr(testenv::library("wavedest")) != 0)
+        throw std::runtime_error("regsvr failed for the media libraries");
+}
+
+int threadCount()
+{
+    int count = 0;
+    for (auto& entry : std::filesystem::directory_iterator("/proc/self/task")) {
+        (void)entry;
+        ++count;
+    }
+    return count;
+}
+
+} // namespace fixtures
