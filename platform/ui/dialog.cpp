@@ -1,5 +1,6 @@
 #include "platform/ui/dialog.h"
 
+#include "platform/ui/winapp.h"
 #include "platform/ui/window_widget.h"
 
 #include <QAbstractButton>
@@ -166,7 +167,9 @@ INT_PTR CDialog::DoModal()
     m_ended = false;
     m_nModalResult = -1;
     // No size here: a dialog without a position of its own opens centred on its owner.
-    if (!Create(m_template->style & ~WS_VISIBLE, CRect(), m_pParentWnd, 0))
+    // Without an owner of its own a dialog belongs to the main window, as the platform's do.
+    CWnd* owner = m_pParentWnd ? m_pParentWnd : (m_ownerWidget ? nullptr : AfxGetMainWnd());
+    if (!Create(m_template->style & ~WS_VISIBLE, CRect(), owner, 0))
         return -1;
     auto* dialog = static_cast<DialogWidget*>(widget());
     dialog->installEventFilter(dialog);

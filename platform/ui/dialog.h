@@ -55,7 +55,7 @@ void DDX_Check(CDataExchange* pDX, int id, int& value);
 class CDialog : public CWnd {
 public:
     // The template registered in this module under templateId, or one given directly (a component
-    // library's own resource). parent: the owner window, null for none.
+    // library's own resource). parent: the owner window; null: the main window, if any.
     explicit CDialog(UINT templateId, CWnd* parent = nullptr);
     explicit CDialog(const ui::DialogTemplate& resource, CWnd* parent = nullptr);
     ~CDialog() override;
