@@ -1,7 +1,6 @@
 #include "platform/ui/dialog.h"
 
 #include "platform/ui/winapp.h"
-#include "platform/ui/window_widget.h"
 
 #include <QAbstractButton>
 #include <QDialog>
@@ -173,7 +172,6 @@ INT_PTR CDialog::DoModal()
         return -1;
     auto* dialog = static_cast<DialogWidget*>(widget());
     dialog->installEventFilter(dialog);
-    ui::setWindowWidget(GetSafeHwnd(), dialog);
 
     const QFont font = ui::dialogFont(*m_template);
     dialog->setFont(font);
@@ -192,8 +190,9 @@ INT_PTR CDialog::DoModal()
         dialog->exec();
 
     const INT_PTR result = m_ended ? m_nModalResult : IDCANCEL;
-    if (widget())
-        static_cast<DialogWidget*>(widget())->disconnectDialog();
+    if (auto* ended = static_cast<DialogWidget*>(widget())) {
+        ended->disconnectDialog();
+    }
     DestroyWindow();
     m_controls.clear();
     m_radioGroups.clear();

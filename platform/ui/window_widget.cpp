@@ -11,8 +11,9 @@ constexpr const char* kHandleProperty = "wavory_hwnd";
 
 void setWindowWidget(HWND hwnd, QWidget* widget)
 {
-    if (widget)
-        widget->setProperty(kHandleProperty, QVariant::fromValue(reinterpret_cast<quintptr>(hwnd)));
+    if (!widget)
+        return;
+    widget->setProperty(kHandleProperty, hwnd ? QVariant::fromValue(reinterpret_cast<quintptr>(hwnd)) : QVariant());
 }
 
 QWidget* widgetFromHandle(HWND hwnd)

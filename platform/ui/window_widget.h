@@ -9,7 +9,8 @@ class QWidget;
 
 namespace ui {
 
-// [GUI thread] Marks widget as the one of hwnd; null widget does nothing.
+// [GUI thread] Marks widget as the one of hwnd; a null hwnd removes the mark (do so when the
+// handle dies: each module counts its own handles, so only live windows may carry one).
 void setWindowWidget(HWND hwnd, QWidget* widget);
 // [GUI thread] The widget marked with hwnd; null for a null handle or when none is alive.
 QWidget* widgetFromHandle(HWND hwnd);
