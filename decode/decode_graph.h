@@ -53,6 +53,9 @@ public:
     // event); S_FALSE when no event waits (outputs untouched); a failing QueryInterface's status.
     // EC_COMPLETE ends a decode; isAbortEvent(code) codes (EC_ERRORABORT, EC_USERABORT, ...) mean
     // the graph streams no more and no EC_COMPLETE will come: the caller ends the row as failed.
+    // *param1 of EC_ERRORABORT says why: a decoding error, VFW_E_FILE_TOO_SHORT for a file cut
+    // short, HRESULT_FROM_WIN32(ERROR_FILE_TOO_LARGE) past the 4 GiB WAV limit, a write failure
+    // (disk full), or the failure of starting the graph (the WAV's folder cannot be written).
     HRESULT TakeEvent(LONG* eventCode, LONG_PTR* param1 = nullptr);
 
     // [main thread] Stops the graph: when it returns no streaming thread runs and events not yet

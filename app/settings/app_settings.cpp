@@ -1,5 +1,7 @@
 #include "app/settings/app_settings.h"
 
+#include "app/settings/settings_overlay.h"
+
 #include <cstring>
 #include <functional>
 
@@ -9,6 +11,9 @@ using Collector = std::function<void(const RawRegistryValue&)>;
 
 LSTATUS openSettingsKey(const std::u16string& keyPath, HKEY* key)
 {
+    // Under an overlay the user's settings are only read: a missing key is not created.
+    if (ActiveSettingsOverlay())
+        return RegOpenKeyExW(HKEY_CURRENT_USER, keyPath.c_str(), 0, KEY_READ, key);
     return RegCreateKeyExW(HKEY_CURRENT_USER, keyPath.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
                            KEY_ALL_ACCESS, nullptr, key, nullptr);
 }
@@ -31,9 +36,22 @@ LSTATUS enumerateValues(const std::u16string& keyPath, const Collector& collect)
     return RegCloseKey(key);
 }
 
-} // namespace
+// Appends what was read, with the overlay in use (if any) applied to it.
+template <class Record>
+LSTATUS readThroughOverlay(const std::u16string& keyPath, std::vector<Record>& list,
+                           LSTATUS (*read)(const std::u16string&, std::vector<Record>&))
+{
+    const SettingsOverlay* overlay = ActiveSettingsOverlay();
+    if (!overlay)
+        return read(keyPath, list);
+    std::vector<Record> stored;
+    const LSTATUS status = read(keyPath, stored);
+    ApplySettingsOverlay(*overlay, keyPath, stored);
+    list.insert(list.end(), stored.begin(), stored.end());
+    return status;
+}
 
-LSTATUS ReadDwordValues(const std::u16string& keyPath, std::vector<DwordValue>& list)
+LSTATUS readStoredDwords(const std::u16string& keyPath, std::vector<DwordValue>& list)
 {
     return enumerateValues(keyPath, [&list](const RawRegistryValue& raw) {
         // Fewer than four bytes hold no whole DWORD: such a value counts as absent.
@@ -45,7 +63,7 @@ LSTATUS ReadDwordValues(const std::u16string& keyPath, std::vector<DwordValue>& 
     });
 }
 
-LSTATUS ReadStringValues(const std::u16string& keyPath, std::vector<StringValue>& list)
+LSTATUS readStoredStrings(const std::u16string& keyPath, std::vector<StringValue>& list)
 {
     return enumerateValues(keyPath, [&list](const RawRegistryValue& raw) {
         if (raw.type != REG_SZ)
@@ -58,8 +76,22 @@ LSTATUS ReadStringValues(const std::u16string& keyPath, std::vector<StringValue>
     });
 }
 
+} // namespace
+
+LSTATUS ReadDwordValues(const std::u16string& keyPath, std::vector<DwordValue>& list)
+{
+    return readThroughOverlay(keyPath, list, &readStoredDwords);
+}
+
+LSTATUS ReadStringValues(const std::u16string& keyPath, std::vector<StringValue>& list)
+{
+    return readThroughOverlay(keyPath, list, &readStoredStrings);
+}
+
 LSTATUS WriteDwordValues(const std::u16string& keyPath, const std::vector<DwordValue>& list)
 {
+    if (ActiveSettingsOverlay())
+        return ERROR_ACCESS_DENIED;
     HKEY key = nullptr;
     if (const LSTATUS status = openSettingsKey(keyPath, &key); status != ERROR_SUCCESS)
         return status;
@@ -72,6 +104,8 @@ LSTATUS WriteDwordValues(const std::u16string& keyPath, const std::vector<DwordV
 
 LSTATUS WriteStringValues(const std::u16string& keyPath, const std::vector<StringValue>& list)
 {
+    if (ActiveSettingsOverlay())
+        return ERROR_ACCESS_DENIED;
     HKEY key = nullptr;
     if (const LSTATUS status = openSettingsKey(keyPath, &key); status != ERROR_SUCCESS)
         return status;

@@ -163,6 +163,8 @@ int ApeCompressor::AddData(const unsigned char* pData, std::int64_t nBytes)
         }
         const std::size_t take = std::min(left, m_frameBytes - m_pending.size());
         try {
+            // One frame's room at once: no copies while it fills, and pages count only once used.
+            m_pending.reserve(m_frameBytes);
             m_pending.insert(m_pending.end(), pData, pData + take);
         } catch (const std::bad_alloc&) {
             return fail(ERROR_INSUFFICIENT_MEMORY);

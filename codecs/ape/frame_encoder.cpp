@@ -193,16 +193,16 @@ private:
         Sample* ry = residuals(1);
         Channel& cx = m_channels[0];
         Channel& cy = m_channels[1];
+        // The two predictors are independent chains: one loop lets them overlap.
         Sample lastX = m_lastX;
         for (int i = 0; i < n; ++i) {
             ry[i] = cy.predictor.template residual<true>(y[i], lastX);
+            rx[i] = cx.predictor.template residual<true>(x[i], y[i]);
             lastX = x[i];
         }
         m_lastX = lastX;
-        for (int i = 0; i < n; ++i)
-            rx[i] = cx.predictor.template residual<true>(x[i], y[i]);
-        finishChannel(cy, ry, n);
-        finishChannel(cx, rx, n);
+        for (std::size_t f = 0; f < cy.filters.size(); ++f)
+            cy.filters[f]->applyPaired(*cx.filters[f], ry, rx, n);
         for (int i = 0; i < n; ++i) {
             cy.residuals.encode(ry[i], m_coder);
             cx.residuals.encode(rx[i], m_coder);

@@ -69,11 +69,19 @@ public:
 
     void apply(Sample* values, int n) override
     {
-        static const bool avx2 = __builtin_cpu_supports("avx2");
-        if (avx2)
+        if (hasAvx2())
             applyAvx2(values, n);
         else
             applyPortable(values, n);
+    }
+
+    void applyPaired(NNFilter<A>& other, Sample* values, Sample* otherValues, int n) override
+    {
+        auto& twin = static_cast<FixedNNFilter&>(other);
+        if (hasAvx2())
+            applyPairedAvx2(twin, values, otherValues, n);
+        else
+            applyPairedPortable(twin, values, otherValues, n);
     }
 
 private:
@@ -92,6 +100,26 @@ private:
     {
         for (int i = 0; i < n; ++i)
             values[i] = step(values[i]);
+    }
+    [[gnu::target("avx2")]] void applyPairedAvx2(FixedNNFilter& twin, Sample* values, Sample* otherValues, int n)
+    {
+        for (int i = 0; i < n; ++i) {
+            values[i] = step(values[i]);
+            otherValues[i] = twin.step(otherValues[i]);
+        }
+    }
+    void applyPairedPortable(FixedNNFilter& twin, Sample* values, Sample* otherValues, int n)
+    {
+        for (int i = 0; i < n; ++i) {
+            values[i] = step(values[i]);
+            otherValues[i] = twin.step(otherValues[i]);
+        }
+    }
+
+    static bool hasAvx2()
+    {
+        static const bool avx2 = __builtin_cpu_supports("avx2");
+        return avx2;
     }
 
     [[gnu::always_inline]] inline Sample step(Sample v)

@@ -18,6 +18,9 @@ public:
     virtual void reset() = 0;
     // Replaces each of the n values by the filter's output, in order.
     virtual void apply(Sample* values, int n) = 0;
+    // apply() on this filter and on `other` (made with the same order and shift) at once: two
+    // independent chains of dependent steps, which the processor can overlap.
+    virtual void applyPaired(NNFilter& other, Sample* values, Sample* otherValues, int n) = 0;
 };
 
 // A filter of one of the format's (order, shift) pairs: 16/11, 32/10, 64/11, 256/13, 1280/15.

@@ -11,6 +11,29 @@
 
 namespace ape {
 
+// Division of 32-bit numbers by one divisor through a multiplication: exact for every numerator
+// below 2^32. The reciprocal is worked out once, away from the coder's chain of dependent steps.
+class Divider {
+    __extension__ using Product = unsigned __int128;
+
+public:
+    explicit Divider(std::uint32_t divisor)
+        : m_divisor(divisor), m_reciprocal(divisor > 1 ? ~std::uint64_t(0) / divisor + 1 : 0)
+    {
+    }
+    std::uint32_t divisor() const { return m_divisor; }
+    std::uint32_t quotient(std::uint32_t n) const
+    {
+        if (m_divisor == 1)
+            return n;
+        return std::uint32_t((static_cast<Product>(n) * m_reciprocal) >> 64);
+    }
+
+private:
+    std::uint32_t m_divisor;
+    std::uint64_t m_reciprocal;
+};
+
 class RangeCoder {
 public:
     explicit RangeCoder(ByteStream& out) : m_out(out) {}
@@ -44,6 +67,20 @@ public:
         const std::uint32_t r = m_range / total;
         m_low += r * value;
         m_range = r;
+    }
+    void encodeUniform(std::uint32_t value, const Divider& total)
+    {
+        normalize();
+        const std::uint32_t r = total.quotient(m_range);
+        m_low += r * value;
+        m_range = r;
+    }
+    // value in [0, 2^bits).
+    void encodeUniformBits(std::uint32_t value, int bits)
+    {
+        normalize();
+        m_range >>= bits;
+        m_low += m_range * value;
     }
     // Ends the frame's coded part: settles the last byte and writes three zero bytes after it.
     void finish();
@@ -124,6 +161,22 @@ inline constexpr std::uint32_t OverflowSymbol = 63;
 
     std::uint64_t overflow;
     std::uint64_t base;
+    if (folded <= 0xFFFFFFFFu && pivot < 65536) [[likely]] {
+        // The common case: one reciprocal serves the split and the coder's uniform step.
+        const Divider divider(pivot);
+        const std::uint32_t u = std::uint32_t(folded);
+        const std::uint32_t q = divider.quotient(u);
+        base = u - q * pivot;
+        if (q < detail::OverflowSymbol) {
+            coder.encodeFrequency(detail::symbolStart(q), detail::symbolStart(q + 1) - detail::symbolStart(q));
+        } else {
+            coder.encodeFrequency(detail::symbolStart(detail::OverflowSymbol), 1);
+            coder.encodeRaw16(q >> 16);
+            coder.encodeRaw16(q & 0xFFFF);
+        }
+        coder.encodeUniform(std::uint32_t(base), divider);
+        return;
+    }
     if (folded <= 0xFFFFFFFFu) {
         const std::uint32_t u = std::uint32_t(folded);
         overflow = u / pivot;
@@ -158,7 +211,7 @@ inline constexpr std::uint32_t OverflowSymbol = 63;
         const int k = std::bit_width(pivot) - 16;
         const std::uint32_t f = 1u << k;
         coder.encodeUniform(std::uint32_t(base >> k), (pivot >> k) + 1);
-        coder.encodeUniform(std::uint32_t(base & (f - 1)), f);
+        coder.encodeUniformBits(std::uint32_t(base & (f - 1)), k);
     }
 }
 

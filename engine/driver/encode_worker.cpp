@@ -152,6 +152,7 @@ void EncodeWorker(std::shared_ptr<EncodeJob> job)
         // Nothing may leave a thread procedure; the end is reported all the same.
         job->encoder.reset();
     }
+    job->reported = true;
     if (job->reportEnd)
         job->reportEnd(outcome);
 }

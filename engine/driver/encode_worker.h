@@ -42,6 +42,9 @@ struct EncodeJob {
     std::function<void(int row, const QString& text)> writeState;
     // [worker thread] Reports the end (a message posted to the frame). Called exactly once.
     std::function<void(EncodeOutcome)> reportEnd;
+    // Set by the worker just before it reports its end: from then on it only returns, so the thread
+    // may be joined without waiting.
+    std::atomic<bool> reported{false};
 
     // Set by the worker: the output file it created ("song.mp3", or "song (2).mp3" when the name
     // was taken), empty until then and when it removed its file again.

@@ -25,7 +25,7 @@ bool readExactly(QIODevice& file, char* buffer, qint64 size)
 
 bool WavLayout::isIntegerPcm() const
 {
-    return valid && formatTag == WAVE_FORMAT_PCM && channels > 0 && bitsPerSample >= 8 && bitsPerSample <= 32;
+    return valid && formatTag == kWavFormatPcm && channels > 0 && bitsPerSample >= 8 && bitsPerSample <= 32;
 }
 
 WavLayout ReadWavLayout(QIODevice& file)
@@ -54,7 +54,7 @@ WavLayout ReadWavLayout(QIODevice& file)
             layout.samplesPerSecond = le32(fmt + 4);
             layout.bitsPerSample = le16(fmt + 14);
             // The sub-format GUID's first two bytes are the tag it stands for.
-            if (layout.formatTag == WAVE_FORMAT_EXTENSIBLE && chunkSize >= 40)
+            if (layout.formatTag == kWavFormatExtensible && chunkSize >= 40)
                 layout.formatTag = le16(fmt + 24);
             haveFormat = true;
         } else if (std::memcmp(header, "data", 4) == 0) {

@@ -11,7 +11,7 @@
 struct WavLayout {
     // A RIFF/WAVE file with a "fmt " chunk (16 bytes or more) and, after it, a "data" chunk.
     bool valid = false;
-    std::uint16_t formatTag = 0; // WAVE_FORMAT_EXTENSIBLE resolved to its sub-format's tag
+    std::uint16_t formatTag = 0; // kWavFormatExtensible resolved to its sub-format's tag
     std::uint16_t channels = 0;
     std::uint32_t samplesPerSecond = 0;
     std::uint16_t bitsPerSample = 0;
@@ -24,9 +24,9 @@ struct WavLayout {
     bool isIntegerPcm() const;
 };
 
-inline constexpr std::uint16_t WAVE_FORMAT_PCM = 0x0001;
-inline constexpr std::uint16_t WAVE_FORMAT_IEEE_FLOAT = 0x0003;
-inline constexpr std::uint16_t WAVE_FORMAT_EXTENSIBLE = 0xFFFE;
+inline constexpr std::uint16_t kWavFormatPcm = 0x0001;
+inline constexpr std::uint16_t kWavFormatIeeeFloat = 0x0003;
+inline constexpr std::uint16_t kWavFormatExtensible = 0xFFFE;
 
 // [any thread] Reads the chunk headers of an open file from its start; leaves the position at the
 // first sample when valid. Not valid: not RIFF/WAVE, no "fmt ", no "data" after it, or cut short.

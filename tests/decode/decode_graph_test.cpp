@@ -182,6 +182,24 @@ TEST_F(DecodeGraphTest, TheWavHoldsTheAudioAsFfmpegDecodesIt)
     }
 }
 
+TEST_F(DecodeGraphTest, PathsWithAnyCharactersReachTheFileSystemAsTheyAre)
+{
+    // Characters FFmpeg would read as protocol, query or fragment, and text beyond ASCII and the BMP.
+    const auto folder = m_out / "Müsik – 東京";
+    std::filesystem::create_directory(folder);
+    const auto source = folder / "a:b?c#d 𝄞.flac";
+    std::filesystem::copy_file(fixture("flac16.flac"), source);
+    const auto wavPath = folder / "a:b?c#d 𝄞.wav";
+    ASSERT_EQ(m_graph->Build(fixtures::utf16(source.string()), fixtures::utf16(wavPath.string()), nullptr), S_OK);
+    ASSERT_EQ(m_graph->Run(nullptr), S_OK);
+    EXPECT_EQ(waitForEnd(), EC_COMPLETE);
+    m_graph->Stop();
+    m_graph->Clear();
+    auto wav = fixtures::parseWav(fixtures::readAll(wavPath));
+    ASSERT_TRUE(wav);
+    EXPECT_EQ(wav->samples, fixtures::ffmpegPcm(fixture("flac16.flac"), "s16le"));
+}
+
 TEST_F(DecodeGraphTest, VideoAndAudioLeaveOnlyTheAudioJoinedToTheWaveDest)
 {
     ASSERT_EQ(m_graph->Build(wide(fixture("av.mkv")), wide(m_out / "av.wav"), nullptr), S_OK);
@@ -254,18 +272,22 @@ TEST_F(DecodeGraphTest, SourcesThatCannotBeDecodedFailTheBuildAndLeaveTheGraphEm
     }
 }
 
-TEST_F(DecodeGraphTest, ATruncatedMp3EndsWithoutHangingAndLeavesNothingBehind)
+TEST_F(DecodeGraphTest, ATruncatedFileEndsWithAnAbortNotWithAShortWavCalledComplete)
 {
-    const auto whole = fixtures::readAll(fixture("mp3"));
-    const auto cut = m_out / "cut.mp3";
-    fixtures::writeAll(cut, std::string(whole.begin(), whole.begin() + static_cast<long>(whole.size() / 2 + 77)));
-    ASSERT_EQ(m_graph->Build(wide(cut), wide(m_out / "cut.wav"), nullptr), S_OK);
-    ASSERT_EQ(m_graph->Run(nullptr), S_OK);
-    const LONG code = waitForEnd();
-    EXPECT_TRUE(code == EC_COMPLETE || isAbortEvent(code)) << code;
-    m_graph->Stop();
-    m_graph->Clear();
-    EXPECT_TRUE(filterNames().empty());
+    for (const char* name : {"mp3", "flac16.flac"}) {
+        SCOPED_TRACE(name);
+        const auto whole = fixtures::readAll(fixture(name));
+        const auto cut = m_out / (std::string("cut-") + name);
+        fixtures::writeAll(cut, std::string(whole.begin(), whole.begin() + static_cast<long>(whole.size() / 2 + 77)));
+        ASSERT_EQ(m_graph->Build(wide(cut), wide(m_out / "cut.wav"), nullptr), S_OK);
+        ASSERT_EQ(m_graph->Run(nullptr), S_OK);
+        LONG_PTR reason = 0;
+        EXPECT_EQ(waitForEnd(&reason), EC_ERRORABORT);
+        EXPECT_EQ(static_cast<HRESULT>(reason), VFW_E_FILE_TOO_SHORT);
+        m_graph->Stop();
+        m_graph->Clear();
+        EXPECT_TRUE(filterNames().empty());
+    }
 }
 
 TEST_F(DecodeGraphTest, WithoutTheWavWritingFilterRegisteredTheBuildFailsWithTheCreationStatus)

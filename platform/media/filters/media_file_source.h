@@ -1,12 +1,15 @@
 #pragma once
 // The source filter: demuxes a file with libavformat and pushes each audio or video stream's
-// packets out of a pin of its own, on one streaming thread per run.
+// packets out of a pin of its own, on one streaming thread per run. A read error, or audio that
+// ends well before the length the file states (a cut download), raises EC_ERRORABORT (the latter
+// with VFW_E_FILE_TOO_SHORT) instead of end of stream.
 
 #include "platform/media/base/filter_base.h"
 #include "platform/media/classes.h"
 #include "platform/media/filters/ffmpeg_ptr.h"
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -30,6 +33,7 @@ private:
         AVRational timeBase{1, 1};
         COutputPin* pin = nullptr;
         bool active = false; // streaming thread only
+        std::int64_t dataEnd = AV_NOPTS_VALUE; // end of the last packet, stream time base
 
         HRESULT outputType(int index, MediaType* out) override;
     };
@@ -37,6 +41,7 @@ private:
     HRESULT onRun() override;
     void onStop() override;
     void stream();
+    bool endsShort(const StreamPin& stream) const;
     static int interruptRequested(void* self);
 
     ff::InputFormatContextPtr m_context;

@@ -25,6 +25,28 @@ void packTo24(const std::uint8_t* in, std::size_t samples, BYTE* out)
     }
 }
 
+// Interleaves planar samples of Width bytes; the fixed size lets each copy become one move.
+template <std::size_t Width>
+void interleave(const std::uint8_t* const* planes, int channels, std::size_t samples, BYTE* out)
+{
+    for (std::size_t s = 0; s < samples; ++s) {
+        for (int c = 0; c < channels; ++c) {
+            std::memcpy(out, planes[c] + s * Width, Width);
+            out += Width;
+        }
+    }
+}
+
+void interleaveTo24(const std::uint8_t* const* planes, int channels, std::size_t samples, BYTE* out)
+{
+    for (std::size_t s = 0; s < samples; ++s) {
+        for (int c = 0; c < channels; ++c) {
+            packTo24(planes[c] + s * 4, 1, out);
+            out += 3;
+        }
+    }
+}
+
 } // namespace
 
 PcmFormat pcmFormatForDecoder(const AVCodecContext* decoder)
@@ -136,15 +158,20 @@ HRESULT PcmConverter::copyDirectly(const AVFrame* frame, PcmSink& sink)
         else
             packTo24(frame->extended_data[0], total, out);
     } else {
-        for (std::size_t s = 0; s < samples; ++s) {
-            for (int c = 0; c < channels; ++c) {
-                const std::uint8_t* in = frame->extended_data[c] + s * inWidth;
-                if (inWidth == outWidth)
-                    std::memcpy(out, in, outWidth);
-                else
-                    packTo24(in, 1, out);
-                out += outWidth;
-            }
+        const std::uint8_t* const* planes = frame->extended_data;
+        switch (outWidth) {
+        case 1:
+            interleave<1>(planes, channels, samples, out);
+            break;
+        case 2:
+            interleave<2>(planes, channels, samples, out);
+            break;
+        case 3:
+            interleaveTo24(planes, channels, samples, out);
+            break;
+        default:
+            interleave<4>(planes, channels, samples, out);
+            break;
         }
     }
     sink.commit(total * outWidth);

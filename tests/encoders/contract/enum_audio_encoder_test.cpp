@@ -5,6 +5,7 @@
 #include "plugins/test_plugins.h"
 #include "registry_dump.h"
 
+#include <dlfcn.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -275,4 +276,35 @@ TEST_F(EnumAudioEncoderTest, EncodersLiveOnAndStreamThroughTheContract)
         expected += static_cast<char>(i);
     expected += std::string("\x00\x01\x02\x03\x04", 5);
     EXPECT_EQ(written, expected);
+}
+
+// The library may be unloaded only when none of its objects (class objects included) and no
+// server lock is alive: each of them counts on its own.
+TEST_F(EnumAudioEncoderTest, TallysetCountsObjectsAndLocksForUnloading)
+{
+    com::ComPtr<IClassFactory> factory;
+    ASSERT_EQ(CoGetClassObject(CLSID_EnumAudioEncoder, CLSCTX_INPROC_SERVER, nullptr, IID_IClassFactory,
+                               factory.putVoid()),
+              S_OK);
+    // The runtime has the registered path open already; this only finds the same handle.
+    void* library = dlopen(testenv::library("tallyset").c_str(), RTLD_NOW | RTLD_NOLOAD);
+    ASSERT_NE(library, nullptr);
+    auto canUnloadNow = reinterpret_cast<HRESULT (*)()>(dlsym(library, "DllCanUnloadNow"));
+    ASSERT_NE(canUnloadNow, nullptr);
+
+    com::ComPtr<IEnumAudioEncoder> enumerator;
+    ASSERT_EQ(factory->CreateInstance(nullptr, IID_IEnumAudioEncoder, enumerator.putVoid()), S_OK);
+    EXPECT_EQ(factory->LockServer(TRUE), S_OK);
+    factory.reset();
+    EXPECT_EQ(canUnloadNow(), S_FALSE); // enumerator and lock
+    enumerator.reset();
+    EXPECT_EQ(canUnloadNow(), S_FALSE); // lock
+    ASSERT_EQ(CoGetClassObject(CLSID_EnumAudioEncoder, CLSCTX_INPROC_SERVER, nullptr, IID_IClassFactory,
+                               factory.putVoid()),
+              S_OK);
+    EXPECT_EQ(factory->LockServer(FALSE), S_OK);
+    EXPECT_EQ(canUnloadNow(), S_FALSE); // the class object itself
+    factory.reset();
+    EXPECT_EQ(canUnloadNow(), S_OK);
+    dlclose(library);
 }

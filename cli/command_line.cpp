@@ -1,0 +1,168 @@
+#include "cli/command_line.h"
+
+#include <array>
+
+namespace {
+
+enum class Option { Encoder, NoEncoder, OutputFolder, BesideSource, DeleteWav, KeepWav, ListEncoders, Help, Version };
+
+struct OptionSpec {
+    const char* name;
+    Option option;
+    bool takesValue;
+};
+
+constexpr std::array<OptionSpec, 10> kOptions{{
+    {"--encoder", Option::Encoder, true},
+    {"--no-encoder", Option::NoEncoder, false},
+    {"--output-folder", Option::OutputFolder, true},
+    {"--beside-source", Option::BesideSource, false},
+    {"--delete-wav", Option::DeleteWav, false},
+    {"--keep-wav", Option::KeepWav, false},
+    {"--list-encoders", Option::ListEncoders, false},
+    {"--help", Option::Help, false},
+    {"-h", Option::Help, false},
+    {"--version", Option::Version, false},
+}};
+
+const OptionSpec* findOption(const QString& name)
+{
+    for (const OptionSpec& spec : kOptions) {
+        if (name == QLatin1String(spec.name))
+            return &spec;
+    }
+    return nullptr;
+}
+
+ParsedCommandLine failure(const QString& error)
+{
+    return ParsedCommandLine{std::nullopt, error};
+}
+
+// The two options of a pair that contradict each other, or empty.
+QString conflict(const CommandLine& line)
+{
+    if (line.encoder && line.noEncoder)
+        return QStringLiteral("--encoder and --no-encoder contradict each other");
+    if (line.outputFolder && line.besideSource)
+        return QStringLiteral("--output-folder and --beside-source contradict each other");
+    return {};
+}
+
+} // namespace
+
+ParsedCommandLine ParseCommandLine(const QStringList& arguments)
+{
+    CommandLine line;
+    bool listEncoders = false;
+    bool optionsEnded = false;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        if (optionsEnded || !argument.startsWith(u'-') || argument == QLatin1String("-")) {
+            line.paths.push_back(argument);
+            continue;
+        }
+        if (argument == QLatin1String("--")) {
+            optionsEnded = true;
+            continue;
+        }
+        const qsizetype equals = argument.startsWith(QLatin1String("--")) ? argument.indexOf(u'=') : -1;
+        const QString name = equals < 0 ? argument : argument.left(equals);
+        const OptionSpec* spec = findOption(name);
+        if (!spec)
+            return failure(QStringLiteral("unknown option %1").arg(name));
+        std::optional<QString> value;
+        if (spec->takesValue) {
+            if (equals >= 0)
+                value = argument.mid(equals + 1);
+            else if (i + 1 < arguments.size())
+                value = arguments[++i];
+            else
+                return failure(QStringLiteral("%1 needs a value").arg(name));
+        } else if (equals >= 0) {
+            return failure(QStringLiteral("%1 takes no value").arg(name));
+        }
+
+        switch (spec->option) {
+        case Option::Encoder:
+            line.encoder = *value;
+            break;
+        case Option::NoEncoder:
+            line.noEncoder = true;
+            break;
+        case Option::OutputFolder:
+            if (value->isEmpty())
+                return failure(QStringLiteral("--output-folder needs a folder"));
+            line.outputFolder = *value;
+            break;
+        case Option::BesideSource:
+            line.besideSource = true;
+            break;
+        case Option::DeleteWav:
+        case Option::KeepWav: {
+            const bool remove = spec->option == Option::DeleteWav;
+            if (line.deleteWav && *line.deleteWav != remove)
+                return failure(QStringLiteral("--delete-wav and --keep-wav contradict each other"));
+            line.deleteWav = remove;
+            break;
+        }
+        case Option::ListEncoders:
+            listEncoders = true;
+            break;
+        case Option::Help:
+            line.action = CommandLine::Action::Help;
+            return ParsedCommandLine{line, {}};
+        case Option::Version:
+            line.action = CommandLine::Action::Version;
+            return ParsedCommandLine{line, {}};
+        }
+    }
+
+    if (const QString error = conflict(line); !error.isEmpty())
+        return failure(error);
+    if (listEncoders) {
+        if (!line.paths.isEmpty())
+            return failure(QStringLiteral("--list-encoders takes no PATH"));
+        line.action = CommandLine::Action::ListEncoders;
+        return ParsedCommandLine{line, {}};
+    }
+    if (line.paths.isEmpty())
+        return failure(QStringLiteral("no PATH given"));
+    return ParsedCommandLine{line, {}};
+}
+
+QString UsageText()
+{
+    return QStringLiteral(
+        "Usage: wavory-convert [options] PATH...\n"
+        "Converts media files into WAV files and, with an encoder, on into MP3 or APE files,\n"
+        "with the engine, settings and encoder plug-ins of Wavory.\n"
+        "PATH is a file, or a folder whose files are all converted, subfolders included.\n"
+        "\n"
+        "Options not given use the settings stored by Wavory's Options dialog. These options\n"
+        "stand in for them for this run only; the stored settings are never written.\n"
+        "  --encoder NAME        encode with the installed encoder of this display name\n"
+        "  --no-encoder          encode nothing: the WAV files are the output\n"
+        "  --output-folder DIR   write the output into DIR\n"
+        "  --beside-source       write the output beside each source file\n"
+        "  --delete-wav          delete each WAV file once it has been encoded\n"
+        "  --keep-wav            keep each WAV file after encoding\n"
+        "\n"
+        "  --list-encoders       print the display names of the installed encoders, one a line\n"
+        "  -h, --help            print this help\n"
+        "  --version             print the version\n"
+        "\n"
+        "Output: one line per file when it ends, its fields separated by tabs: the state\n"
+        "(done!, skip, failed or cancel), the source path, then each file written that\n"
+        "remains. A backslash, tab or line break in a path is written as \\\\, \\t or \\n.\n"
+        "On a terminal a live line shows the file in progress and the batch's progress.\n"
+        "\n"
+        "Exit status: 0 every file ended done! or skip; 1 a file failed or was left out;\n"
+        "2 usage error; 130 interrupted (Ctrl+C stops the batch: the file in progress and\n"
+        "the files after it end cancel, and nothing half-written is left behind).\n");
+}
+
+QString VersionText()
+{
+    return QStringLiteral("wavory-convert %1\n").arg(QStringLiteral(WAVORY_VERSION));
+}

@@ -1,0 +1,38 @@
+#pragma once
+// The command line of wavory-convert: what to do, and the settings that stand in for the stored
+// ones for this run.
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+struct CommandLine {
+    enum class Action { Convert, ListEncoders, Help, Version };
+    Action action = Action::Convert;
+
+    // Each unset: the stored setting applies.
+    std::optional<QString> encoder;      // --encoder NAME
+    bool noEncoder = false;              // --no-encoder
+    std::optional<QString> outputFolder; // --output-folder DIR, as given
+    bool besideSource = false;           // --beside-source
+    std::optional<bool> deleteWav;       // --delete-wav / --keep-wav
+
+    // Files and folders, in the order given.
+    QStringList paths;
+};
+
+struct ParsedCommandLine {
+    std::optional<CommandLine> commandLine;
+    // Why the arguments cannot be carried out, when commandLine is empty.
+    QString error;
+};
+
+// arguments without the program name. "--" ends the options; "--name=value" and "--name value"
+// both give a value. --help and --version win over everything after them.
+ParsedCommandLine ParseCommandLine(const QStringList& arguments);
+
+// The text of --help.
+QString UsageText();
+// The text of --version.
+QString VersionText();

@@ -1,0 +1,101 @@
+// wavory-convert: Wavory's conversion engine from a terminal, without a window.
+
+#include "cli/command_line.h"
+#include "cli/console.h"
+#include "cli/encoder_listing.h"
+#include "cli/exit_status.h"
+
+#include "platform/com/activation.h"
+#include "platform/com/text.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <csignal>
+
+namespace {
+
+int usageError(const QString& message)
+{
+    Complain(message);
+    WriteErr(QStringLiteral("Try 'wavory-convert --help' for more information.\n"));
+    return kExitUsage;
+}
+
+QString fromUtf16(const std::u16string& text)
+{
+    return QString::fromStdU16String(text);
+}
+
+int listEncoders()
+{
+    const EncoderListing listing = ListInstalledEncoders();
+    if (FAILED(listing.enumeratorStatus)) {
+        // The window shows an empty list then, and a batch finds no encoder: none is installed.
+        Complain(QStringLiteral("the encoder list cannot be read: %1")
+                     .arg(QString::fromUtf8(describeHResult(listing.enumeratorStatus))));
+        return kExitSuccess;
+    }
+    for (const std::u16string& name : listing.names)
+        WriteOut(fromUtf16(name) + u'\n');
+    if (listing.stoppedAtEntry > 0) {
+        QString why = QString::fromUtf8(describeHResult(listing.stopStatus));
+        if (!listing.stopDetail.empty())
+            why += QStringLiteral(" (%1)").arg(QString::fromStdString(listing.stopDetail));
+        Complain(QStringLiteral("encoder entry %1 of %2 cannot be used: %3; it and the entries after it "
+                                "are not offered")
+                     .arg(listing.stoppedAtEntry)
+                     .arg(listing.entryCount)
+                     .arg(why));
+    }
+    return kExitSuccess;
+}
+
+QStringList argumentsOf(int argc, char** argv)
+{
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.push_back(QString::fromLocal8Bit(argv[i]));
+    return arguments;
+}
+
+} // namespace
+
+#ifdef WAVORY_CLI_WITHOUT_ENGINE
+// Until the main frame and the conversion driver join the build.
+int RunConversion(const CommandLine&, int, char**)
+{
+    Complain(QStringLiteral("this build has no conversion engine yet; only --list-encoders works"));
+    return kExitRowFailed;
+}
+#else
+int RunConversion(const CommandLine& line, int argc, char** argv);
+#endif
+
+int main(int argc, char** argv)
+{
+    // A reader that goes away (| head) must not kill a batch half way through a file.
+    std::signal(SIGPIPE, SIG_IGN);
+
+    const ParsedCommandLine parsed = ParseCommandLine(argumentsOf(argc, argv));
+    if (!parsed.commandLine)
+        return usageError(parsed.error);
+    const CommandLine& line = *parsed.commandLine;
+    switch (line.action) {
+    case CommandLine::Action::Help:
+        WriteOut(UsageText());
+        return kExitSuccess;
+    case CommandLine::Action::Version:
+        WriteOut(VersionText());
+        return kExitSuccess;
+    case CommandLine::Action::ListEncoders: {
+        CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+        const int status = listEncoders();
+        CoUninitialize();
+        return status;
+    }
+    case CommandLine::Action::Convert:
+        break;
+    }
+    return RunConversion(line, argc, argv);
+}

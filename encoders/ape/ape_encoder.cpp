@@ -1,0 +1,111 @@
+#include "encoders/ape/ape_encoder.h"
+
+#include <algorithm>
+
+namespace {
+
+HRESULT copyOut(const char16_t* text, BSTR* out)
+{
+    if (!out)
+        return E_POINTER;
+    BSTR copy = SysAllocString(text);
+    if (!copy)
+        return E_OUTOFMEMORY;
+    *out = copy;
+    return S_OK;
+}
+
+} // namespace
+
+CAPEEncoder::CAPEEncoder() = default;
+
+CAPEEncoder::~CAPEEncoder()
+{
+    // A stream opened and never closed is not finished: its file is removed with the compressor.
+    m_compressor.reset();
+    SysFreeString(m_outputFileName);
+}
+
+HRESULT CAPEEncoder::GetDisplayName(BSTR* pName)
+{
+    return copyOut(u"APE Encoder", pName);
+}
+
+HRESULT CAPEEncoder::GetExtName(BSTR* ExtName)
+{
+    return copyOut(u".ape", ExtName);
+}
+
+HRESULT CAPEEncoder::Init(long SamplesPerSecond, long BitsPerSecond, long Channel)
+{
+    FillWaveFormatEx(&m_inputFormat, WAVE_FORMAT_PCM, int(SamplesPerSecond), int(BitsPerSecond), int(Channel));
+    return S_OK;
+}
+
+HRESULT CAPEEncoder::SetOutputFileName(BSTR pFileName)
+{
+    if (pFileName == m_outputFileName)
+        return S_OK;
+    BSTR copy = nullptr;
+    if (pFileName) {
+        copy = SysAllocString(pFileName); // up to the terminator: the caller's may lack a prefix
+        if (!copy)
+            return E_OUTOFMEMORY;
+    }
+    SysFreeString(m_outputFileName);
+    m_outputFileName = copy;
+    return S_OK;
+}
+
+HRESULT CAPEEncoder::Open()
+{
+    if (m_compressor)
+        abandonStream();
+    m_compressor.reset(CreateIAPECompress());
+    if (!m_compressor)
+        return S_OK;
+    const int result = m_compressor->Start(m_outputFileName, &m_inputFormat, MAX_AUDIO_BYTES_UNKNOWN,
+                                           COMPRESSION_LEVEL_HIGH, nullptr, CREATE_WAV_HEADER_ON_DECOMPRESSION);
+    if (result != ERROR_SUCCESS)
+        abandonStream();
+    return S_OK;
+}
+
+HRESULT CAPEEncoder::WriteStream(SAFEARRAY* pData, long Len)
+{
+    void* data = nullptr;
+    const HRESULT access = SafeArrayAccessData(pData, &data);
+    if (FAILED(access))
+        return access;
+    if (m_compressor && Len > 0) {
+        // Never past the array's end, whatever Len says.
+        const std::size_t available = std::size_t(SafeArrayElementCount(pData)) * SafeArrayGetElemsize(pData);
+        const std::size_t length = std::min(std::size_t(Len), available);
+        if (m_compressor->AddData(static_cast<const unsigned char*>(data), std::int64_t(length)) != ERROR_SUCCESS)
+            abandonStream();
+    }
+    SafeArrayUnaccessData(pData);
+    return S_OK;
+}
+
+HRESULT CAPEEncoder::Close()
+{
+    if (!m_compressor)
+        return S_OK;
+    // Kill removes the file only when Finish could not complete it.
+    if (m_compressor->Finish(nullptr, 0, 0) != ERROR_SUCCESS)
+        m_compressor->Kill();
+    m_compressor.reset();
+    return S_OK;
+}
+
+HRESULT CAPEEncoder::Setup(long)
+{
+    return E_NOTIMPL;
+}
+
+void CAPEEncoder::abandonStream()
+{
+    m_compressor->Kill();
+    m_compressor.reset();
+}

@@ -1,0 +1,28 @@
+#include "engine/driver/driver_settings.h"
+
+#include "app/settings/app_settings.h"
+
+QString OutputFolderFor(const QString& sourceFolder)
+{
+    std::u16string folder = sourceFolder.toStdU16String();
+    GetOutputFolder(folder);
+    return folder.empty() ? sourceFolder : QString::fromStdU16String(folder);
+}
+
+std::optional<std::u16string> ChosenEncoder()
+{
+    std::vector<StringValue> strings;
+    ReadStringValues(AppSettings::KeyPath, strings);
+    const auto encoder = FindValue(strings, AppSettings::Encoder);
+    if (encoder == strings.end() || encoder->value.empty())
+        return std::nullopt;
+    return encoder->value;
+}
+
+bool DeleteWavAfterEncode()
+{
+    std::vector<DwordValue> numbers;
+    ReadDwordValues(AppSettings::KeyPath, numbers);
+    const auto deleteWav = FindValue(numbers, AppSettings::DeleteWAV);
+    return deleteWav != numbers.end() && deleteWav->value != 0;
+}

@@ -1,0 +1,157 @@
+// The command line of wavory-convert, the overlay its options make, and the texts it writes.
+
+#include "cli/command_line.h"
+#include "cli/report_format.h"
+#include "cli/run_settings.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+
+namespace {
+
+QStringList args(std::initializer_list<const char*> list)
+{
+    QStringList out;
+    for (const char* a : list)
+        out.push_back(QString::fromUtf8(a));
+    return out;
+}
+
+struct ErrorCase {
+    std::initializer_list<const char*> arguments;
+    const char* error;
+};
+
+TEST(CommandLineTest, UsageErrorsSayWhatIsWrong)
+{
+    const ErrorCase cases[] = {
+        {{}, "no PATH given"},
+        {{"--keep-wav"}, "no PATH given"},
+        {{"--frobnicate", "a.mp3"}, "unknown option --frobnicate"},
+        {{"-x", "a.mp3"}, "unknown option -x"},
+        {{"--encoder"}, "--encoder needs a value"},
+        {{"a.mp3", "--output-folder"}, "--output-folder needs a value"},
+        {{"--output-folder=", "a.mp3"}, "--output-folder needs a folder"},
+        {{"--no-encoder=yes", "a.mp3"}, "--no-encoder takes no value"},
+        {{"--encoder", "Lame Encoder", "--no-encoder", "a.mp3"}, "--encoder and --no-encoder contradict each other"},
+        {{"--output-folder", "/o", "--beside-source", "a"}, "--output-folder and --beside-source contradict each other"},
+        {{"--delete-wav", "--keep-wav", "a"}, "--delete-wav and --keep-wav contradict each other"},
+        {{"--list-encoders", "a.mp3"}, "--list-encoders takes no PATH"},
+        {{"--unknown", "--help"}, "unknown option --unknown"},
+    };
+    for (const ErrorCase& c : cases) {
+        const ParsedCommandLine parsed = ParseCommandLine(args(c.arguments));
+        EXPECT_FALSE(parsed.commandLine) << c.error;
+        EXPECT_EQ(parsed.error, QString::fromUtf8(c.error));
+    }
+}
+
+TEST(CommandLineTest, OptionsAndPathsInTheirOrder)
+{
+    ParsedCommandLine parsed = ParseCommandLine(args({"b.flac", "--encoder", "APE Encoder", "dir",
+                                                      "--output-folder=/out", "--delete-wav", "a.mp3"}));
+    ASSERT_TRUE(parsed.commandLine) << parsed.error.toStdString();
+    const CommandLine& line = *parsed.commandLine;
+    EXPECT_EQ(line.action, CommandLine::Action::Convert);
+    EXPECT_EQ(line.paths, args({"b.flac", "dir", "a.mp3"}));
+    EXPECT_EQ(line.encoder, QStringLiteral("APE Encoder"));
+    EXPECT_EQ(line.outputFolder, QStringLiteral("/out"));
+    EXPECT_EQ(line.deleteWav, true);
+    EXPECT_FALSE(line.noEncoder);
+    EXPECT_FALSE(line.besideSource);
+
+    // "--" ends the options: names that look like options are paths; "-" is a path too.
+    parsed = ParseCommandLine(args({"--keep-wav", "--", "--help", "-"}));
+    ASSERT_TRUE(parsed.commandLine);
+    EXPECT_EQ(parsed.commandLine->paths, args({"--help", "-"}));
+    EXPECT_EQ(parsed.commandLine->deleteWav, false);
+
+    // An encoder name may be empty or start with a dash when given with "=".
+    parsed = ParseCommandLine(args({"--encoder=", "a"}));
+    ASSERT_TRUE(parsed.commandLine);
+    EXPECT_EQ(parsed.commandLine->encoder, QString());
+}
+
+TEST(CommandLineTest, HelpVersionAndListEncoders)
+{
+    EXPECT_EQ(ParseCommandLine(args({"--help"})).commandLine->action, CommandLine::Action::Help);
+    EXPECT_EQ(ParseCommandLine(args({"a.mp3", "-h", "--bogus"})).commandLine->action, CommandLine::Action::Help);
+    EXPECT_EQ(ParseCommandLine(args({"--version"})).commandLine->action, CommandLine::Action::Version);
+    EXPECT_EQ(ParseCommandLine(args({"--list-encoders"})).commandLine->action, CommandLine::Action::ListEncoders);
+    EXPECT_TRUE(UsageText().startsWith(QStringLiteral("Usage: wavory-convert [options] PATH...\n")));
+    EXPECT_TRUE(VersionText().startsWith(QStringLiteral("wavory-convert 1.")));
+}
+
+TEST(RunSettingsTest, EachOptionStandsInForItsSetting)
+{
+    CommandLine line;
+    EXPECT_TRUE(OverlayFor(line).empty());
+
+    line.encoder = QStringLiteral("Lame Encoder");
+    line.outputFolder = QStringLiteral("/out/put");
+    line.deleteWav = false;
+    SettingsOverlay overlay = OverlayFor(line);
+    ASSERT_EQ(overlay.strings.size(), 2u);
+    EXPECT_EQ(overlay.strings[0].name, u"Encoder");
+    EXPECT_EQ(overlay.strings[0].value, u"Lame Encoder");
+    EXPECT_EQ(overlay.strings[1].name, u"Folder");
+    EXPECT_EQ(overlay.strings[1].value, u"/out/put");
+    ASSERT_EQ(overlay.dwords.size(), 2u);
+    EXPECT_EQ(overlay.dwords[0].name, u"FolderOpt");
+    EXPECT_EQ(overlay.dwords[0].value, 1u);
+    EXPECT_EQ(overlay.dwords[1].name, u"DeleteWAV");
+    EXPECT_EQ(overlay.dwords[1].value, 0u);
+    EXPECT_TRUE(overlay.absent.empty());
+
+    CommandLine other;
+    other.noEncoder = true;
+    other.besideSource = true;
+    other.deleteWav = true;
+    overlay = OverlayFor(other);
+    EXPECT_EQ(overlay.absent, std::vector<std::u16string>{u"Encoder"});
+    ASSERT_EQ(overlay.dwords.size(), 2u);
+    EXPECT_EQ(overlay.dwords[0].name, u"FolderOpt");
+    EXPECT_EQ(overlay.dwords[0].value, 0u);
+    EXPECT_EQ(overlay.dwords[1].value, 1u);
+    EXPECT_TRUE(overlay.strings.empty());
+}
+
+TEST(RunSettingsTest, PathsBecomeAbsoluteAndClean)
+{
+    const QString here = QDir::currentPath();
+    EXPECT_EQ(AbsolutePath(QStringLiteral("music/a.mp3")), here + QStringLiteral("/music/a.mp3"));
+    EXPECT_EQ(AbsolutePath(QStringLiteral(".")), here);
+    EXPECT_EQ(AbsolutePath(QStringLiteral("/x/./y/../z/")), QStringLiteral("/x/z"));
+    EXPECT_EQ(AbsolutePath(QStringLiteral("/")), QStringLiteral("/"));
+}
+
+TEST(ReportFormatTest, RowLinesKeepOneFieldPerPath)
+{
+    EXPECT_EQ(RowEndLine(QStringLiteral("done!"), QStringLiteral("/m/a.flac"),
+                         {QStringLiteral("/m/a.wav"), QStringLiteral("/m/a.mp3")}),
+              QStringLiteral("done!\t/m/a.flac\t/m/a.wav\t/m/a.mp3\n"));
+    EXPECT_EQ(RowEndLine(QStringLiteral("failed"), QStringLiteral("/m/x.txt"), {}),
+              QStringLiteral("failed\t/m/x.txt\n"));
+    EXPECT_EQ(RowEndLine(QStringLiteral("done!"), QStringLiteral("/m/tab\there\\new\nline\r.ogg"), {}),
+              QStringLiteral("done!\t/m/tab\\there\\\\new\\nline\\r.ogg\n"));
+}
+
+TEST(ReportFormatTest, LiveLineFitsTheTerminal)
+{
+    LiveProgress progress{3, 12, QStringLiteral("song.flac"), QStringLiteral("1024 KB copied")};
+    EXPECT_EQ(LiveLine(progress, 80), QStringLiteral("[#####---------------] 3/12 song.flac: 1024 KB copied"));
+
+    progress.name = QStringLiteral("a-very-long-file-name-that-does-not-fit.flac");
+    const QString narrow = LiveLine(progress, 60);
+    EXPECT_LE(narrow.size(), 60);
+    EXPECT_TRUE(narrow.endsWith(QStringLiteral("fit.flac: 1024 KB copied"))) << narrow.toStdString();
+    EXPECT_TRUE(narrow.contains(QChar(0x2026)));
+
+    // Too narrow for a name: the bar and the count stay.
+    EXPECT_EQ(LiveLine(progress, 10), QStringLiteral("[#####---------------] 3/12").left(20));
+    EXPECT_EQ(LiveLine({12, 12, {}, {}}, 80), QStringLiteral("[####################] 12/12"));
+    EXPECT_EQ(LiveLine({0, 0, {}, {}}, 80), QStringLiteral("[--------------------] 0/0"));
+}
+
+} // namespace

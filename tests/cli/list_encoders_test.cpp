@@ -1,0 +1,137 @@
+// wavory-convert --list-encoders over a real registry: the enumerator and plug-ins registered with
+// regsvr, listed by the built program in enumeration order.
+
+#include "cli_process.h"
+#include "support/test_environment.h"
+
+#include "encoders/contract/audio_encoder.h"
+#include "platform/registry/registry.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using clitest::lines;
+using clitest::runCli;
+
+struct Plugin {
+    const char* library;
+    const char* displayName;
+};
+// The two plug-ins installed beside each other; tests/cli/CMakeLists.txt picks them.
+const Plugin kFirst{WAVORY_CLI_FIRST_PLUGIN, WAVORY_CLI_FIRST_NAME};
+const Plugin kSecond{WAVORY_CLI_SECOND_PLUGIN, WAVORY_CLI_SECOND_NAME};
+
+void registerLibrary(const char* name)
+{
+    ASSERT_EQ(testenv::regsvr(testenv::library(name)), 0) << name;
+}
+
+// An entry left behind by a plug-in whose class is gone (uninstalled without unregistering).
+void addStaleEntry()
+{
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, EncoderRegistryKey, 0, nullptr, REG_OPTION_NON_VOLATILE,
+                              KEY_ALL_ACCESS, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    const std::u16string data =
+        u"0b6f1f3e-2a4c-4d55-8e77-9a1b2c3d4e5f 6c0d2e4f-8a1b-4c3d-9e5f-0a1b2c3d4e5f";
+    ASSERT_EQ(RegSetValueExW(key, u"GoneEnc", 0, REG_SZ, reinterpret_cast<const BYTE*>(data.c_str()),
+                             static_cast<DWORD>((data.size() + 1) * 2)),
+              ERROR_SUCCESS);
+    RegCloseKey(key);
+}
+
+class ListEncodersTest : public ::testing::Test {
+protected:
+    void SetUp() override { testenv::useFreshRegistry(); }
+};
+
+TEST_F(ListEncodersTest, NoPluginsRegisteredListsNothing)
+{
+    registerLibrary("tallyset");
+    const auto result = runCli({"--list-encoders"});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "");
+}
+
+TEST_F(ListEncodersTest, WithoutTheEnumeratorNothingIsInstalled)
+{
+    registerLibrary(kFirst.library);
+    const auto result = runCli({"--list-encoders"});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.out, "");
+    EXPECT_NE(result.err.find("REGDB_E_CLASSNOTREG"), std::string::npos) << result.err;
+}
+
+TEST_F(ListEncodersTest, BothPluginsInTheOrderTheyWereRegistered)
+{
+    registerLibrary("tallyset");
+    registerLibrary(kSecond.library);
+    registerLibrary(kFirst.library);
+    auto result = runCli({"--list-encoders"});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(lines(result.out), (std::vector<std::string>{kSecond.displayName, kFirst.displayName}));
+    EXPECT_EQ(result.err, "");
+
+    // Registering again keeps a plug-in's place: its entry is overwritten, not added.
+    registerLibrary(kSecond.library);
+    result = runCli({"--list-encoders"});
+    EXPECT_EQ(lines(result.out), (std::vector<std::string>{kSecond.displayName, kFirst.displayName}));
+}
+
+TEST_F(ListEncodersTest, AStaleEntryHidesTheEntriesAfterItAndIsReported)
+{
+    // The batch's lookup stops at the same entry, so a name after it could never be used.
+    registerLibrary("tallyset");
+    registerLibrary(kFirst.library);
+    addStaleEntry();
+    registerLibrary(kSecond.library);
+    const auto result = runCli({"--list-encoders"});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(lines(result.out), std::vector<std::string>{kFirst.displayName});
+    EXPECT_NE(result.err.find("encoder entry 2 of 3 cannot be used: REGDB_E_CLASSNOTREG"), std::string::npos)
+        << result.err;
+}
+
+TEST_F(ListEncodersTest, AStaleEntryFirstHidesEverything)
+{
+    registerLibrary("tallyset");
+    addStaleEntry();
+    registerLibrary(kFirst.library);
+    const auto result = runCli({"--list-encoders"});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.out, "");
+    EXPECT_NE(result.err.find("encoder entry 1 of 2"), std::string::npos) << result.err;
+}
+
+TEST_F(ListEncodersTest, HelpVersionAndUsageErrors)
+{
+    auto result = runCli({"--help"});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.out.rfind("Usage: wavory-convert [options] PATH...\n", 0), 0u);
+    EXPECT_EQ(result.err, "");
+
+    result = runCli({"--version"});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.out.rfind("wavory-convert 1.", 0), 0u);
+
+    struct UsageCase {
+        std::vector<std::string> args;
+        const char* message;
+    };
+    const UsageCase cases[] = {
+        {{}, "wavory-convert: no PATH given\n"},
+        {{"--wav-only", "a.mp3"}, "wavory-convert: unknown option --wav-only\n"},
+        {{"--list-encoders", "a.mp3"}, "wavory-convert: --list-encoders takes no PATH\n"},
+    };
+    for (const UsageCase& c : cases) {
+        result = runCli(c.args);
+        EXPECT_EQ(result.exitCode, 2) << c.message;
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, std::string(c.message) + "Try 'wavory-convert --help' for more information.\n");
+    }
+}
+
+} // namespace
