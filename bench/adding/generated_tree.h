@@ -27,7 +27,9 @@ inline void fillFolder(const std::filesystem::path& folder)
 // Makes the tree under root unless a finished one is there. Gives root.
 inline std::filesystem::path ensure(const std::filesystem::path& root)
 {
-    const std::filesystem::path done = root / ".complete";
+    // Beside the tree, not in it: every file in it becomes a row.
+    std::filesystem::path done = root;
+    done += ".complete";
     if (std::filesystem::exists(done))
         return root;
     std::filesystem::remove_all(root);

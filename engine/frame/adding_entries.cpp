@@ -1,12 +1,16 @@
 // Adding files' rows of the main frame's message map.
 
+#include "engine/frame/adding_messages.h"
 #include "engine/frame/convert_frame.h"
 #include "resources/resource.h"
 
 ui::MessageMapSection CConvertFrame::addingEntries()
 {
     return {
-        // To come: ui::onCommand(ID_ADD_FILES, &CConvertFrame::OnAddFiles),
-        //          ui::onCommand(ID_ADD_FOLDER, &CConvertFrame::OnAddFolder),
+        ui::onCommand(ID_ADD_FILES, &CConvertFrame::OnAddFiles),
+        ui::onCommand(ID_ADD_FOLDER, &CConvertFrame::OnAddFolder),
+        ui::onMessage(WM_ADD_FOUND_FILES, &CConvertFrame::OnAddFoundFiles),
+        // The frame's close: waits (without blocking) for a running folder search.
+        ui::onMessage(WM_CLOSE, &CConvertFrame::OnClose),
     };
 }

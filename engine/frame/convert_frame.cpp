@@ -2,7 +2,16 @@
 
 CConvertFrame::CConvertFrame() = default;
 
-CConvertFrame::~CConvertFrame() = default;
+CConvertFrame::~CConvertFrame()
+{
+    // Closing waits for a running search without blocking; only a frame destroyed without being
+    // closed gets here with one. Its windows are gone by now, so the search's sent messages return
+    // at once and it stops at its next folder or row.
+    if (QThread* search = m_searchThread.load()) {
+        m_stopSearch = true;
+        search->wait();
+    }
+}
 
 const ui::MessageMap& CConvertFrame::messageMap()
 {

@@ -1,0 +1,41 @@
+#pragma once
+// The terminal side of a run: a line per row that has ended, in row order, and on a terminal a live
+// line with the row in progress and the batch's progress, kept below the finished lines.
+
+#include <QString>
+#include <QStringList>
+
+#include <mutex>
+
+class RowReporter {
+public:
+    // live: draw the live line (standard output is a terminal).
+    explicit RowReporter(bool live);
+
+    // [GUI thread] The batch's size, once every row has been added.
+    void setRowCount(int rows);
+    // [GUI thread] The row in progress and its state text.
+    void showProgress(const QString& name, const QString& state);
+    // [GUI thread] A row has ended: its line is written at once.
+    void rowEnded(const QString& state, const QString& source, const QStringList& files);
+    // [any thread] A message for the user on standard error, below the finished lines.
+    void complain(const QString& message);
+    // [GUI thread] Removes the live line (the run is over).
+    void finish();
+
+    int rowsEnded() const { return m_rowsEnded; }
+    int rowsFailed() const { return m_rowsFailed; }
+
+private:
+    void eraseLiveLocked();
+    void drawLiveLocked();
+
+    const bool m_live;
+    std::mutex m_mutex;
+    bool m_liveShown = false;
+    int m_rowCount = 0;
+    int m_rowsEnded = 0;
+    int m_rowsFailed = 0;
+    QString m_name;
+    QString m_state;
+};

@@ -1,0 +1,74 @@
+// Add File(s) and Add Folder: the dialogs, and rows for the files chosen.
+
+#include "engine/adding/file_dialog_selection.h"
+#include "engine/adding/folder_search.h"
+#include "engine/frame/convert_frame.h"
+#include "platform/shell/directory.h"
+#include "platform/shell/file_dialogs.h"
+#include "platform/ui/controlbars.h"
+#include "resources/resource.h"
+
+#include <QStatusBar>
+
+#include <vector>
+
+namespace {
+
+constexpr std::size_t kFileDialogBufferLength = 10240;
+constexpr char16_t kMediaFilter[] = u"Any media file(s)(*.*)|*.*||";
+constexpr char16_t kFolderBrowserTitle[] = u"Please choose a folder:";
+
+} // namespace
+
+void CConvertFrame::OnAddFiles()
+{
+    std::vector<char16_t> buffer(kFileDialogBufferLength, u'\0');
+    const shell::OpenFileRequest request{widget(), QString::fromUtf16(kMediaFilter), OFN_ALLOWMULTISELECT};
+    if (!shell::getOpenFileName(request, buffer.data(), buffer.size()))
+        return;
+    showPathsLeftOut(addFileRows(SelectedFilePaths(SplitFileDialogSelection({buffer.data(), buffer.size()}))));
+}
+
+void CConvertFrame::OnAddFolder()
+{
+    const std::optional<QUrl> chosen = shell::browseForFolder(widget(), QString::fromUtf16(kFolderBrowserTitle));
+    if (!chosen)
+        return;
+    // An item with no file-system path (a virtual folder) gives an empty folder: nothing to search.
+    const QString folder = FolderToSearch(chosen->isLocalFile() ? chosen->toLocalFile() : QString());
+    if (folder.isEmpty())
+        return;
+    if (!shell::fitsPathLimit(folder)) {
+        showPathsLeftOut(1);
+        return;
+    }
+    startFolderSearch({folder});
+}
+
+int CConvertFrame::addFileRows(const QStringList& paths)
+{
+    int tooLong = 0;
+    for (const QString& path : paths) {
+        if (!shell::fitsPathLimit(path))
+            ++tooLong;
+        else
+            m_wndView.m_list.AddFileRow(path);
+    }
+    return tooLong;
+}
+
+void CConvertFrame::showPathsLeftOut(int count)
+{
+    if (count <= 0)
+        return;
+    if (auto* bar = dynamic_cast<CStatusBar*>(GetControlBar(AFX_IDW_STATUS_BAR)); bar && bar->statusBar())
+        bar->statusBar()->showMessage(PathsLeftOutMessage(count));
+}
+
+bool CConvertFrame::isAddingEnabled()
+{
+    CCmdUI state;
+    state.m_nID = ID_ADD_FILES;
+    state.DoUpdate(this, TRUE);
+    return state.m_bEnabled;
+}

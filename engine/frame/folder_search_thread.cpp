@@ -1,0 +1,84 @@
+// The folder search of Add Folder on its own thread, and closing the frame while it runs.
+
+#include "engine/adding/folder_search.h"
+#include "engine/frame/adding_messages.h"
+#include "engine/frame/convert_frame.h"
+
+#include <QElapsedTimer>
+
+namespace {
+
+// How long one WM_ADD_FOUND_FILES may keep the GUI thread: rows go in as fast as the list takes
+// them while a repaint and input still get through between two messages.
+constexpr qint64 kRowsBudgetNs = 15'000'000;
+
+} // namespace
+
+void CConvertFrame::startFolderSearch(const QStringList& folders, int alreadyLeftOut)
+{
+    m_folderToSearch = folders.front();
+    m_moreFoldersToSearch = folders.mid(1);
+    m_stopSearch = false;
+    m_searchPathsTooLong = alreadyLeftOut;
+    QThread* thread = QThread::create(&CConvertFrame::FolderSearchThread, this);
+    // finished arrives on this thread after the procedure has returned: from then on the search
+    // touches nothing of the frame.
+    QObject::connect(thread, &QThread::finished, widget(), [this] { folderSearchEnded(); });
+    QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    m_searchThread = thread;
+    thread->start();
+}
+
+UINT CConvertFrame::FolderSearchThread(CConvertFrame* frame)
+{
+    QStringList folders{frame->m_folderToSearch};
+    folders += frame->m_moreFoldersToSearch;
+    const FolderSearchOutcome outcome = SearchFoldersForFiles(folders, frame->m_stopSearch);
+    frame->m_searchPathsTooLong += outcome.pathsTooLong;
+    // One row at a time would cost a round trip between the threads for every list operation; the
+    // rows go in a list's worth at a time, appended on the GUI thread, in order.
+    const HWND frameWindow = frame->GetSafeHwnd();
+    qsizetype next = 0;
+    while (next < outcome.files.size() && !frame->m_stopSearch.load()) {
+        next = ::SendMessage(frameWindow, WM_ADD_FOUND_FILES, reinterpret_cast<WPARAM>(&outcome.files), next);
+        if (next == 0)
+            break;
+    }
+    frame->m_searchThread = nullptr;
+    return 0;
+}
+
+LRESULT CConvertFrame::OnAddFoundFiles(WPARAM wParam, LPARAM lParam)
+{
+    if (m_stopSearch.load())
+        return 0;
+    const QStringList& files = *reinterpret_cast<const QStringList*>(wParam);
+    if (lParam < 0 || lParam >= files.size())
+        return 0;
+    QElapsedTimer clock;
+    clock.start();
+    qsizetype next = lParam;
+    do {
+        m_wndView.m_list.AddFileRow(files.at(next++));
+    } while (next < files.size() && clock.nsecsElapsed() < kRowsBudgetNs);
+    return next;
+}
+
+void CConvertFrame::folderSearchEnded()
+{
+    showPathsLeftOut(m_searchPathsTooLong.load());
+    if (m_closeWhenSearchEnds && !m_searchThread.load()) {
+        m_closeWhenSearchEnds = false;
+        PostMessage(WM_CLOSE);
+    }
+}
+
+LRESULT CConvertFrame::OnClose(WPARAM wParam, LPARAM lParam)
+{
+    if (m_searchThread.load()) {
+        m_stopSearch = true;
+        m_closeWhenSearchEnds = true;
+        return 0;
+    }
+    return DefWindowProc(WM_CLOSE, wParam, lParam);
+}

@@ -1,0 +1,74 @@
+// Files and folders dropped onto the list from the desktop's file manager: added as Add File(s)
+// and Add Folder would add them, refused while those commands are disabled.
+
+#include "engine/adding/dropped_items.h"
+#include "engine/frame/convert_frame.h"
+#include "platform/shell/directory.h"
+
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QMimeData>
+
+class ListDropTarget final : public QObject {
+public:
+    ListDropTarget(CConvertFrame* frame, QObject* parent) : QObject(parent), m_frame(frame) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::DragEnter:
+        case QEvent::DragMove: {
+            auto* drag = static_cast<QDragMoveEvent*>(event);
+            if (drag->mimeData()->hasUrls() && m_frame->acceptsDrop())
+                drag->acceptProposedAction();
+            else
+                drag->ignore();
+            return true;
+        }
+        case QEvent::Drop: {
+            auto* drop = static_cast<QDropEvent*>(event);
+            if (!drop->mimeData()->hasUrls() || !m_frame->acceptsDrop()) {
+                drop->ignore();
+                return true;
+            }
+            drop->acceptProposedAction();
+            m_frame->dropItems(drop->mimeData()->urls());
+            return true;
+        }
+        default:
+            return false;
+        }
+    }
+
+private:
+    CConvertFrame* m_frame;
+};
+
+void CConvertFrame::childWindowCreated(CWnd* child)
+{
+    CFrameWnd::childWindowCreated(child);
+    if (child != &m_wndView || !child->widget())
+        return;
+    // The list inside takes no drops itself, so drops over it reach the client window.
+    child->widget()->setAcceptDrops(true);
+    m_dropTarget = new ListDropTarget(this, child->widget());
+    child->widget()->installEventFilter(m_dropTarget);
+}
+
+void CConvertFrame::dropItems(const QList<QUrl>& urls)
+{
+    const DroppedItems items = SortDroppedUrls(urls);
+    int tooLong = addFileRows(items.files);
+    QStringList folders;
+    for (const QString& folder : items.folders) {
+        if (shell::fitsPathLimit(folder))
+            folders.append(folder);
+        else
+            ++tooLong;
+    }
+    if (folders.isEmpty())
+        showPathsLeftOut(tooLong);
+    else
+        startFolderSearch(folders, tooLong);
+}

@@ -1,0 +1,278 @@
+// wavory-convert converting real files: the built program, the registered component libraries and
+// real media made by the ffmpeg tool; outcomes checked by line, by file and by ffprobe.
+
+#include "cli_process.h"
+#include "media_fixture.h"
+#include "support/test_environment.h"
+
+#include "app/settings/app_settings.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using clitest::CliProcess;
+using clitest::lines;
+using clitest::runCli;
+
+std::string tabbed(std::initializer_list<std::string> fields)
+{
+    std::string line;
+    for (const std::string& field : fields)
+        line += (line.empty() ? "" : "\t") + field;
+    return line;
+}
+
+class ConvertTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_registry = testenv::useFreshRegistry();
+        clitest::registerAllComponents();
+        m_root = testenv::makeTempDir("cli-convert");
+        m_music = m_root / "music";
+        m_out = m_root / "out";
+        fs::create_directories(m_out);
+    }
+
+    // music/a.mp3, music/sub/b.flac, music/sub/c.mp4: the folder a user hands over.
+    void makeMusicFolder()
+    {
+        clitest::makeMp3(m_music / "a.mp3");
+        clitest::makeFlac(m_music / "sub" / "b.flac");
+        clitest::makeVideo(m_music / "sub" / "c.mp4");
+    }
+
+    std::string path(const fs::path& p) const { return p.string(); }
+
+    fs::path m_registry;
+    fs::path m_root;
+    fs::path m_music;
+    fs::path m_out;
+};
+
+TEST_F(ConvertTest, AFolderToWavBesideEachSource)
+{
+    makeMusicFolder();
+    const auto result = runCli({path(m_music)});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    const fs::path sub = m_music / "sub";
+    EXPECT_EQ(lines(result.out),
+              (std::vector<std::string>{
+                  tabbed({"done!", path(m_music / "a.mp3"), path(m_music / "a.wav")}),
+                  tabbed({"done!", path(sub / "b.flac"), path(sub / "b.wav")}),
+                  tabbed({"done!", path(sub / "c.mp4"), path(sub / "c.wav")}),
+              }));
+    for (const fs::path& wav : {m_music / "a.wav", sub / "b.wav", sub / "c.wav"}) {
+        EXPECT_TRUE(clitest::isCompleteWav(wav)) << wav;
+        EXPECT_EQ(clitest::audioCodecOf(wav), "pcm_s16le") << wav;
+    }
+}
+
+TEST_F(ConvertTest, AFolderToMp3InAChosenFolderDeletingTheWavFiles)
+{
+    makeMusicFolder();
+    const auto result =
+        runCli({"--encoder", "Lame Encoder", "--output-folder", path(m_out), "--delete-wav", path(m_music)});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    const fs::path sub = m_music / "sub";
+    EXPECT_EQ(lines(result.out), (std::vector<std::string>{
+                                     tabbed({"done!", path(m_music / "a.mp3"), path(m_out / "a.mp3")}),
+                                     tabbed({"done!", path(sub / "b.flac"), path(m_out / "b.mp3")}),
+                                     tabbed({"done!", path(sub / "c.mp4"), path(m_out / "c.mp3")}),
+                                 }));
+    for (const char* name : {"a.mp3", "b.mp3", "c.mp3"})
+        EXPECT_EQ(clitest::audioCodecOf(m_out / name), "mp3") << name;
+    for (const char* name : {"a.wav", "b.wav", "c.wav"})
+        EXPECT_FALSE(fs::exists(m_out / name)) << name;
+    EXPECT_FALSE(fs::exists(m_music / "a.wav"));
+}
+
+TEST_F(ConvertTest, FilesAndFoldersToApeBesideTheSourceInTheOrderGiven)
+{
+    makeMusicFolder();
+    clitest::makeFlac(m_root / "single.flac");
+    const fs::path sub = m_music / "sub";
+    // A file, then a folder, then a file from that folder again: rows in this order, the last one
+    // written beside the first one's output under a name of its own.
+    const auto result = runCli({"--encoder", "APE Encoder", "--beside-source", path(m_root / "single.flac"),
+                                path(sub), path(sub / "b.flac")});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(lines(result.out),
+              (std::vector<std::string>{
+                  tabbed({"done!", path(m_root / "single.flac"), path(m_root / "single.wav"),
+                          path(m_root / "single.ape")}),
+                  tabbed({"done!", path(sub / "b.flac"), path(sub / "b.wav"), path(sub / "b.ape")}),
+                  tabbed({"done!", path(sub / "c.mp4"), path(sub / "c.wav"), path(sub / "c.ape")}),
+                  tabbed({"done!", path(sub / "b.flac"), path(sub / "b (2).wav"), path(sub / "b (2).ape")}),
+              }));
+    for (const fs::path& ape : {m_root / "single.ape", sub / "b.ape", sub / "c.ape", sub / "b (2).ape"})
+        EXPECT_EQ(clitest::audioCodecOf(ape), "ape") << ape;
+}
+
+TEST_F(ConvertTest, StoredSettingsApplyAndOverridesNeverWriteThem)
+{
+    makeMusicFolder();
+    clitest::storeDword(AppSettings::FolderOpt, 1);
+    clitest::storeString(AppSettings::Folder, m_out.u16string());
+    clitest::storeString(AppSettings::Encoder, u"APE Encoder");
+    clitest::storeDword(AppSettings::DeleteWAV, 1);
+    const std::string stored = clitest::fileBytes(m_registry);
+
+    // No options: the stored settings, as the window would use them.
+    auto result = runCli({path(m_music / "a.mp3")});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(lines(result.out),
+              std::vector<std::string>{tabbed({"done!", path(m_music / "a.mp3"), path(m_out / "a.ape")})});
+    EXPECT_EQ(clitest::fileBytes(m_registry), stored);
+
+    // Every option at once stands in for its setting for this run only.
+    result = runCli({"--no-encoder", "--beside-source", "--keep-wav", path(m_music / "sub" / "b.flac")});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(lines(result.out), std::vector<std::string>{tabbed(
+                                     {"done!", path(m_music / "sub" / "b.flac"), path(m_music / "sub" / "b.wav")})});
+    EXPECT_EQ(clitest::fileBytes(m_registry), stored);
+
+    // And the stored ones are still in force afterwards.
+    result = runCli({path(m_music / "sub" / "c.mp4")});
+    EXPECT_EQ(lines(result.out),
+              std::vector<std::string>{tabbed({"done!", path(m_music / "sub" / "c.mp4"), path(m_out / "c.ape")})});
+    EXPECT_EQ(clitest::fileBytes(m_registry), stored);
+}
+
+TEST_F(ConvertTest, ARunWithoutStoredSettingsCreatesNoSettings)
+{
+    clitest::makeMp3(m_music / "a.mp3");
+    const std::string before = clitest::fileBytes(m_registry);
+    const auto result = runCli({"--output-folder", path(m_out), path(m_music / "a.mp3")});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_TRUE(fs::exists(m_out / "a.wav"));
+    EXPECT_EQ(clitest::fileBytes(m_registry), before);
+}
+
+TEST_F(ConvertTest, ExitStatusOneWhenARowFailsAndTheBatchGoesOn)
+{
+    clitest::makeMp3(m_music / "a.mp3");
+    std::ofstream(m_music / "notes.txt") << "not media\n";
+    const auto result = runCli({path(m_music / "notes.txt"), path(m_root / "missing.flac"), path(m_music / "a.mp3")});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(lines(result.out), (std::vector<std::string>{
+                                     tabbed({"failed", path(m_music / "notes.txt")}),
+                                     tabbed({"failed", path(m_root / "missing.flac")}),
+                                     tabbed({"done!", path(m_music / "a.mp3"), path(m_music / "a.wav")}),
+                                 }));
+    EXPECT_FALSE(fs::exists(m_music / "notes.wav"));
+}
+
+TEST_F(ConvertTest, ExitStatusZeroForSkippedRows)
+{
+    // A WAV that already is its own output and no encoder: "skip", and the file stays untouched.
+    clitest::makeMp3(m_music / "a.mp3");
+    ASSERT_EQ(runCli({path(m_music / "a.mp3")}).exitCode, 0);
+    const std::string wav = clitest::fileBytes(m_music / "a.wav");
+    const auto result = runCli({"--no-encoder", path(m_music / "a.wav")});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(lines(result.out), std::vector<std::string>{tabbed({"skip", path(m_music / "a.wav")})});
+    EXPECT_EQ(clitest::fileBytes(m_music / "a.wav"), wav);
+}
+
+TEST_F(ConvertTest, UsageErrorsConvertNothing)
+{
+    clitest::makeMp3(m_music / "a.mp3");
+    struct UsageCase {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const UsageCase cases[] = {
+        {{"--encoder", "Lame encoder", path(m_music)},
+         "wavory-convert: no installed encoder is named \"Lame encoder\" (see --list-encoders)\n"},
+        {{"--output-folder", path(m_root / "nowhere"), path(m_music)},
+         "wavory-convert: --output-folder: no folder " + path(m_root / "nowhere") + "\n"},
+        {{"--delete", path(m_music)}, "wavory-convert: unknown option --delete\n"},
+        {{"--keep-wav"}, "wavory-convert: no PATH given\n"},
+    };
+    for (const UsageCase& c : cases) {
+        const auto result = runCli(c.args);
+        EXPECT_EQ(result.exitCode, 2) << c.message;
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, c.message + "Try 'wavory-convert --help' for more information.\n");
+    }
+    EXPECT_FALSE(fs::exists(m_music / "a.wav"));
+}
+
+TEST_F(ConvertTest, LiveLineOnlyOnATerminal)
+{
+    clitest::makeMp3(m_music / "a.mp3");
+    CliProcess terminal({path(m_music / "a.mp3")}, CliProcess::Output::Terminal);
+    const auto shown = terminal.finish();
+    EXPECT_EQ(shown.exitCode, 0);
+    EXPECT_NE(shown.out.find("\r\x1b[K[--------------------] 0/1 a.mp3: running ..."), std::string::npos)
+        << shown.out;
+    // The row's line is left on the screen; the live line is erased at the end.
+    EXPECT_NE(shown.out.find("done!\t" + path(m_music / "a.mp3")), std::string::npos);
+    EXPECT_EQ(shown.out.substr(shown.out.size() - 4), "\r\x1b[K");
+
+    fs::remove(m_music / "a.wav");
+    const auto piped = runCli({path(m_music / "a.mp3")});
+    EXPECT_EQ(piped.exitCode, 0);
+    EXPECT_EQ(piped.out.find('\r'), std::string::npos);
+    EXPECT_EQ(piped.out.find('\x1b'), std::string::npos);
+}
+
+// Ctrl+C: the batch stops as Stop Convert stops it, the running worker is waited for, 130.
+class InterruptTest : public ConvertTest {
+protected:
+    void SetUp() override
+    {
+        ConvertTest::SetUp();
+        // Long enough that the run is still busy when the signal comes.
+        clitest::makeFlac(m_music / "long.flac", 600);
+        clitest::makeMp3(m_music / "next.mp3");
+    }
+};
+
+TEST_F(InterruptTest, DuringADecodeThePartialWavIsRemoved)
+{
+    CliProcess run({"--no-encoder", path(m_music / "long.flac"), path(m_music / "next.mp3")});
+    // Wait (not time) until the decode has written something.
+    const fs::path wav = m_music / "long.wav";
+    for (int i = 0; i < 6000 && !(fs::exists(wav) && fs::file_size(wav) > 44); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(fs::exists(wav));
+    run.sendSignal(SIGINT);
+    const auto result = run.finish();
+    EXPECT_EQ(result.exitCode, 130) << result.err;
+    EXPECT_EQ(lines(result.out), (std::vector<std::string>{
+                                     tabbed({"cancel", path(m_music / "long.flac")}),
+                                     tabbed({"cancel", path(m_music / "next.mp3")}),
+                                 }));
+    EXPECT_FALSE(fs::exists(wav));
+    EXPECT_FALSE(fs::exists(m_music / "next.wav"));
+}
+
+TEST_F(InterruptTest, DuringAnEncodeTheWorkerEndsAndNoHalfWrittenOutputRemains)
+{
+    CliProcess run({"--encoder", "Lame Encoder", path(m_music / "long.flac"), path(m_music / "next.mp3")},
+                   CliProcess::Output::Terminal);
+    ASSERT_TRUE(run.waitForOutput([](const std::string& out) { return out.find("encoding") != std::string::npos; }));
+    run.sendSignal(SIGINT);
+    const auto result = run.finish();
+    EXPECT_EQ(result.exitCode, 130) << result.out;
+    // The decoded WAV is complete and stays; the MP3 the worker was writing does not.
+    const std::string cancelled = tabbed({"cancel", path(m_music / "long.flac"), path(m_music / "long.wav")});
+    EXPECT_NE(result.out.find(cancelled + "\r\n"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find(tabbed({"cancel", path(m_music / "next.mp3")}) + "\r\n"), std::string::npos);
+    EXPECT_TRUE(clitest::isCompleteWav(m_music / "long.wav"));
+    EXPECT_FALSE(fs::exists(m_music / "long.mp3"));
+    EXPECT_FALSE(fs::exists(m_music / "next.wav"));
+}
+
+} // namespace

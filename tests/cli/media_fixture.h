@@ -1,0 +1,35 @@
+#pragma once
+// Real media files for wavory-convert's runs, made by the ffmpeg tool at test time, and what the
+// ffprobe tool says of the files a run wrote.
+
+#include <filesystem>
+#include <string>
+
+namespace clitest {
+
+// Registers every component library of the build (components.txt) into the registry in effect.
+void registerAllComponents();
+
+// Runs the ffmpeg tool with arguments (after "-loglevel error -y"); fails the test when it fails.
+void ffmpeg(const std::string& arguments);
+
+// A short clip of each kind: MP3, FLAC and a video with a sound track.
+void makeMp3(const std::filesystem::path& path, double seconds = 1.5);
+void makeFlac(const std::filesystem::path& path, double seconds = 1.5);
+void makeVideo(const std::filesystem::path& path, double seconds = 1.5);
+
+// The codec of the file's first audio stream, as ffprobe names it ("pcm_s16le", "mp3", "ape"),
+// empty when ffprobe finds none.
+std::string audioCodecOf(const std::filesystem::path& path);
+
+// Whether the file is a complete canonical WAV file: RIFF and data sizes match the file's size.
+bool isCompleteWav(const std::filesystem::path& path);
+
+// Values under the program's settings key, as the Options dialog stores them.
+void storeDword(const std::u16string& name, unsigned value);
+void storeString(const std::u16string& name, const std::u16string& value);
+
+// The whole content of a file.
+std::string fileBytes(const std::filesystem::path& path);
+
+} // namespace clitest
