@@ -1,7 +1,7 @@
 #pragma once
 // The widget behind a window handle, for any module of the process. A component library links
-// its own copy of the handle table, so a handle it is given (an owner window) is found through
-// the widget, which Qt keeps process-wide.
+// its own copy of the window classes, so it cannot reach another module's CWnd behind a handle it
+// is given (an owner window); it finds the widget instead, which Qt keeps process-wide.
 
 #include "platform/ui/window.h"
 
@@ -9,8 +9,7 @@ class QWidget;
 
 namespace ui {
 
-// [GUI thread] Marks widget as the one of hwnd; a null hwnd removes the mark (do so when the
-// handle dies: each module counts its own handles, so only live windows may carry one).
+// [GUI thread] Marks widget as the one of hwnd; a null hwnd removes the mark (when the handle dies).
 void setWindowWidget(HWND hwnd, QWidget* widget);
 // [GUI thread] The widget marked with hwnd; null for a null handle or when none is alive.
 QWidget* widgetFromHandle(HWND hwnd);

@@ -119,7 +119,7 @@ BOOL CWnd::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
         parent->childWindowCreated(this);
 
     CreateMessageWindow();
-    // So a component library, which keeps its own handle table, finds the window by its handle.
+    // So a component library, which has its own copy of the window classes, finds the widget.
     ui::setWindowWidget(GetSafeHwnd(), m_widget);
     auto* bridge = new WidgetBridge(this);
     m_bridge = bridge;
