@@ -100,7 +100,10 @@ void ConversionSession::afterSearch()
 
 void ConversionSession::beginConvert()
 {
-    m_reporter.setRowCount(m_frame->m_wndView.m_list.GetItemCount());
+    const int rows = m_frame->m_wndView.m_list.GetItemCount();
+    if (rows == 0 && !m_closing)
+        m_reporter.complain(QStringLiteral("no files to convert"));
+    m_reporter.setRowCount(rows);
     m_converting = true;
     // The command the menu item and the toolbar button send.
     m_frame->SendMessage(WM_COMMAND, MAKEWPARAM(ID_BEGIN_CONVERT, 0), 0);

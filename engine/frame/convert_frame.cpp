@@ -4,6 +4,7 @@ CConvertFrame::CConvertFrame() = default;
 
 CConvertFrame::~CConvertFrame()
 {
+    AbandonBatch();
     // Closing waits for a running search without blocking; only a frame destroyed without being
     // closed gets here with one. Its windows are gone by now, so the search's sent messages return
     // at once and it stops at its next folder or row.
@@ -21,7 +22,7 @@ const ui::MessageMap& CConvertFrame::messageMap()
 
 void CConvertFrame::OnUpdateBatchCommand(CCmdUI* cmdUI)
 {
-    cmdUI->Enable(m_searchThread.load() == nullptr && !m_converting);
+    cmdUI->Enable(m_searchThread.load() == nullptr && !m_converting && !m_encodeJob);
 }
 
 void CConvertFrame::OnUpdateStopConvert(CCmdUI* cmdUI)

@@ -8,6 +8,8 @@
 //   addingEntries()  engine/frame/adding_entries.cpp   Add File(s), Add Folder
 // A new handler is one line in its section (ui::onCommand / ui::onMessage / ui::onUpdateCommandUI).
 
+#include "decode/decode_graph.h"
+#include "engine/driver/encode_worker.h"
 #include "engine/list/child_view.h"
 #include "platform/ui/framewnd.h"
 
@@ -19,6 +21,8 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
+#include <thread>
 
 struct IAudioEncoder;
 
@@ -40,22 +44,35 @@ public:
     // Files and folders the running search left out for their path length; written by the search.
     std::atomic_int m_searchPathsTooLong{0};
 
-    // Batch state (conversion driver). GUI thread only, except as the encode worker's rules say.
-    // The decode graph joins here as `DecodeGraph m_graph;` once decode/ has landed: created in the
-    // constructor (a graph manager that cannot be created must not stop start-up: every row then
-    // ends "failed"), emptied with Clear and released in the destructor.
+    // Batch state (conversion driver). GUI thread only; the encode worker gets its own copy of what
+    // it needs (EncodeJob) and never touches these.
+    // The decode graph: created with the frame (a graph manager that cannot be created does not stop
+    // start-up: every row then ends "failed"), empty between rows, emptied and released at the end.
+    DecodeGraph m_graph;
+    // The encoder found for the row, until StartEncode hands its reference to the worker.
     IAudioEncoder* m_encoder = nullptr;
     QString m_wavPath;
     std::int32_t m_currentItem = 0;
     std::uint32_t m_bytesCopied = 0;
     bool m_converting = false;
     bool m_stopRequested = false;
+    // Beyond the fields above: m_wavPath was written by this batch (only then may it be deleted);
+    // row m_currentItem is being decoded; the batch's number, stamped on the worker's end message,
+    // so the end of a worker of a stopped batch changes nothing.
+    bool m_wavIsOurs = false;
+    bool m_decoding = false;
+    std::uint32_t m_batchGeneration = 0;
+    // The running encode worker's job and thread; null and empty once its end has arrived.
+    std::shared_ptr<EncodeJob> m_encodeJob;
+    std::thread m_encodeThread;
+    // The window closes once the running encode worker has ended.
+    bool m_closeWhenWorkerEnds = false;
 
     // The client window; it holds the conversion list.
     CChildView m_wndView;
 
-    // [GUI thread] The commands that change the list or start a batch: only while neither a batch
-    // nor a folder search runs.
+    // [GUI thread] The commands that change the list or start a batch: only while neither a batch,
+    // nor the encode worker of a stopped batch, nor a folder search runs.
     void OnUpdateBatchCommand(CCmdUI* cmdUI);
     // [GUI thread] Stop Convert: exactly while a batch runs.
     void OnUpdateStopConvert(CCmdUI* cmdUI);
@@ -70,8 +87,33 @@ public:
     // [GUI thread] WM_ADD_FOUND_FILES: appends rows of the search's result for up to a frame's time,
     // so the event loop keeps turning between the search thread's messages.
     LRESULT OnAddFoundFiles(WPARAM wParam, LPARAM lParam);
-    // [GUI thread] Closing while a search runs stops it and closes once its thread has ended; the
-    // GUI thread does not wait for it.
+
+    // The conversion driver (engine/frame/conversion_driver.cpp, engine/frame/encode_stage.cpp).
+    // [GUI thread] Begin Convert: walks the list from its first row.
+    void OnBeginConvert();
+    // [GUI thread] Stop Convert: stops the decode and removes its partial WAV; the row in progress
+    // and the later rows still to convert read "cancel". A running encode worker completes its file.
+    void OnStopConvert();
+    // [GUI thread] Examines rows from m_currentItem on until the work of one row has started or the
+    // list has ended; rows passed over, failed or cancelled cost no stack depth.
+    void ConvertNext();
+    // [GUI thread] Starts the encode stage of row m_currentItem (WAV m_wavPath) with the encoder of
+    // that display name. False when it is not installed; nothing has started then.
+    bool StartEncode(const std::u16string& encoderName);
+    // [GUI thread] Message handlers; each returns 0.
+    LRESULT OnDecodeEvent(WPARAM wParam, LPARAM lParam);
+    LRESULT OnDecodeProgress(WPARAM wParam, LPARAM lParam);
+    // lParam: the worker's progress text (a const QString*).
+    LRESULT OnEncodeProgress(WPARAM wParam, LPARAM lParam);
+    // wParam: the worker's EncodeOutcome; lParam: the batch it belongs to.
+    LRESULT OnEncodeDone(WPARAM wParam, LPARAM lParam);
+    // [GUI thread] Part of closing the window: stops a running batch as Stop Convert does and tells
+    // a running encode worker to stop at its next block. False while that worker still runs; its end
+    // then posts WM_CLOSE once more.
+    bool StopBatchForClose();
+    // [GUI thread] WM_CLOSE: a running batch stops as Stop Convert does (StopBatchForClose) and a
+    // running search stops; the window closes once the encode worker and the search thread have
+    // ended. The GUI thread never waits for either.
     LRESULT OnClose(WPARAM wParam, LPARAM lParam);
 
     static const ui::MessageMap& messageMap();
@@ -97,6 +139,17 @@ protected:
     bool acceptsDrop() { return isAddingEnabled(); }
     void dropItems(const QList<QUrl>& urls);
     friend class ListDropTarget;
+
+    // [GUI thread] Starts the work of row i (state "convert" or "cancel"): its decode, or its encode
+    // when its source already is its WAV file. False when the row ended at once ("failed", "skip").
+    bool StartRow(int row);
+    // [GUI thread] Ends row m_currentItem with text and goes on with the next row.
+    void FinishRow(QStringView state);
+    // [GUI thread] Writes a state text into a row.
+    void SetRowState(int row, QStringView state);
+    // [GUI thread] A frame destroyed without being closed: the decode stops and its partial WAV goes;
+    // a running encode worker is told to stop and left to end by itself.
+    void AbandonBatch();
 
     static ui::MessageMapSection driverEntries();
     static ui::MessageMapSection addingEntries();

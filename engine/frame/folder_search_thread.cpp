@@ -75,10 +75,14 @@ void CConvertFrame::folderSearchEnded()
 
 LRESULT CConvertFrame::OnClose(WPARAM wParam, LPARAM lParam)
 {
+    // The batch's part: the end of a running encode worker posts WM_CLOSE again.
+    const bool batchEnded = StopBatchForClose();
     if (m_searchThread.load()) {
         m_stopSearch = true;
         m_closeWhenSearchEnds = true;
         return 0;
     }
+    if (!batchEnded)
+        return 0;
     return DefWindowProc(WM_CLOSE, wParam, lParam);
 }

@@ -2,8 +2,13 @@
 // The messages by which the decode stage and the encode worker report to the main frame. Each
 // handler returns 0.
 
+#include "decode/messages.h" // WM_DECODE_EVENT, WM_DECODE_PROGRESS
 #include "platform/ui/window.h"
 
-inline constexpr UINT WM_ENCODE_DONE = WM_APP + 100;     // from the encode worker; wParam, lParam 0
-inline constexpr UINT WM_DECODE_PROGRESS = WM_APP + 334; // from the WAV-writing filter; lParam = bytes
-inline constexpr UINT WM_DECODE_EVENT = WM_APP + 500;    // from the graph manager, per graph event
+// From the encode worker when it has ended: wParam its EncodeOutcome, lParam the batch it belongs to.
+inline constexpr UINT WM_ENCODE_DONE = WM_APP + 100;
+static_assert(WM_ENCODE_DONE == 0x8064);
+// From the encode worker, sent: lParam points to its progress text ("encoding 48%"). The frame
+// writes it into the worker's row only if that row still belongs to a running batch, deciding so
+// on its own thread, so a text in flight can never overwrite the "cancel" of a stop.
+inline constexpr UINT WM_ENCODE_PROGRESS = WM_APP + 101;

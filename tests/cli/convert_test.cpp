@@ -208,6 +208,15 @@ TEST_F(ConvertTest, UsageErrorsConvertNothing)
     EXPECT_FALSE(fs::exists(m_music / "a.wav"));
 }
 
+TEST_F(ConvertTest, AnEmptyFolderConvertsNothing)
+{
+    fs::create_directories(m_music / "empty" / "deeper");
+    const auto result = runCli({path(m_music / "empty")});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "wavory-convert: no files to convert\n");
+}
+
 TEST_F(ConvertTest, LiveLineOnlyOnATerminal)
 {
     clitest::makeMp3(m_music / "a.mp3");
@@ -241,21 +250,24 @@ protected:
 
 TEST_F(InterruptTest, DuringADecodeThePartialWavIsRemoved)
 {
-    CliProcess run({"--no-encoder", path(m_music / "long.flac"), path(m_music / "next.mp3")});
-    // Wait (not time) until the decode has written something.
-    const fs::path wav = m_music / "long.wav";
-    for (int i = 0; i < 6000 && !(fs::exists(wav) && fs::file_size(wav) > 44); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_TRUE(fs::exists(wav));
-    run.sendSignal(SIGINT);
-    const auto result = run.finish();
-    EXPECT_EQ(result.exitCode, 130) << result.err;
-    EXPECT_EQ(lines(result.out), (std::vector<std::string>{
-                                     tabbed({"cancel", path(m_music / "long.flac")}),
-                                     tabbed({"cancel", path(m_music / "next.mp3")}),
-                                 }));
-    EXPECT_FALSE(fs::exists(wav));
-    EXPECT_FALSE(fs::exists(m_music / "next.wav"));
+    // Ctrl+C, and a polite kill the same way: 128 + the signal.
+    for (const auto& [signal, status] : {std::pair{SIGINT, 130}, std::pair{SIGTERM, 143}}) {
+        CliProcess run({"--no-encoder", path(m_music / "long.flac"), path(m_music / "next.mp3")});
+        // Wait (not time) until the decode has written something.
+        const fs::path wav = m_music / "long.wav";
+        for (int i = 0; i < 6000 && !(fs::exists(wav) && fs::file_size(wav) > 44); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_TRUE(fs::exists(wav));
+        run.sendSignal(signal);
+        const auto result = run.finish();
+        EXPECT_EQ(result.exitCode, status) << result.err;
+        EXPECT_EQ(lines(result.out), (std::vector<std::string>{
+                                         tabbed({"cancel", path(m_music / "long.flac")}),
+                                         tabbed({"cancel", path(m_music / "next.mp3")}),
+                                     }));
+        EXPECT_FALSE(fs::exists(wav));
+        EXPECT_FALSE(fs::exists(m_music / "next.wav"));
+    }
 }
 
 TEST_F(InterruptTest, DuringAnEncodeTheWorkerEndsAndNoHalfWrittenOutputRemains)

@@ -1,0 +1,260 @@
+// Walking the list, stopping, failing and closing: the batch's control on the real frame.
+
+#include "e2e/batch_harness.h"
+#include "engine/list/file_entry.h"
+#include "platform/com/comptr.h"
+#include "platform/media/graph.h"
+#include "platform/media/media_errors.h"
+#include "platform/media/media_fixtures.h"
+
+#include <QDir>
+#include <QFile>
+
+using namespace e2e;
+
+namespace {
+
+QByteArray alphaOutput(const QByteArray& samples)
+{
+    return QByteArray("44100 16 2\n") + samples;
+}
+
+QByteArray ffmpegSamples(const QString& source)
+{
+    const auto pcm = fixtures::ffmpegPcm(source.toStdString(), "s16le");
+    return QByteArray(reinterpret_cast<const char*>(pcm.data()), static_cast<qsizetype>(pcm.size()));
+}
+
+} // namespace
+
+TEST_F(BatchTest, AnEmptyListEndsAtOnce)
+{
+    command(ID_BEGIN_CONVERT);
+    EXPECT_FALSE(frame->m_converting);
+    EXPECT_FALSE(enabled(ID_STOP_CONVERT));
+    EXPECT_TRUE(enabled(ID_BEGIN_CONVERT));
+}
+
+TEST_F(BatchTest, TenThousandFinishedRowsArePassedOverInOneCall)
+{
+    CConvertList& list = frame->m_wndView.m_list;
+    for (int i = 0; i < 10000; ++i) {
+        list.InsertItem(LVIF_TEXT, i, QStringLiteral("f%1.mp3").arg(i), 0, 0, 0, 0);
+        list.SetItemText(i, ColumnStats, QStringLiteral("done!"));
+        list.SetItemText(i, ColumnFolder, m_dir + "/");
+    }
+    command(ID_BEGIN_CONVERT);
+    EXPECT_FALSE(frame->m_converting);
+    EXPECT_EQ(frame->m_currentItem, 10001);
+    EXPECT_EQ(state(0), "done!");
+    EXPECT_EQ(state(9999), "done!");
+    EXPECT_TRUE(QDir(m_dir).isEmpty());
+}
+
+TEST_F(BatchTest, RowsNotToConvertKeepTheirText)
+{
+    addRow(copyOf("song.flac"));
+    addRow(copyOf("song.m4a"));
+    addRow(copyOf("clip.mp4"));
+    setState(1, "don't convert");
+
+    command(ID_BEGIN_CONVERT);
+    ASSERT_TRUE(waitForBatchEnd());
+
+    EXPECT_EQ(state(0), "done!");
+    EXPECT_EQ(state(1), "don't convert");
+    EXPECT_EQ(state(2), "done!");
+    EXPECT_TRUE(QFile::exists(path("song.wav")));
+    EXPECT_TRUE(QFile::exists(path("clip.wav")));
+    EXPECT_FALSE(QFile::exists(path("song (2).wav")));
+}
+
+// A source that cannot be decoded fails and the next row starts within the same call; nothing of
+// the failed row is left behind.
+TEST_F(BatchTest, AFailingSourceIsFollowedByTheNextInTheSameCall)
+{
+    QFile text(path("notes.mp3"));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write(QByteArray("These are notes, not audio.\n").repeated(200));
+    text.close();
+    addRow(path("notes.mp3"));
+    addRow(path("missing.flac"));
+    addRow(copyOf("song.flac"));
+
+    command(ID_BEGIN_CONVERT);
+    EXPECT_EQ(state(0), "failed");
+    EXPECT_EQ(state(1), "failed");
+    EXPECT_EQ(state(2), "running ...");
+    ASSERT_TRUE(waitForBatchEnd());
+    EXPECT_EQ(state(2), "done!");
+    EXPECT_FALSE(QFile::exists(path("notes.wav")));
+    EXPECT_FALSE(QFile::exists(path("missing.wav")));
+}
+
+// Stop during a decode: the partial WAV goes, the row in progress and the rows still to convert
+// read "cancel" (rows left out or finished keep their text), and Begin Convert resumes there.
+TEST_F(BatchTest, StopDuringADecodeAndResume)
+{
+    addRow(copyOf("song.flac"));
+    addRow(copyOf("long.mp3"));
+    addRow(copyOf("song.m4a", "other.m4a"));
+    addRow(copyOf("clip.mp4"));
+    addRow(copyOf("song.mp3", "left.mp3"));
+    setState(0, "done!");
+    setState(3, "don't convert");
+
+    command(ID_BEGIN_CONVERT);
+    ASSERT_EQ(state(1), "running ...");
+    ASSERT_TRUE(QFile::exists(path("long.wav")));
+    command(ID_STOP_CONVERT);
+
+    EXPECT_FALSE(QFile::exists(path("long.wav")));
+    EXPECT_EQ(state(0), "done!");
+    EXPECT_EQ(state(1), "cancel");
+    EXPECT_EQ(state(2), "cancel");
+    EXPECT_EQ(state(3), "don't convert");
+    EXPECT_EQ(state(4), "cancel");
+    EXPECT_FALSE(frame->m_converting);
+    EXPECT_TRUE(enabled(ID_BEGIN_CONVERT));
+    // Messages the stopped decode had posted change nothing.
+    pumpUntil([] { return false; }, 200);
+    EXPECT_EQ(state(1), "cancel");
+
+    command(ID_BEGIN_CONVERT);
+    EXPECT_EQ(state(1), "running ...");
+    ASSERT_TRUE(waitForBatchEnd());
+    EXPECT_EQ(state(0), "done!");
+    EXPECT_EQ(state(1), "done!");
+    EXPECT_EQ(state(2), "done!");
+    EXPECT_EQ(state(3), "don't convert");
+    EXPECT_EQ(state(4), "done!");
+    EXPECT_EQ(wavSamples(path("long.wav")), ffmpegSamples(path("long.mp3")));
+    EXPECT_FALSE(QFile::exists(path("clip.wav")));
+    EXPECT_FALSE(QFile::exists(path("song.wav")));
+}
+
+// Stop during an encode: the worker completes its file; until it has ended Begin Convert stays
+// disabled, and its late end changes no row, deletes nothing and starts nothing.
+TEST_F(BatchTest, StopDuringAnEncodeLetsTheWorkerCompleteAndIgnoresItsEnd)
+{
+    addRow(copyOf("song.flac"));
+    addRow(copyOf("song.m4a", "next.m4a"));
+    useSettings({.encoder = kAlpha, .deleteWav = 1});
+    bool stoppedWhileEncoding = false;
+    bool beginRefused = false;
+    // Right as the decode completes and the encode starts, before the event loop turns again: the
+    // worker cannot be done, as its first progress waits for this thread.
+    frame->afterMessage = [&](UINT msg) {
+        if (msg != WM_DECODE_EVENT || stoppedWhileEncoding || state(0) != "encoding ...")
+            return;
+        stoppedWhileEncoding = true;
+        command(ID_STOP_CONVERT);
+        EXPECT_FALSE(enabled(ID_BEGIN_CONVERT));
+        command(ID_BEGIN_CONVERT);
+        beginRefused = state(0) == "cancel" && state(1) == "cancel" && !frame->m_converting;
+    };
+
+    command(ID_BEGIN_CONVERT);
+    ASSERT_TRUE(pumpUntil([&] { return stoppedWhileEncoding; }));
+    EXPECT_TRUE(beginRefused);
+    EXPECT_TRUE(frame->m_encodeJob != nullptr);
+    ASSERT_TRUE(waitForBatchEnd());
+
+    EXPECT_EQ(state(0), "cancel");
+    EXPECT_EQ(state(1), "cancel");
+    EXPECT_FALSE(frame->m_converting);
+    EXPECT_FALSE(QFile::exists(path("next.wav")));
+    // The output is complete, and the WAV file stays (the late end applies no delete rule).
+    EXPECT_EQ(contents(path("song.alpha")), alphaOutput(wavSamples(path("song.wav"))));
+    EXPECT_EQ(wavSamples(path("song.wav")), ffmpegSamples(path("song.flac")));
+    EXPECT_TRUE(enabled(ID_BEGIN_CONVERT));
+}
+
+// Stop while a WAV source is being encoded from itself: the user's file stays untouched.
+TEST_F(BatchTest, StopWhileEncodingAWavSourceKeepsTheSource)
+{
+    const QString source = copyOf("song.wav");
+    const QByteArray original = contents(source);
+    useSettings({.encoder = kAlpha, .deleteWav = 1});
+    addRow(source);
+
+    command(ID_BEGIN_CONVERT);
+    ASSERT_EQ(state(0), "encoding ...");
+    command(ID_STOP_CONVERT);
+    EXPECT_EQ(state(0), "cancel");
+    EXPECT_EQ(contents(source), original);
+    ASSERT_TRUE(waitForBatchEnd());
+    EXPECT_EQ(contents(source), original);
+    EXPECT_EQ(contents(path("song.alpha")), alphaOutput(wavSamples(source)));
+}
+
+// A decode that aborts, and a completed WAV that cannot be opened, end their rows as "failed"; the
+// batch goes on with the next row.
+TEST_F(BatchTest, DecodeFailuresEndTheRowAsFailed)
+{
+    addRow(copyOf("long.mp3"));
+    addRow(copyOf("song.flac"));
+    addRow(copyOf("song.m4a", "gone.m4a"));
+    addRow(copyOf("clip.mp4"));
+    useSettings({.encoder = kAlpha});
+
+    command(ID_BEGIN_CONVERT);
+    ASSERT_EQ(state(0), "running ...");
+    auto sink = com::ComPtr<IGraphBuilder>(frame->m_graph.graph()).as<IMediaEventSink>();
+    ASSERT_TRUE(sink);
+    sink->Notify(EC_ERRORABORT, E_FAIL, 0);
+    sink.reset();
+    // The WAV of gone.m4a disappears before its completion is handled.
+    frame->beforeMessage = [this](UINT msg, WPARAM, LPARAM) {
+        if (msg == WM_DECODE_EVENT && frame->m_currentItem == 2)
+            QFile::remove(frame->m_wavPath);
+    };
+    ASSERT_TRUE(waitForBatchEnd());
+
+    EXPECT_EQ(state(0), "failed");
+    EXPECT_FALSE(QFile::exists(path("long.wav")));
+    EXPECT_EQ(state(1), "done!");
+    EXPECT_EQ(state(2), "failed");
+    EXPECT_FALSE(QFile::exists(path("gone.alpha")));
+    EXPECT_EQ(state(3), "done!");
+}
+
+// Closing during a decode: the decode stops, its partial WAV goes, the window closes.
+TEST_F(BatchTest, CloseDuringADecode)
+{
+    addRow(copyOf("long.mp3"));
+    command(ID_BEGIN_CONVERT);
+    ASSERT_EQ(state(0), "running ...");
+    frame->PostMessage(WM_CLOSE);
+    ASSERT_TRUE(pumpUntil([this] { return !IsWindow(handle); }, 10000));
+    EXPECT_FALSE(QFile::exists(path("long.wav")));
+    EXPECT_TRUE(QFile::exists(path("long.mp3")));
+}
+
+// Closing during an encode: the worker stops at its next block and removes its partial output; the
+// event loop turns until it has ended, and only then does the window close. The WAV file stays.
+TEST_F(BatchTest, CloseDuringAnEncodeWaitsForTheWorkerWithoutBlocking)
+{
+    addRow(copyOf("long.mp3"));
+    useSettings({.encoder = kAlpha, .deleteWav = 1});
+    bool closing = false;
+    bool openWhenWorkerEnded = false;
+    frame->afterMessage = [&](UINT msg) {
+        if (msg == WM_DECODE_EVENT && !closing && state(0) == "encoding ...") {
+            closing = true;
+            frame->PostMessage(WM_CLOSE);
+        }
+    };
+    frame->beforeMessage = [&](UINT msg, WPARAM, LPARAM) {
+        if (msg == WM_ENCODE_DONE)
+            openWhenWorkerEnded = IsWindow(handle);
+    };
+
+    command(ID_BEGIN_CONVERT);
+    ASSERT_TRUE(pumpUntil([this] { return !IsWindow(handle); }));
+
+    EXPECT_TRUE(closing);
+    EXPECT_TRUE(openWhenWorkerEnded);
+    EXPECT_FALSE(QFile::exists(path("long.alpha")));
+    EXPECT_EQ(wavSamples(path("long.wav")), ffmpegSamples(path("long.mp3")));
+}

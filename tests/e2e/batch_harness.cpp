@@ -1,0 +1,194 @@
+#include "e2e/batch_harness.h"
+
+#include "app/settings/app_settings.h"
+#include "engine/driver/wav_layout.h"
+#include "engine/list/file_entry.h"
+#include "platform/com/activation.h"
+#include "platform/media/media_fixtures.h"
+#include "platform/registry/registry.h"
+#include "resources/resource.h"
+#include "resources/wavory_resources.h"
+#include "support/test_environment.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QEventLoop>
+#include <QTimer>
+
+#include <array>
+#include <cstdio>
+#include <map>
+#include <memory>
+
+namespace e2e {
+
+LRESULT TestFrame::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (beforeMessage)
+        beforeMessage(msg, wParam, lParam);
+    // A copy: the frame deletes itself when a close goes through.
+    auto after = afterMessage;
+    const LRESULT result = CMainFrame::WindowProc(msg, wParam, lParam);
+    if (after && msg != WM_CLOSE)
+        after(msg);
+    return result;
+}
+
+std::filesystem::path media(const std::string& name)
+{
+    static const std::map<std::string, std::string> recipes = {
+        {"song.mp3", "-f lavfi -i sine=frequency=440:duration=3 -ac 2 -c:a libmp3lame -b:a 160k"},
+        {"song.flac", "-f lavfi -i sine=frequency=523:duration=3 -ac 2 -c:a flac -sample_fmt s16"},
+        {"song.m4a", "-f lavfi -i sine=frequency=698:duration=3 -ac 2 -c:a aac"},
+        {"clip.mp4", "-f lavfi -i testsrc=duration=3:size=64x48:rate=10 -f lavfi -i sine=frequency=330:duration=3 "
+                     "-c:v mpeg4 -c:a aac -shortest"},
+        {"long.mp3", "-f lavfi -i sine=frequency=300:duration=60 -ac 2 -c:a libmp3lame -b:a 128k"},
+        {"song.wav", "-f lavfi -i sine=frequency=392:duration=3 -ac 2 -c:a pcm_s16le"},
+        {"float.wav", "-f lavfi -i sine=frequency=349:duration=3 -ac 2 -c:a pcm_f32le"},
+    };
+    static const std::filesystem::path dir = testenv::makeTempDir("e2e-media");
+    const auto path = dir / name;
+    if (!std::filesystem::exists(path) && !fixtures::ffmpeg(recipes.at(name) + " " + fixtures::q(path)))
+        throw std::runtime_error("ffmpeg could not make " + name);
+    return path;
+}
+
+QByteArray contents(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QByteArray wavSamples(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const WavLayout layout = ReadWavLayout(file);
+    return layout.valid ? file.read(static_cast<qint64>(layout.dataSize)) : QByteArray();
+}
+
+std::string probe(const std::filesystem::path& file, const std::string& entry)
+{
+    const std::string command = "ffprobe -v error -select_streams a:0 -show_entries " + entry +
+                                " -of default=noprint_wrappers=1:nokey=1 " + fixtures::q(file);
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+    std::string out;
+    std::array<char, 256> buffer;
+    while (pipe && fgets(buffer.data(), buffer.size(), pipe.get()))
+        out += buffer.data();
+    while (!out.empty() && (out.back() == '\n' || out.back() == '\r'))
+        out.pop_back();
+    return out;
+}
+
+void BatchTest::SetUpTestSuite()
+{
+    fixtures::registerMediaLibraries(); // a fresh registry with the media framework
+    for (const char* name : {"tallyset", "brisklet", "pellimore", "test_encoder_alpha"})
+        ASSERT_EQ(testenv::regsvr(testenv::library(name)), 0) << name;
+    registerWavoryResources();
+}
+
+void BatchTest::SetUp()
+{
+    ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
+    useSettings({});
+    m_dir = QString::fromStdString(testenv::makeTempDir("e2e").string());
+    frame = new TestFrame;
+    ASSERT_TRUE(frame->LoadFrame(IDR_MAINFRAME));
+    handle = frame->GetSafeHwnd();
+}
+
+void BatchTest::TearDown()
+{
+    if (IsWindow(handle)) {
+        // A worker still running is told to stop and left to end; wait for it before going.
+        frame->beforeMessage = nullptr;
+        frame->afterMessage = nullptr;
+        if (frame->m_converting)
+            frame->OnStopConvert();
+        EXPECT_TRUE(pumpUntil([this] { return !frame->m_encodeJob; }));
+        frame->DestroyWindow(); // deletes the frame
+    }
+    CoUninitialize();
+}
+
+void BatchTest::useSettings(const Settings& s)
+{
+    RegDeleteTreeW(HKEY_CURRENT_USER, AppSettings::KeyPath);
+    std::vector<DwordValue> numbers;
+    if (s.folderOpt)
+        numbers.push_back({AppSettings::FolderOpt, *s.folderOpt});
+    if (s.deleteWav)
+        numbers.push_back({AppSettings::DeleteWAV, *s.deleteWav});
+    std::vector<StringValue> strings;
+    if (s.folder)
+        strings.push_back({AppSettings::Folder, s.folder->toStdU16String()});
+    if (s.encoder)
+        strings.push_back({AppSettings::Encoder, s.encoder->toStdU16String()});
+    WriteDwordValues(AppSettings::KeyPath, numbers);
+    WriteStringValues(AppSettings::KeyPath, strings);
+}
+
+QString BatchTest::copyOf(const std::string& medium, const QString& name) const
+{
+    const QString target = path(name.isEmpty() ? QString::fromStdString(medium) : name);
+    std::filesystem::copy_file(media(medium), target.toStdString());
+    return target;
+}
+
+int BatchTest::addRow(const QString& file)
+{
+    EXPECT_TRUE(frame->m_wndView.m_list.AddFileRow(file));
+    return rowCount() - 1;
+}
+
+QString BatchTest::state(int row) const
+{
+    return frame->m_wndView.m_list.GetItemText(row, ColumnStats);
+}
+
+void BatchTest::setState(int row, const QString& text)
+{
+    frame->m_wndView.m_list.SetItemText(row, ColumnStats, text);
+}
+
+int BatchTest::rowCount() const
+{
+    return frame->m_wndView.m_list.GetItemCount();
+}
+
+void BatchTest::command(UINT id)
+{
+    frame->SendMessage(WM_COMMAND, id, 0);
+}
+
+bool BatchTest::enabled(UINT id)
+{
+    CCmdUI probe;
+    probe.m_nID = id;
+    probe.DoUpdate(frame, TRUE);
+    return probe.m_bEnabled;
+}
+
+bool BatchTest::pumpUntil(const std::function<bool()>& pred, int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!pred()) {
+        if (clock.elapsed() > timeoutMs)
+            return false;
+        QEventLoop loop;
+        QTimer::singleShot(5, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return true;
+}
+
+bool BatchTest::waitForBatchEnd(int timeoutMs)
+{
+    return pumpUntil([this] { return !frame->m_converting && !frame->m_encodeJob; }, timeoutMs);
+}
+
+} // namespace e2e
