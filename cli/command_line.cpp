@@ -27,9 +27,9 @@ constexpr std::array<OptionSpec, 10> kOptions{{
 
 const OptionSpec* findOption(const QString& name)
 {
-    for (const OptionSpec& spec : kOptions) {
-        if (name == QLatin1String(spec.name))
-            return &spec;
+    for (const OptionSpec& entry : kOptions) {
+        if (name == QLatin1String(entry.name))
+            return &entry;
     }
     return nullptr;
 }
@@ -68,11 +68,11 @@ ParsedCommandLine ParseCommandLine(const QStringList& arguments)
         }
         const qsizetype equals = argument.startsWith(QLatin1String("--")) ? argument.indexOf(u'=') : -1;
         const QString name = equals < 0 ? argument : argument.left(equals);
-        const OptionSpec* spec = findOption(name);
-        if (!spec)
+        const OptionSpec* entry = findOption(name);
+        if (!entry)
             return failure(QStringLiteral("unknown option %1").arg(name));
         std::optional<QString> value;
-        if (spec->takesValue) {
+        if (entry->takesValue) {
             if (equals >= 0)
                 value = argument.mid(equals + 1);
             else if (i + 1 < arguments.size())
@@ -83,7 +83,7 @@ ParsedCommandLine ParseCommandLine(const QStringList& arguments)
             return failure(QStringLiteral("%1 takes no value").arg(name));
         }
 
-        switch (spec->option) {
+        switch (entry->option) {
         case Option::Encoder:
             line.encoder = *value;
             break;
@@ -100,7 +100,7 @@ ParsedCommandLine ParseCommandLine(const QStringList& arguments)
             break;
         case Option::DeleteWav:
         case Option::KeepWav: {
-            const bool remove = spec->option == Option::DeleteWav;
+            const bool remove = entry->option == Option::DeleteWav;
             if (line.deleteWav && *line.deleteWav != remove)
                 return failure(QStringLiteral("--delete-wav and --keep-wav contradict each other"));
             line.deleteWav = remove;

@@ -61,16 +61,8 @@ QStringList argumentsOf(int argc, char** argv)
 
 } // namespace
 
-#ifdef WAVORY_CLI_WITHOUT_ENGINE
-// Until the main frame and the conversion driver join the build.
-int RunConversion(const CommandLine&, int, char**)
-{
-    Complain(QStringLiteral("this build has no conversion engine yet; only --list-encoders works"));
-    return kExitRowFailed;
-}
-#else
+// cli/conversion_run.cpp
 int RunConversion(const CommandLine& line, int argc, char** argv);
-#endif
 
 int main(int argc, char** argv)
 {

@@ -1,6 +1,7 @@
 #include "resources/wavory_resources.h"
 
 #include "platform/ui/resources.h"
+#include "resources/dialog_templates.h"
 #include "resources/resource.h"
 #include "resources/web_addresses.h"
 
@@ -87,4 +88,6 @@ void registerWavoryResources(const QString& shareDir)
 
     ui::registerImageFile(IDR_MAINFRAME, share + QStringLiteral("/wavory.png"));
     ui::registerImageFile(IDB_TOOLBAR, share + QStringLiteral("/toolbar.png"));
+    ui::registerImageFile(IDB_ADVERT, share + QStringLiteral("/advert.png"));
+    registerWavoryDialogs();
 }

@@ -1,13 +1,79 @@
-// The small commands' and dialogs' rows of the main frame's message map.
+// The small commands' and dialogs' rows of the main frame's and the application's message maps,
+// and their handlers. The dialogs themselves live in app/dialogs.
 
+#include "app/dialogs/ad_splash_dialog.h"
+#include "app/dialogs/about_dlg.h"
+#include "app/dialogs/options_command.h"
+#include "app/dialogs/set_stats_dlg.h"
+#include "app/dialogs/web_pages.h"
 #include "app/frame/main_frame.h"
+#include "app/frame/wavory_app.h"
 #include "resources/resource.h"
+#include "resources/web_addresses.h"
 
 ui::MessageMapSection CMainFrame::dialogEntries()
 {
     return {
-        // To come with the dialogs: ID_OPTIONS -> OnOptions, ID_SET_STATS -> OnSetStats,
-        // ID_SELECT_ALL -> OnSelectAll, ID_CLEAR -> OnClear, ID_VISIT_MAKER -> OnVisitMaker,
-        // ID_VISIT_SECOND_SITE -> OnVisitSecondSite, ID_FIND_UPDATES -> OnFindUpdates.
+        ui::onCommand(ID_OPTIONS, &CMainFrame::OnOptions),
+        ui::onCommand(ID_SET_STATS, &CMainFrame::OnSetStats),
+        ui::onCommand(ID_SELECT_ALL, &CMainFrame::OnSelectAll),
+        ui::onCommand(ID_CLEAR, &CMainFrame::OnClear),
+        ui::onCommand(ID_VISIT_MAKER, &CMainFrame::OnVisitMaker),
+        ui::onCommand(ID_VISIT_SECOND_SITE, &CMainFrame::OnVisitSecondSite),
+        ui::onCommand(ID_FIND_UPDATES, &CMainFrame::OnFindUpdates),
     };
+}
+
+ui::MessageMapSection CWavoryApp::aboutEntries()
+{
+    return {
+        ui::onCommand(ID_APP_ABOUT, &CWavoryApp::OnAppAbout),
+    };
+}
+
+void CMainFrame::OnOptions()
+{
+    runOptionsCommand(this);
+}
+
+void CMainFrame::OnSetStats()
+{
+    runSetStatsCommand(this, m_wndView.m_list);
+}
+
+void CMainFrame::OnSelectAll()
+{
+    selectAllRows(m_wndView.m_list);
+}
+
+void CMainFrame::OnClear()
+{
+    m_wndView.m_list.DeleteAllItems();
+}
+
+void CMainFrame::OnVisitMaker()
+{
+    openWebPage(GetSafeHwnd(), kMakerHomePage);
+}
+
+void CMainFrame::OnVisitSecondSite()
+{
+    openWebPage(GetSafeHwnd(), kSecondSite);
+}
+
+void CMainFrame::OnFindUpdates()
+{
+    openWebPage(GetSafeHwnd(), kUpdatesPage);
+}
+
+void CMainFrame::showAdvertisement()
+{
+    CADSplashDialog advertisement(this);
+    advertisement.DoModal();
+}
+
+void CWavoryApp::OnAppAbout()
+{
+    CAboutDlg aboutDlg;
+    aboutDlg.DoModal();
 }

@@ -82,10 +82,6 @@ LRESULT CMainFrame::OnTimer(WPARAM wParam, LPARAM)
     return 0;
 }
 
-void CMainFrame::showAdvertisement()
-{
-}
-
 BOOL CMainFrame::OnCmdMsg(UINT id, int code, void* extra, ui::CmdHandlerInfo* info)
 {
     if (m_wndView.OnCmdMsg(id, code, extra, info))

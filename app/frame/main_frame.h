@@ -38,6 +38,15 @@ protected:
     // [GUI thread] Shows the start-up advertisement modally; the dialogs bring it.
     virtual void showAdvertisement();
 
+    // The small commands and dialogs (app/frame/dialog_entries.cpp).
+    void OnOptions();
+    void OnSetStats();
+    void OnSelectAll();
+    void OnClear();
+    void OnVisitMaker();
+    void OnVisitSecondSite();
+    void OnFindUpdates();
+
     static ui::MessageMapSection frameEntries();
     static ui::MessageMapSection dialogEntries();
 };

@@ -23,13 +23,6 @@ const ui::MessageMap& CWavoryApp::messageMap()
     return map;
 }
 
-ui::MessageMapSection CWavoryApp::aboutEntries()
-{
-    return {
-        // To come with the dialogs: ID_APP_ABOUT -> OnAppAbout.
-    };
-}
-
 BOOL CWavoryApp::InitInstance()
 {
     INITCOMMONCONTROLSEX controls;

@@ -20,8 +20,9 @@ public:
 
 protected:
     const ui::MessageMap& GetMessageMap() const override { return messageMap(); }
-    // The About command's row comes with the dialogs.
+    // The About command's row (app/frame/dialog_entries.cpp).
     static ui::MessageMapSection aboutEntries();
+    void OnAppAbout();
 
 private:
     bool m_comInitialized = false;

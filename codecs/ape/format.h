@@ -37,9 +37,9 @@ inline constexpr std::array<LevelSpec, 5> levels = {{
 
 inline std::optional<LevelSpec> levelSpec(int level)
 {
-    for (const LevelSpec& spec : levels)
-        if (spec.level == level)
-            return spec;
+    for (const LevelSpec& levelInfo : levels)
+        if (levelInfo.level == level)
+            return levelInfo;
     return std::nullopt;
 }
 

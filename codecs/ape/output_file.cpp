@@ -58,11 +58,15 @@ bool OutputFile::create(const std::string& path)
     return true;
 }
 
-bool OutputFile::append(const void* data, std::size_t size)
+namespace {
+
+// Hands all of data to write(bytes, count) -> bytes written, again after a signal or a short write.
+template <class Write>
+bool writeFully(const void* data, std::size_t size, Write write)
 {
     const char* p = static_cast<const char*>(data);
     while (size) {
-        const ssize_t written = ::write(m_fd, p, size);
+        const ssize_t written = write(p, size);
         if (written < 0 && errno == EINTR)
             continue;
         if (written <= 0)
@@ -73,20 +77,21 @@ bool OutputFile::append(const void* data, std::size_t size)
     return true;
 }
 
+} // namespace
+
+bool OutputFile::append(const void* data, std::size_t size)
+{
+    return writeFully(data, size, [&](const char* p, std::size_t n) { return ::write(m_fd, p, n); });
+}
+
 bool OutputFile::writeAt(std::uint64_t offset, const void* data, std::size_t size)
 {
-    const char* p = static_cast<const char*>(data);
-    while (size) {
-        const ssize_t written = ::pwrite(m_fd, p, size, off_t(offset));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        p += written;
-        size -= std::size_t(written);
-        offset += std::uint64_t(written);
-    }
-    return true;
+    return writeFully(data, size, [&](const char* p, std::size_t n) {
+        const ssize_t written = ::pwrite(m_fd, p, n, off_t(offset));
+        if (written > 0)
+            offset += std::uint64_t(written);
+        return written;
+    });
 }
 
 bool OutputFile::close()

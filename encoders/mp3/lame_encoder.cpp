@@ -1,8 +1,10 @@
 #include "encoders/mp3/lame_encoder.h"
 
+#include "encoders/mp3/lame_options_dlg.h"
 #include "encoders/mp3/plugin_settings.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace {
 
@@ -97,5 +99,7 @@ HRESULT CLameEncoder::Setup(long ParentWindow)
 {
     if (!ParentWindow)
         return E_FAIL;
-    return E_NOTIMPL;
+    // OK or Cancel alike: the dialog stores its own choice.
+    brisklet::runLameOptionsDialog(reinterpret_cast<HWND>(static_cast<std::intptr_t>(ParentWindow)));
+    return S_OK;
 }

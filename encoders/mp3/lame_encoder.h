@@ -31,8 +31,8 @@ public:
     HRESULT Init(long SamplesPerSecond, long BitsPerSecond, long Channel) override;
     HRESULT GetExtName(BSTR* ExtName) override;
 
-    // IEncoderSetup. [GUI thread] E_FAIL for a null owner; the settings dialog is not built yet,
-    // so any other owner gets E_NOTIMPL.
+    // IEncoderSetup. [GUI thread] E_FAIL for a null owner; otherwise shows the "Lame Encode
+    // Options" dialog modally, owned by that window, and gives S_OK when it closes.
     HRESULT Setup(long ParentWindow) override;
 
     brisklet::CLameStream& stream() { return m_stream; }

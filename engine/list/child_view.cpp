@@ -39,8 +39,8 @@ LRESULT CChildView::OnCreate(WPARAM, LPARAM)
         return -1;
     m_list.SetExtendedStyle(LVS_EX_FULLROWSELECT);
     int column = 0;
-    for (const FileEntryColumnSpec& spec : kFileEntryColumns)
-        m_list.InsertColumn(column++, QString::fromUtf16(spec.header), spec.format, spec.width);
+    for (const FileEntryColumnSpec& columnInfo : kFileEntryColumns)
+        m_list.InsertColumn(column++, QString::fromUtf16(columnInfo.header), columnInfo.format, columnInfo.width);
 
     SHFILEINFOW info;
     auto systemList = reinterpret_cast<HIMAGELIST>(

@@ -2,6 +2,7 @@
 
 #include "platform/com/library_cache.h"
 #include "platform/com/text.h"
+#include "platform/registry/key_handle.h"
 #include "platform/registry/registry.h"
 
 #include <string>
@@ -22,25 +23,11 @@ std::string classText(REFCLSID clsid)
     return "class " + com::toUtf8(com::formatGuidBraced(clsid));
 }
 
-class OpenKey {
-public:
-    ~OpenKey()
-    {
-        if (m_key)
-            RegCloseKey(m_key);
-    }
-    HKEY* put() { return &m_key; }
-    HKEY get() const { return m_key; }
-
-private:
-    HKEY m_key = nullptr;
-};
-
 // The registered library path of clsid, as UTF-8.
 HRESULT registeredPath(REFCLSID clsid, std::string* path)
 {
     std::u16string subKey = u"CLSID\\" + com::formatGuidBraced(clsid) + u"\\InprocServer32";
-    OpenKey key;
+    registry::KeyHandle key;
     LSTATUS status = RegOpenKeyExW(HKEY_CLASSES_ROOT, subKey.c_str(), 0, KEY_READ, key.put());
     if (status == ERROR_FILE_NOT_FOUND)
         return fail(REGDB_E_CLASSNOTREG, classText(clsid) + " is not registered");

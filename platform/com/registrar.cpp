@@ -1,6 +1,7 @@
 #include "platform/com/registrar.h"
 
 #include "platform/com/text.h"
+#include "platform/registry/key_handle.h"
 #include "platform/registry/registry.h"
 
 #include <dlfcn.h>
@@ -13,27 +14,13 @@
 namespace com {
 namespace {
 
-class OpenKey {
-public:
-    ~OpenKey()
-    {
-        if (m_key)
-            RegCloseKey(m_key);
-    }
-    HKEY* put() { return &m_key; }
-    HKEY get() const { return m_key; }
-
-private:
-    HKEY m_key = nullptr;
-};
-
 // Collects the first failure of a run of registry writes.
 class Writer {
 public:
     // Creates path and, when name is given or value non-empty, sets a REG_SZ value with its NUL.
     void setString(const std::u16string& path, const char16_t* name, std::u16string_view value)
     {
-        OpenKey key;
+        registry::KeyHandle key;
         LSTATUS status = RegCreateKeyExW(HKEY_CLASSES_ROOT, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
                                          KEY_WRITE, nullptr, key.put(), nullptr);
         if (status == ERROR_SUCCESS) {
@@ -45,7 +32,7 @@ public:
     }
     void createKey(const std::u16string& path)
     {
-        OpenKey key;
+        registry::KeyHandle key;
         note(RegCreateKeyExW(HKEY_CLASSES_ROOT, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_WRITE,
                              nullptr, key.put(), nullptr));
     }
@@ -70,7 +57,7 @@ private:
 // The default value of a key under HKEY_CLASSES_ROOT; empty when missing.
 std::u16string readString(const std::u16string& path, const char16_t* name)
 {
-    OpenKey key;
+    registry::KeyHandle key;
     if (RegOpenKeyExW(HKEY_CLASSES_ROOT, path.c_str(), 0, KEY_READ, key.put()) != ERROR_SUCCESS)
         return {};
     DWORD type = 0;
@@ -86,13 +73,13 @@ std::u16string readString(const std::u16string& path, const char16_t* name)
 
 bool keyExists(const std::u16string& path)
 {
-    OpenKey key;
+    registry::KeyHandle key;
     return RegOpenKeyExW(HKEY_CLASSES_ROOT, path.c_str(), 0, KEY_READ, key.put()) == ERROR_SUCCESS;
 }
 
 bool hasSubKeys(const std::u16string& path)
 {
-    OpenKey key;
+    registry::KeyHandle key;
     if (RegOpenKeyExW(HKEY_CLASSES_ROOT, path.c_str(), 0, KEY_READ, key.put()) != ERROR_SUCCESS)
         return false;
     char16_t name[REGISTRY_MAX_KEY_NAME + 1];

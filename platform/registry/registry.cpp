@@ -75,6 +75,25 @@ Key* resolveForChange(Key& root, const OpenKey& open, LSTATUS& status, bool& cha
 }
 
 // Copies a name with its NUL into a caller's buffer of *capacity characters.
+// Reads the stored content and finds the key a handle names there. Null with status set on
+// failure; current keeps the content alive while the key is used.
+const Key* readOpenKey(const OpenKey& open, std::shared_ptr<const Key>& current, LSTATUS& status)
+{
+    status = readRegistry(current);
+    if (status != ERROR_SUCCESS)
+        return nullptr;
+    return resolve(*current, open, status);
+}
+
+// The key a handle names (base) and the full path of subKey below it.
+LSTATUS pathBelow(HKEY key, LPCWSTR subKey, OpenKey& base, KeyPath& path)
+{
+    if (!findHandle(key, base))
+        return ERROR_INVALID_HANDLE;
+    path = base.path;
+    return appendSubKey(subKey, path);
+}
+
 LSTATUS copyName(const std::u16string& name, LPWSTR buffer, DWORD* capacity)
 {
     if (*capacity < name.size() + 1) {
@@ -114,10 +133,9 @@ LSTATUS RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD reserved, LPWSTR keyClas
         return ERROR_INVALID_PARAMETER;
     *result = nullptr;
     OpenKey base;
-    if (!findHandle(key, base))
-        return ERROR_INVALID_HANDLE;
-    KeyPath path = base.path;
-    if (const LSTATUS status = appendSubKey(subKey, path); status != ERROR_SUCCESS)
+    KeyPath path;
+    LSTATUS status = pathBelow(key, subKey, base, path);
+    if (status != ERROR_SUCCESS)
         return status;
     if (base.predefined && path == base.path) {
         *result = key;
@@ -127,10 +145,7 @@ LSTATUS RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD reserved, LPWSTR keyClas
     }
 
     std::shared_ptr<const Key> current;
-    LSTATUS status = readRegistry(current);
-    if (status != ERROR_SUCCESS)
-        return status;
-    if (!resolve(*current, base, status))
+    if (!readOpenKey(base, current, status))
         return status;
     DWORD outcome = REG_OPENED_EXISTING_KEY;
     if (!findKey(*current, path)) {
@@ -161,20 +176,16 @@ LSTATUS RegOpenKeyExW(HKEY key, LPCWSTR subKey, DWORD options, REGSAM sam, PHKEY
         return ERROR_INVALID_PARAMETER;
     *result = nullptr;
     OpenKey base;
-    if (!findHandle(key, base))
-        return ERROR_INVALID_HANDLE;
-    KeyPath path = base.path;
-    if (const LSTATUS status = appendSubKey(subKey, path); status != ERROR_SUCCESS)
+    KeyPath path;
+    LSTATUS status = pathBelow(key, subKey, base, path);
+    if (status != ERROR_SUCCESS)
         return status;
     if (base.predefined && path == base.path) {
         *result = key;
         return ERROR_SUCCESS;
     }
     std::shared_ptr<const Key> current;
-    LSTATUS status = readRegistry(current);
-    if (status != ERROR_SUCCESS)
-        return status;
-    if (!resolve(*current, base, status))
+    if (!readOpenKey(base, current, status))
         return status;
     if (!findKey(*current, path))
         return ERROR_FILE_NOT_FOUND;
@@ -203,10 +214,8 @@ LSTATUS RegQueryValueExW(HKEY key, LPCWSTR name, DWORD* reserved, DWORD* type, B
     if (const LSTATUS status = checkValueName(valueName); status != ERROR_SUCCESS)
         return status;
     std::shared_ptr<const Key> current;
-    LSTATUS status = readRegistry(current);
-    if (status != ERROR_SUCCESS)
-        return status;
-    const Key* found = resolve(*current, open, status);
+    LSTATUS status = ERROR_SUCCESS;
+    const Key* found = readOpenKey(open, current, status);
     if (!found)
         return status;
     const Value* value = found->findValue(valueName);
@@ -250,10 +259,8 @@ LSTATUS RegEnumValueW(HKEY key, DWORD index, LPWSTR name, DWORD* cchName, DWORD*
     if (!name || !cchName || (data && !cbData))
         return ERROR_INVALID_PARAMETER;
     std::shared_ptr<const Key> current;
-    LSTATUS status = readRegistry(current);
-    if (status != ERROR_SUCCESS)
-        return status;
-    const Key* found = resolve(*current, open, status);
+    LSTATUS status = ERROR_SUCCESS;
+    const Key* found = readOpenKey(open, current, status);
     if (!found)
         return status;
     if (index >= found->values.size())
@@ -275,10 +282,8 @@ LSTATUS RegEnumKeyExW(HKEY key, DWORD index, LPWSTR name, DWORD* cchName, DWORD*
     if (!name || !cchName)
         return ERROR_INVALID_PARAMETER;
     std::shared_ptr<const Key> current;
-    LSTATUS status = readRegistry(current);
-    if (status != ERROR_SUCCESS)
-        return status;
-    const Key* found = resolve(*current, open, status);
+    LSTATUS status = ERROR_SUCCESS;
+    const Key* found = readOpenKey(open, current, status);
     if (!found)
         return status;
     if (index >= found->subkeys.size())
@@ -317,13 +322,11 @@ LSTATUS RegDeleteValueW(HKEY key, LPCWSTR name)
 LSTATUS RegDeleteKeyW(HKEY key, LPCWSTR subKey)
 {
     OpenKey open;
-    if (!findHandle(key, open))
-        return ERROR_INVALID_HANDLE;
+    KeyPath path;
+    if (const LSTATUS status = pathBelow(key, subKey, open, path); status != ERROR_SUCCESS)
+        return status;
     if (!subKey)
         return ERROR_INVALID_PARAMETER;
-    KeyPath path = open.path;
-    if (const LSTATUS status = appendSubKey(subKey, path); status != ERROR_SUCCESS)
-        return status;
     if (open.predefined && path == open.path)
         return ERROR_ACCESS_DENIED;
     return changeRegistry([&](Key& root, bool& changed) {
@@ -343,10 +346,8 @@ LSTATUS RegDeleteKeyW(HKEY key, LPCWSTR subKey)
 LSTATUS RegDeleteTreeW(HKEY key, LPCWSTR subKey)
 {
     OpenKey open;
-    if (!findHandle(key, open))
-        return ERROR_INVALID_HANDLE;
-    KeyPath path = open.path;
-    if (const LSTATUS status = appendSubKey(subKey, path); status != ERROR_SUCCESS)
+    KeyPath path;
+    if (const LSTATUS status = pathBelow(key, subKey, open, path); status != ERROR_SUCCESS)
         return status;
     const bool contentOnly = path == open.path;
     return changeRegistry([&](Key& root, bool& changed) {

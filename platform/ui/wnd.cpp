@@ -1,6 +1,7 @@
 #include "platform/ui/wnd.h"
 
 #include "platform/ui/messageport.h"
+#include "platform/ui/window_widget.h"
 
 #include <QCloseEvent>
 #include <QEvent>
@@ -118,6 +119,8 @@ BOOL CWnd::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
         parent->childWindowCreated(this);
 
     CreateMessageWindow();
+    // So a component library, which has its own copy of the window classes, finds the widget.
+    ui::setWindowWidget(GetSafeHwnd(), m_widget);
     auto* bridge = new WidgetBridge(this);
     m_bridge = bridge;
     m_widget->installEventFilter(bridge);
@@ -152,6 +155,7 @@ void CWnd::discardWindow()
         m_bridge = nullptr;
     }
     if (m_widget) {
+        ui::setWindowWidget(nullptr, m_widget);
         // Later, not now: destruction may start inside one of the widget's own events.
         m_widget->hide();
         m_widget->deleteLater();

@@ -40,6 +40,20 @@ HRESULT giveConnected(const com::ComPtr<IPin>& connected, IPin** pin)
     return S_OK;
 }
 
+HRESULT giveDirection(PIN_DIRECTION dir, PIN_DIRECTION* out)
+{
+    if (!out)
+        return E_POINTER;
+    *out = dir;
+    return S_OK;
+}
+
+bool pointsTo(IPin* pin, PIN_DIRECTION wanted)
+{
+    PIN_DIRECTION dir{};
+    return SUCCEEDED(pin->QueryDirection(&dir)) && dir == wanted;
+}
+
 } // namespace
 
 // ---- input pin ----
@@ -75,8 +89,7 @@ HRESULT CInputPin::ReceiveConnection(IPin* pConnector, const AM_MEDIA_TYPE* pmt)
         return VFW_E_NOT_IN_GRAPH;
     if (m_connected)
         return VFW_E_ALREADY_CONNECTED;
-    PIN_DIRECTION dir{};
-    if (FAILED(pConnector->QueryDirection(&dir)) || dir != PINDIR_OUTPUT)
+    if (!pointsTo(pConnector, PINDIR_OUTPUT))
         return VFW_E_INVALID_DIRECTION;
     if (m_handler->checkInputType(*pmt) != S_OK)
         return VFW_E_TYPE_NOT_ACCEPTED;
@@ -112,10 +125,7 @@ HRESULT CInputPin::QueryPinInfo(PIN_INFO* pInfo)
 
 HRESULT CInputPin::QueryDirection(PIN_DIRECTION* pPinDir)
 {
-    if (!pPinDir)
-        return E_POINTER;
-    *pPinDir = PINDIR_INPUT;
-    return S_OK;
+    return giveDirection(PINDIR_INPUT, pPinDir);
 }
 
 HRESULT CInputPin::QueryAccept(const AM_MEDIA_TYPE* pmt)
@@ -228,8 +238,7 @@ HRESULT COutputPin::Connect(IPin* pReceivePin, const AM_MEDIA_TYPE* pmt)
         return VFW_E_NOT_IN_GRAPH;
     if (m_connected)
         return VFW_E_ALREADY_CONNECTED;
-    PIN_DIRECTION dir{};
-    if (FAILED(pReceivePin->QueryDirection(&dir)) || dir != PINDIR_INPUT)
+    if (!pointsTo(pReceivePin, PINDIR_INPUT))
         return VFW_E_INVALID_DIRECTION;
 
     HRESULT last = VFW_E_NO_ACCEPTABLE_TYPES;
@@ -277,10 +286,7 @@ HRESULT COutputPin::QueryPinInfo(PIN_INFO* pInfo)
 
 HRESULT COutputPin::QueryDirection(PIN_DIRECTION* pPinDir)
 {
-    if (!pPinDir)
-        return E_POINTER;
-    *pPinDir = PINDIR_OUTPUT;
-    return S_OK;
+    return giveDirection(PINDIR_OUTPUT, pPinDir);
 }
 
 HRESULT COutputPin::QueryAccept(const AM_MEDIA_TYPE* pmt)

@@ -1,6 +1,6 @@
 #include "platform/media/filters/file_writer.h"
 
-#include "platform/media/base/text.h"
+#include "platform/com/text.h"
 #include "platform/media/filters/ffmpeg_ptr.h"
 #include "platform/media/media_errors.h"
 
@@ -60,7 +60,7 @@ HRESULT CFileWriter::onRun()
     if (m_fileName.empty())
         return E_UNEXPECTED;
     // Truncated: a shorter file written over a longer one must not keep the old tail.
-    const std::string path = utf16ToUtf8(m_fileName);
+    const std::string path = com::toUtf8(m_fileName);
     m_fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (m_fd < 0)
         return hresultFromErrno(errno);

@@ -1,6 +1,6 @@
 #include "platform/media/filters/open_media.h"
 
-#include "platform/media/base/text.h"
+#include "platform/com/text.h"
 #include "platform/media/media_errors.h"
 
 #include <array>
@@ -48,7 +48,7 @@ bool isRefusedDemuxer(std::string_view names)
 HRESULT openMediaFile(const std::u16string& path, ff::InputFormatContextPtr* out)
 {
     out->reset();
-    const std::string file = utf16ToUtf8(path);
+    const std::string file = com::toUtf8(path);
     struct stat info {};
     if (file.empty() || ::stat(file.c_str(), &info) != 0)
         return ff::hresultFromAv(AVERROR(errno ? errno : ENOENT));

@@ -1,5 +1,7 @@
 #include "registry_dump.h"
 
+#include "platform/com/text.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <stdexcept>
@@ -25,7 +27,7 @@ std::string renderData(DWORD type, const std::vector<BYTE>& data)
         std::copy_n(data.data(), text.size() * 2, reinterpret_cast<BYTE*>(text.data()));
         std::string out = "sz:";
         for (char16_t c : text)
-            out += c ? utf8(std::u16string_view(&c, 1)) : std::string("\\0");
+            out += c ? com::toUtf8(std::u16string_view(&c, 1)) : std::string("\\0");
         if (data.size() % 2)
             out += "+odd byte";
         return out;
@@ -53,7 +55,7 @@ void dumpKey(HKEY key, const std::string& path, std::vector<std::string>& lines)
         if (status != ERROR_SUCCESS)
             throw std::runtime_error("RegEnumValueW failed");
         data.resize(size);
-        const std::string valueName = nameChars ? utf8(std::u16string_view(name, nameChars)) : "@";
+        const std::string valueName = nameChars ? com::toUtf8(std::u16string_view(name, nameChars)) : "@";
         lines.push_back(path + " | " + valueName + " = " + renderData(type, data));
     }
     for (DWORD index = 0;; ++index) {
@@ -67,7 +69,7 @@ void dumpKey(HKEY key, const std::string& path, std::vector<std::string>& lines)
         HKEY child = nullptr;
         if (RegOpenKeyExW(key, name, 0, KEY_READ, &child) != ERROR_SUCCESS)
             throw std::runtime_error("RegOpenKeyExW failed");
-        const std::string childName = utf8(std::u16string_view(name, nameChars));
+        const std::string childName = com::toUtf8(std::u16string_view(name, nameChars));
         dumpKey(child, path.empty() ? childName : path + "\\" + childName, lines);
         RegCloseKey(child);
     }
@@ -90,32 +92,6 @@ std::vector<std::string> dumpCurrentUser()
     dumpKey(HKEY_CURRENT_USER, "", lines);
     std::sort(lines.begin(), lines.end());
     return lines;
-}
-
-std::string utf8(std::u16string_view text)
-{
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char32_t c = text[i];
-        if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size())
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
 }
 
 void setRaw(const std::u16string& key, const std::u16string& name, DWORD type, const std::string& bytes)

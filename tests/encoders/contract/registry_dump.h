@@ -15,8 +15,6 @@ namespace regtest {
 // default value; REG_SZ data show every character including NULs, other types as hex bytes.
 std::vector<std::string> dumpCurrentUser();
 
-std::string utf8(std::u16string_view text);
-
 // Stores exactly these bytes. A REG_SZ written through setString has its NUL unless told not to.
 void setRaw(const std::u16string& key, const std::u16string& name, DWORD type, const std::string& bytes);
 void setString(const std::u16string& key, const std::u16string& name, std::u16string_view text,

@@ -115,7 +115,7 @@ TEST_F(EncodeWorkerTest, ReadsTheDataChunkWhereverItIs)
 {
     struct LayoutCase {
         const char* name;
-        WavSpec spec;
+        WavSpec format;
     };
     WavSpec withList;
     withList.chunksBeforeData = listChunk();
@@ -136,13 +136,13 @@ TEST_F(EncodeWorkerTest, ReadsTheDataChunkWhereverItIs)
         SCOPED_TRACE(c.name);
         const QByteArray samples = samplePattern(4800);
         const QString wav = path(QString::fromLatin1(c.name) + ".wav");
-        writeFile(wav, wavBytes(samples, c.spec));
+        writeFile(wav, wavBytes(samples, c.format));
 
         EXPECT_EQ(encode(wav), EncodeOutcome::Encoded);
         EXPECT_EQ(m_log->bytes, samples);
-        EXPECT_EQ(m_log->rate, static_cast<long>(c.spec.rate));
-        EXPECT_EQ(m_log->bits, c.spec.bits);
-        EXPECT_EQ(m_log->channels, c.spec.channels);
+        EXPECT_EQ(m_log->rate, static_cast<long>(c.format.rate));
+        EXPECT_EQ(m_log->bits, c.format.bits);
+        EXPECT_EQ(m_log->channels, c.format.channels);
     }
 }
 

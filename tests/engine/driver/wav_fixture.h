@@ -35,22 +35,22 @@ inline QByteArray samplePattern(int size)
     return samples;
 }
 
-inline QByteArray wavBytes(const QByteArray& samples, const WavSpec& spec = {})
+inline QByteArray wavBytes(const QByteArray& samples, const WavSpec& format = {})
 {
     QByteArray fmt;
-    putLe(fmt, spec.formatTag, 2);
-    putLe(fmt, spec.channels, 2);
-    putLe(fmt, spec.rate, 4);
-    const std::uint16_t blockAlign = static_cast<std::uint16_t>(spec.channels * (spec.bits / 8));
-    putLe(fmt, std::uint64_t(spec.rate) * blockAlign, 4);
+    putLe(fmt, format.formatTag, 2);
+    putLe(fmt, format.channels, 2);
+    putLe(fmt, format.rate, 4);
+    const std::uint16_t blockAlign = static_cast<std::uint16_t>(format.channels * (format.bits / 8));
+    putLe(fmt, std::uint64_t(format.rate) * blockAlign, 4);
     putLe(fmt, blockAlign, 2);
-    putLe(fmt, spec.bits, 2);
-    if (spec.fmtExtra > 0) {
-        QByteArray extra(spec.fmtExtra, '\0');
-        if (spec.fmtExtra >= 24) {
+    putLe(fmt, format.bits, 2);
+    if (format.fmtExtra > 0) {
+        QByteArray extra(format.fmtExtra, '\0');
+        if (format.fmtExtra >= 24) {
             extra[0] = 22; // cbSize
-            extra[8] = static_cast<char>(spec.subFormat & 0xFF);
-            extra[9] = static_cast<char>(spec.subFormat >> 8);
+            extra[8] = static_cast<char>(format.subFormat & 0xFF);
+            extra[9] = static_cast<char>(format.subFormat >> 8);
         }
         fmt += extra;
     }
@@ -58,9 +58,9 @@ inline QByteArray wavBytes(const QByteArray& samples, const WavSpec& spec = {})
     body += "fmt ";
     putLe(body, fmt.size(), 4);
     body += fmt;
-    body += spec.chunksBeforeData;
+    body += format.chunksBeforeData;
     body += "data";
-    putLe(body, spec.declaredDataSize < 0 ? samples.size() : spec.declaredDataSize, 4);
+    putLe(body, format.declaredDataSize < 0 ? samples.size() : format.declaredDataSize, 4);
     body += samples;
     QByteArray file = "RIFF";
     putLe(file, body.size(), 4);

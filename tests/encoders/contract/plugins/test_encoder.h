@@ -8,13 +8,12 @@
 #include "encoders/contract/audio_encoder.h"
 #include "platform/com/dispatch.h"
 #include "platform/com/comobject.h"
+#include "platform/com/text.h"
 
 #include <cstdio>
 #include <string>
 
 namespace testplugin {
-
-std::string toUtf8(std::u16string_view text);
 
 template <class Identity>
 class CTestEncoder
@@ -45,7 +44,7 @@ public:
     HRESULT Open() override
     {
         closeFile();
-        m_file = std::fopen(toUtf8(m_path).c_str(), "wb");
+        m_file = std::fopen(com::toUtf8(m_path).c_str(), "wb");
         if (!m_file)
             return E_FAIL;
         std::fprintf(m_file, "%ld %ld %ld\n", m_rate, m_bits, m_channels);
@@ -95,31 +94,5 @@ private:
     std::u16string m_path;
     std::FILE* m_file = nullptr;
 };
-
-inline std::string toUtf8(std::u16string_view text)
-{
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char32_t c = text[i];
-        if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size())
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
 
 } // namespace testplugin

@@ -1,10 +1,11 @@
-// The beta test plug-in's entry points, written as any plug-in writes them.
+// A test plug-in's entry points, written as any plug-in writes them. Built once per identity
+// (TEST_PLUGIN_IDENTITY: Alpha or Beta, set by CMake).
 #include "encoders/contract/registration.h"
 #include "platform/com/server.h"
 #include "plugins/test_encoder.h"
 #include "plugins/test_plugins.h"
 
-using Identity = testplugin::Beta;
+using Identity = testplugin::TEST_PLUGIN_IDENTITY;
 
 namespace {
 const com::ClassEntry kClasses[] = {

@@ -1,0 +1,13 @@
+#pragma once
+// The display names of the installed encoder plug-ins, through the enumerator.
+
+#include "platform/com/types.h"
+
+#include <string>
+#include <vector>
+
+// [GUI thread, COM initialised] Appends the display name of every encoder the enumerator yields,
+// in its order, until Next fails. The enumerator's creation failure is returned with names
+// unchanged; an encoder whose GetDisplayName fails ends the listing with that status, keeping the
+// names gathered before it. S_OK otherwise.
+HRESULT ListEncoderNames(std::vector<std::u16string>& names);

@@ -1,0 +1,35 @@
+#include "app/dialogs/options_command.h"
+
+#include "app/dialogs/options_dlg.h"
+#include "app/settings/app_settings.h"
+
+void runOptionsCommand(CWnd* owner)
+{
+    COptionsDlg dlg(owner);
+
+    std::vector<DwordValue> dwords;
+    ReadDwordValues(AppSettings::KeyPath, dwords);
+    if (auto it = FindValue(dwords, AppSettings::FolderOpt); it != dwords.end())
+        dlg.m_savedFolderOpt = static_cast<std::int32_t>(it->value);
+    if (auto it = FindValue(dwords, AppSettings::DeleteWAV); it != dwords.end())
+        dlg.m_deleteWav = it->value != 0 ? 1 : 0;
+
+    std::vector<StringValue> strings;
+    ReadStringValues(AppSettings::KeyPath, strings);
+    if (auto it = FindValue(strings, AppSettings::Folder); it != strings.end())
+        dlg.m_savedFolder = QString::fromStdU16String(it->value);
+    if (auto it = FindValue(strings, AppSettings::Encoder); it != strings.end())
+        dlg.m_savedEncoder = QString::fromStdU16String(it->value);
+
+    if (dlg.DoModal() != IDOK)
+        return;
+
+    WriteDwordValues(AppSettings::KeyPath, {
+                                               {AppSettings::FolderOpt, static_cast<DWORD>(dlg.m_folderChoice)},
+                                               {AppSettings::DeleteWAV, static_cast<DWORD>(dlg.m_deleteWav)},
+                                           });
+    WriteStringValues(AppSettings::KeyPath, {
+                                                {AppSettings::Folder, dlg.m_folder.toStdU16String()},
+                                                {AppSettings::Encoder, dlg.m_encoderName.toStdU16String()},
+                                            });
+}

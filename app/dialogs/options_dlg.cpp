@@ -1,0 +1,115 @@
+#include "app/dialogs/options_dlg.h"
+
+#include "app/dialogs/encoder_names.h"
+#include "encoders/contract/audio_encoder.h"
+#include "engine/driver/find_encoder.h"
+#include "platform/com/comptr.h"
+#include "platform/shell/directory.h"
+#include "platform/shell/file_dialogs.h"
+#include "platform/shell/music_folder.h"
+#include "resources/dialog_templates.h"
+
+#include <QUrl>
+
+#include <cstdint>
+
+COptionsDlg::COptionsDlg(CWnd* parent) : CDialog(IDD_OPTIONS, parent) {}
+
+const ui::MessageMap& COptionsDlg::messageMap()
+{
+    static const ui::MessageMap map(&CDialog::messageMap(), {
+        ui::onCommand(IDC_SAME_AS_SOURCE, &COptionsDlg::OnSameAsSource),
+        ui::onCommand(IDC_SPECIAL_FOLDER, &COptionsDlg::OnSpecialFolder),
+        ui::onCommand(IDC_BROWSE_FOLDER, &COptionsDlg::OnBrowseFolder),
+        ui::onCommand(IDC_ENCODER_SETUP, &COptionsDlg::OnEncoderSetup),
+    });
+    return map;
+}
+
+void COptionsDlg::DoDataExchange(CDataExchange* pDX)
+{
+    DDX_Text(pDX, IDC_FOLDER, m_folder);
+    DDX_Control(pDX, IDC_ENCODER, m_encoderList);
+    DDX_CBString(pDX, IDC_ENCODER, m_encoderName);
+    DDX_Check(pDX, IDC_DELETE_WAV, m_deleteWav);
+}
+
+BOOL COptionsDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+
+    m_folderChoice = m_savedFolderOpt;
+    CheckRadioButton(IDC_SAME_AS_SOURCE, IDC_SPECIAL_FOLDER,
+                     m_folderChoice == 0 ? IDC_SAME_AS_SOURCE : IDC_SPECIAL_FOLDER);
+    enableFolderControls(m_folderChoice != 0);
+
+    if (!m_savedFolder.isEmpty()) {
+        m_folder = m_savedFolder;
+    } else if (const auto music = shell::musicFolder(true)) {
+        m_folder = *music;
+    }
+    UpdateData(FALSE);
+
+    // Filled after the exchange, so only an exact match selects an entry.
+    std::vector<std::u16string> names;
+    ListEncoderNames(names);
+    for (const std::u16string& name : names) {
+        const QString text = QString::fromStdU16String(name);
+        const int index = m_encoderList.AddString(text);
+        if (text == m_savedEncoder)
+            m_encoderList.SetCurSel(index);
+    }
+    return TRUE;
+}
+
+void COptionsDlg::enableFolderControls(bool enable)
+{
+    GetDlgItem(IDC_FOLDER)->setEnabled(enable);
+    GetDlgItem(IDC_BROWSE_FOLDER)->setEnabled(enable);
+}
+
+void COptionsDlg::OnSameAsSource()
+{
+    m_folderChoice = 0;
+    enableFolderControls(false);
+}
+
+void COptionsDlg::OnSpecialFolder()
+{
+    m_folderChoice = 1;
+    enableFolderControls(true);
+}
+
+void COptionsDlg::OnBrowseFolder()
+{
+    const std::optional<QUrl> chosen = shell::browseForFolder(widget(), QStringLiteral("Please choose a folder"));
+    if (!chosen)
+        return;
+    // A folder without a file-system path (a virtual one), or a path the system calls cannot take,
+    // leaves the box as it was.
+    if (!chosen->isLocalFile())
+        return;
+    const QString path = chosen->toLocalFile();
+    if (path.isEmpty() || !shell::fitsPathLimit(path))
+        return;
+    m_folder = path;
+    SetDlgItemText(IDC_FOLDER, m_folder);
+}
+
+void COptionsDlg::OnEncoderSetup()
+{
+    const int selected = m_encoderList.GetCurSel();
+    if (selected == CB_ERR)
+        return;
+    com::ComPtr<IAudioEncoder> encoder;
+    if (FAILED(FindEncoderByName(m_encoderList.GetLBText(selected).toStdU16String(), encoder.put())) || !encoder)
+        return;
+    com::ComPtr<IEncoderSetup> setup;
+    const HRESULT queried = encoder->QueryInterface(IID_IEncoderSetup, setup.putVoid());
+    encoder.reset();
+    if (FAILED(queried) || !setup)
+        return;
+    // The handle travels as a long, wide enough for it on this platform.
+    static_assert(sizeof(long) >= sizeof(HWND));
+    setup->Setup(static_cast<long>(reinterpret_cast<std::intptr_t>(GetSafeHwnd())));
+}

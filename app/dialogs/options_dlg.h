@@ -1,0 +1,46 @@
+#pragma once
+// COptionsDlg (template 131): where output goes, which encoder plug-in converts the WAV files
+// further (and its own settings), and whether the WAV file is deleted after encoding. The
+// members are loaded from the settings before DoModal and written back by the caller on IDOK.
+
+#include "platform/ui/dialog.h"
+
+#include <QString>
+
+#include <cstdint>
+
+class COptionsDlg : public CDialog {
+public:
+    explicit COptionsDlg(CWnd* parent = nullptr);
+
+    // "FolderOpt" as read; 0 when absent.
+    std::int32_t m_savedFolderOpt = 0;
+    // "Folder" as read; empty when absent.
+    QString m_savedFolder;
+    // 0: beside the source file; otherwise the special folder. From m_savedFolderOpt, then the radios.
+    std::int32_t m_folderChoice = 0;
+    // "Encoder" as read; empty when absent.
+    QString m_savedEncoder;
+    // The folder box's text.
+    QString m_folder;
+    CComboBox m_encoderList;
+    // The selected encoder's display name; empty with no selection.
+    QString m_encoderName;
+    // The check box: 1 checked, 0 cleared.
+    int m_deleteWav = 0;
+
+    static const ui::MessageMap& messageMap();
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+    BOOL OnInitDialog() override;
+    const ui::MessageMap& GetMessageMap() const override { return messageMap(); }
+
+    void OnSameAsSource();
+    void OnSpecialFolder();
+    void OnBrowseFolder();
+    void OnEncoderSetup();
+
+private:
+    void enableFolderControls(bool enable);
+};

@@ -1,0 +1,86 @@
+#include "resources/dialog_templates.h"
+
+#include "platform/ui/dialog_template.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/wnd.h"
+
+namespace {
+
+using ui::ControlClass;
+
+constexpr DWORD kModalDialog = DS_MODALFRAME | DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU;
+const QString kFont = QStringLiteral("MS Shell Dlg");
+
+ui::DialogTemplate aboutBox()
+{
+    return {IDD_ABOUTBOX, QStringLiteral("About Wavory"), 183, 83, kFont, 8, kModalDialog,
+            {
+                {IDC_STATIC, ControlClass::Static, QString::number(IDR_MAINFRAME), 7, 7, 21, 20, SS_ICON},
+                {IDC_STATIC, ControlClass::Static, QStringLiteral("Wavory Version 1.5"), 40, 10, 119, 8,
+                 SS_LEFT | SS_NOPREFIX},
+                {IDC_STATIC, ControlClass::Static,
+                 QStringLiteral("Copyright (C) 2007 Quorvane Technology\nAll rights reserved."), 40, 21, 136, 18,
+                 SS_LEFT},
+                {IDOK, ControlClass::Button, QStringLiteral("OK"), 126, 60, 50, 16,
+                 BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP},
+            }};
+}
+
+ui::DialogTemplate setStats()
+{
+    return {IDD_SETSTATS, QStringLiteral("Set stats for selected files"), 146, 70, kFont, 8, kModalDialog,
+            {
+                {IDC_CONVERT, ControlClass::Button, QStringLiteral("Convert selected files"), 21, 14, 85, 10,
+                 BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP},
+                {IDC_DONT_CONVERT, ControlClass::Button, QStringLiteral("Don't convert selected files"), 21, 30,
+                 103, 10, BS_AUTORADIOBUTTON},
+                {IDOK, ControlClass::Button, QStringLiteral("OK"), 20, 49, 50, 14,
+                 BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP},
+                {IDCANCEL, ControlClass::Button, QStringLiteral("Cancel"), 74, 49, 50, 14, BS_PUSHBUTTON | WS_TABSTOP},
+            }};
+}
+
+ui::DialogTemplate options()
+{
+    return {IDD_OPTIONS, QStringLiteral("Options"), 267, 211, kFont, 8, kModalDialog,
+            {
+                {IDC_SAME_AS_SOURCE, ControlClass::Button, QStringLiteral("Same as source file"), 20, 22, 77, 10,
+                 BS_AUTORADIOBUTTON},
+                {IDC_SPECIAL_FOLDER, ControlClass::Button, QStringLiteral("Put to the special folder below:"), 20,
+                 38, 115, 10, BS_AUTORADIOBUTTON},
+                {IDC_FOLDER, ControlClass::Edit, QString(), 29, 53, 198, 12, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL},
+                {IDC_BROWSE_FOLDER, ControlClass::Button, QStringLiteral("?"), 230, 52, 17, 14,
+                 BS_PUSHBUTTON | WS_TABSTOP},
+                {IDOK, ControlClass::Button, QStringLiteral("OK"), 82, 190, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP},
+                {IDCANCEL, ControlClass::Button, QStringLiteral("Cancel"), 135, 190, 50, 14,
+                 BS_PUSHBUTTON | WS_TABSTOP},
+                {IDC_STATIC, ControlClass::Button, QStringLiteral("Default Output Folder:"), 7, 7, 253, 72,
+                 BS_GROUPBOX},
+                {IDC_STATIC, ControlClass::Button, QStringLiteral("Encoder Options:"), 7, 82, 253, 102, BS_GROUPBOX},
+                {IDC_STATIC, ControlClass::Static, QStringLiteral("Please select an output encoder:"), 20, 100, 106,
+                 8, SS_LEFT},
+                {IDC_ENCODER, ControlClass::ComboBox, QString(), 20, 113, 225, 123,
+                 CBS_DROPDOWNLIST | CBS_SORT | WS_VSCROLL | WS_TABSTOP},
+                {IDC_ENCODER_SETUP, ControlClass::Button, QStringLiteral("&Setup"), 195, 131, 50, 14,
+                 BS_PUSHBUTTON | WS_TABSTOP},
+                {IDC_DELETE_WAV, ControlClass::Button, QStringLiteral("Delete .WAV file after encode"), 21, 132,
+                 111, 10, BS_AUTOCHECKBOX | WS_TABSTOP},
+            }};
+}
+
+ui::DialogTemplate advertisement()
+{
+    // The size stands until the picture is loaded; then the client area takes the picture's.
+    return {IDD_ADVERT, QStringLiteral("Visit Quorvane Technology for more useful products ..."), 350, 239, kFont, 8,
+            kModalDialog, {}};
+}
+
+} // namespace
+
+void registerWavoryDialogs()
+{
+    ui::registerDialog(aboutBox());
+    ui::registerDialog(setStats());
+    ui::registerDialog(options());
+    ui::registerDialog(advertisement());
+}

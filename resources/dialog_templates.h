@@ -1,0 +1,20 @@
+#pragma once
+// The main program's dialog resources (About 100, Set Stats 130, Options 131, advertisement 133)
+// and their control ids.
+
+#include "resources/resource.h"
+
+// Set Stats
+inline constexpr int IDC_DONT_CONVERT = 1000;
+inline constexpr int IDC_CONVERT = 1001;
+// Options
+inline constexpr int IDC_SAME_AS_SOURCE = 1003;
+inline constexpr int IDC_SPECIAL_FOLDER = 1004;
+inline constexpr int IDC_FOLDER = 1005;
+inline constexpr int IDC_BROWSE_FOLDER = 1006;
+inline constexpr int IDC_ENCODER = 1007;
+inline constexpr int IDC_ENCODER_SETUP = 1008;
+inline constexpr int IDC_DELETE_WAV = 1009;
+
+// [GUI thread, at start-up] Registers the four templates in this module.
+void registerWavoryDialogs();

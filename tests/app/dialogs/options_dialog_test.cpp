@@ -1,0 +1,359 @@
+// The Options command end to end: settings read from the registry, the dialog driven through its
+// controls, the encoder plug-ins listed and set up through their registration, settings written.
+
+#include "app/dialogs/options_command.h"
+#include "app/settings/app_settings.h"
+#include "platform/com/activation.h"
+#include "platform/registry/registry.h"
+#include "platform/shell/file_dialogs.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/wnd.h"
+#include "resources/dialog_templates.h"
+#include "support/modal_driver.h"
+#include "support/test_environment.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <optional>
+
+namespace fs = std::filesystem;
+using testenv::clickControl;
+using testenv::dialogControl;
+
+namespace {
+
+constexpr const char16_t* kLameKey = u"Software\\Quorvane Technology\\Plugins\\Lame";
+
+struct Stored {
+    std::optional<DWORD> folderOpt, deleteWav;
+    std::optional<std::u16string> folder, encoder;
+};
+
+Stored readSettings()
+{
+    std::vector<DwordValue> dwords;
+    ReadDwordValues(AppSettings::KeyPath, dwords);
+    std::vector<StringValue> strings;
+    ReadStringValues(AppSettings::KeyPath, strings);
+    Stored s;
+    if (auto it = FindValue(dwords, AppSettings::FolderOpt); it != dwords.end())
+        s.folderOpt = it->value;
+    if (auto it = FindValue(dwords, AppSettings::DeleteWAV); it != dwords.end())
+        s.deleteWav = it->value;
+    if (auto it = FindValue(strings, AppSettings::Folder); it != strings.end())
+        s.folder = it->value;
+    if (auto it = FindValue(strings, AppSettings::Encoder); it != strings.end())
+        s.encoder = it->value;
+    return s;
+}
+
+void store(std::optional<DWORD> folderOpt, std::optional<std::u16string> folder, std::optional<std::u16string> encoder,
+           std::optional<DWORD> deleteWav)
+{
+    std::vector<DwordValue> dwords;
+    if (folderOpt)
+        dwords.push_back({AppSettings::FolderOpt, *folderOpt});
+    if (deleteWav)
+        dwords.push_back({AppSettings::DeleteWAV, *deleteWav});
+    WriteDwordValues(AppSettings::KeyPath, dwords);
+    std::vector<StringValue> strings;
+    if (folder)
+        strings.push_back({AppSettings::Folder, *folder});
+    if (encoder)
+        strings.push_back({AppSettings::Encoder, *encoder});
+    WriteStringValues(AppSettings::KeyPath, strings);
+}
+
+std::string fileBytes(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+QAbstractButton* button(QDialog* d, int id)
+{
+    return static_cast<QAbstractButton*>(dialogControl(d, id));
+}
+QLineEdit* folderBox(QDialog* d)
+{
+    return static_cast<QLineEdit*>(dialogControl(d, IDC_FOLDER));
+}
+QComboBox* encoderList(QDialog* d)
+{
+    return static_cast<QComboBox*>(dialogControl(d, IDC_ENCODER));
+}
+QStringList entries(QComboBox* list)
+{
+    QStringList texts;
+    for (int i = 0; i < list->count(); ++i)
+        texts << list->itemText(i);
+    return texts;
+}
+// Picks an entry through the keyboard, as the user would.
+void chooseEntry(QComboBox* list, const QString& text)
+{
+    const int wanted = list->findText(text);
+    ASSERT_GE(wanted, 0) << text.toStdString();
+    list->setFocus();
+    if (list->currentIndex() < 0)
+        QTest::keyClick(list, Qt::Key_Down);
+    while (list->currentIndex() < wanted)
+        QTest::keyClick(list, Qt::Key_Down);
+    while (list->currentIndex() > wanted)
+        QTest::keyClick(list, Qt::Key_Up);
+    ASSERT_EQ(list->currentIndex(), wanted);
+}
+
+class OptionsCommand : public testing::Test {
+protected:
+    static void SetUpTestSuite() { registerWavoryDialogs(); }
+
+    void SetUp() override
+    {
+        registry = testenv::useFreshRegistry();
+        home = testenv::makeTempDir("options-home");
+        setenv("HOME", home.c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (home / ".config").c_str(), 1);
+        musicFolder = QString::fromStdString((home / "Music").string());
+        ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
+        ASSERT_TRUE(owner.Create(WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 600, 400), nullptr, 0));
+    }
+    void TearDown() override
+    {
+        shell::setFolderChooser({});
+        owner.DestroyWindow();
+        CoUninitialize();
+    }
+
+    // The two plug-ins of the system, the MP3 one registered first, so the enumerator's order is
+    // not the list's.
+    void registerBothPlugins()
+    {
+        ASSERT_EQ(testenv::regsvr(testenv::library("tallyset")), 0);
+        ASSERT_EQ(testenv::regsvr(testenv::library("brisklet")), 0);
+        ASSERT_EQ(testenv::regsvr(testenv::library(WAVORY_SECOND_PLUGIN)), 0);
+    }
+
+    void runOptions(testenv::ModalDriver::Script script)
+    {
+        testenv::ModalDriver driver;
+        driver.then(std::move(script));
+        runOptionsCommand(&owner);
+        EXPECT_EQ(driver.dialogsSeen(), 1);
+    }
+
+    fs::path registry;
+    fs::path home;
+    QString musicFolder;
+    CWnd owner;
+};
+
+TEST_F(OptionsCommand, FirstUseProposesTheMusicFolderAndOkWritesAllFour)
+{
+    registerBothPlugins();
+    runOptions([&](QDialog* d) {
+        EXPECT_EQ(d->windowTitle(), "Options");
+        EXPECT_EQ(d->parentWidget(), owner.widget());
+        EXPECT_TRUE(button(d, IDC_SAME_AS_SOURCE)->isChecked());
+        EXPECT_FALSE(button(d, IDC_SPECIAL_FOLDER)->isChecked());
+        EXPECT_FALSE(folderBox(d)->isEnabled());
+        EXPECT_FALSE(dialogControl(d, IDC_BROWSE_FOLDER)->isEnabled());
+        EXPECT_EQ(folderBox(d)->text(), musicFolder);
+        EXPECT_EQ(encoderList(d)->currentIndex(), -1);
+        EXPECT_EQ(encoderList(d)->currentText(), "");
+        EXPECT_FALSE(button(d, IDC_DELETE_WAV)->isChecked());
+        // The first tab stop that is enabled.
+        EXPECT_EQ(d->focusWidget(), dialogControl(d, IDOK));
+        clickControl(d, IDOK);
+    });
+    EXPECT_TRUE(QFileInfo(musicFolder).isDir()); // created when missing
+    const Stored s = readSettings();
+    EXPECT_EQ(s.folderOpt, 0u);
+    EXPECT_EQ(s.deleteWav, 0u);
+    EXPECT_EQ(s.folder, musicFolder.toStdU16String());
+    EXPECT_EQ(s.encoder, u"");
+}
+
+TEST_F(OptionsCommand, StoredEncoderIsSelectedInTheSortedList)
+{
+    registerBothPlugins();
+    store(1, u"/srv/out", u"Lame Encoder", 1);
+    runOptions([&](QDialog* d) {
+        EXPECT_EQ(entries(encoderList(d)), QStringList({WAVORY_SECOND_NAME, "Lame Encoder"}));
+        EXPECT_EQ(encoderList(d)->currentText(), "Lame Encoder");
+        EXPECT_TRUE(button(d, IDC_SPECIAL_FOLDER)->isChecked());
+        EXPECT_TRUE(folderBox(d)->isEnabled());
+        EXPECT_EQ(folderBox(d)->text(), "/srv/out");
+        EXPECT_TRUE(button(d, IDC_DELETE_WAV)->isChecked());
+        chooseEntry(encoderList(d), WAVORY_SECOND_NAME);
+        clickControl(d, IDC_DELETE_WAV);
+        clickControl(d, IDOK);
+    });
+    const Stored s = readSettings();
+    EXPECT_EQ(s.encoder, QString(WAVORY_SECOND_NAME).toStdU16String());
+    EXPECT_EQ(s.deleteWav, 0u);
+    EXPECT_EQ(s.folderOpt, 1u);
+}
+
+TEST_F(OptionsCommand, AnEncoderNoLongerInstalledLeavesTheListBlankAndOkStoresEmpty)
+{
+    registerBothPlugins();
+    store(std::nullopt, std::nullopt, u"Old Encoder", std::nullopt);
+    runOptions([&](QDialog* d) {
+        EXPECT_EQ(encoderList(d)->count(), 2);
+        EXPECT_EQ(encoderList(d)->currentIndex(), -1);
+        clickControl(d, IDOK);
+    });
+    EXPECT_EQ(readSettings().encoder, u"");
+}
+
+TEST_F(OptionsCommand, WithoutTheEnumeratorTheListIsEmpty)
+{
+    store(std::nullopt, std::nullopt, u"Lame Encoder", std::nullopt);
+    runOptions([&](QDialog* d) {
+        EXPECT_EQ(encoderList(d)->count(), 0);
+        clickControl(d, IDC_ENCODER_SETUP); // nothing selected: nothing happens
+        clickControl(d, IDOK);
+    });
+    EXPECT_EQ(readSettings().encoder, u"");
+}
+
+TEST_F(OptionsCommand, AFolderModeOtherThanOneIsWrittenBackUnchanged)
+{
+    store(7, u"/data/out", std::nullopt, 5);
+    runOptions([&](QDialog* d) {
+        EXPECT_TRUE(button(d, IDC_SPECIAL_FOLDER)->isChecked());
+        EXPECT_TRUE(dialogControl(d, IDC_BROWSE_FOLDER)->isEnabled());
+        EXPECT_TRUE(button(d, IDC_DELETE_WAV)->isChecked());
+        clickControl(d, IDOK);
+    });
+    const Stored s = readSettings();
+    EXPECT_EQ(s.folderOpt, 7u);
+    EXPECT_EQ(s.deleteWav, 1u);
+    EXPECT_EQ(s.folder, u"/data/out");
+}
+
+TEST_F(OptionsCommand, RadioButtonsEnableTheFolderBoxAndKeepItsText)
+{
+    store(0, u"/data/out", std::nullopt, std::nullopt);
+    runOptions([&](QDialog* d) {
+        EXPECT_FALSE(folderBox(d)->isEnabled());
+        EXPECT_EQ(folderBox(d)->text(), "/data/out"); // shown though not used
+        clickControl(d, IDC_SPECIAL_FOLDER);
+        EXPECT_TRUE(folderBox(d)->isEnabled());
+        EXPECT_TRUE(dialogControl(d, IDC_BROWSE_FOLDER)->isEnabled());
+        EXPECT_FALSE(button(d, IDC_SAME_AS_SOURCE)->isChecked());
+        folderBox(d)->setFocus();
+        folderBox(d)->selectAll();
+        QTest::keyClicks(folderBox(d), "/data/typed");
+        clickControl(d, IDC_SAME_AS_SOURCE);
+        EXPECT_FALSE(folderBox(d)->isEnabled());
+        EXPECT_FALSE(dialogControl(d, IDC_BROWSE_FOLDER)->isEnabled());
+        EXPECT_EQ(folderBox(d)->text(), "/data/typed");
+        clickControl(d, IDOK);
+    });
+    const Stored s = readSettings();
+    EXPECT_EQ(s.folderOpt, 0u);
+    EXPECT_EQ(s.folder, u"/data/typed");
+}
+
+TEST_F(OptionsCommand, CancelWritesNothing)
+{
+    registerBothPlugins();
+    store(1, u"/data/out", u"Lame Encoder", 0);
+    const std::string before = fileBytes(registry);
+    runOptions([&](QDialog* d) {
+        clickControl(d, IDC_SAME_AS_SOURCE);
+        clickControl(d, IDC_DELETE_WAV);
+        chooseEntry(encoderList(d), WAVORY_SECOND_NAME);
+        folderBox(d)->setText("/elsewhere");
+        clickControl(d, IDCANCEL);
+    });
+    EXPECT_EQ(fileBytes(registry), before);
+}
+
+TEST_F(OptionsCommand, BrowsingSetsTheFolderAndKeepsOtherChanges)
+{
+    registerBothPlugins();
+    const QString chosen = QString::fromStdString(testenv::makeTempDir("chosen").string());
+    struct Case { const char* name; std::optional<QUrl> answer; QString expected; };
+    const Case cases[] = {
+        {"a real folder", QUrl::fromLocalFile(chosen), chosen},
+        {"a virtual folder", QUrl(QStringLiteral("trash:///")), QStringLiteral("/data/out")},
+        {"cancelled", std::nullopt, QStringLiteral("/data/out")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        store(1, u"/data/out", std::nullopt, 0);
+        QDialog* optionsDialog = nullptr;
+        int asked = 0;
+        shell::setFolderChooser([&](QWidget* chooserOwner, const QString& title) {
+            ++asked;
+            EXPECT_EQ(chooserOwner, optionsDialog);
+            EXPECT_EQ(title, "Please choose a folder");
+            return c.answer;
+        });
+        runOptions([&](QDialog* d) {
+            optionsDialog = d;
+            clickControl(d, IDC_DELETE_WAV);
+            chooseEntry(encoderList(d), "Lame Encoder");
+            clickControl(d, IDC_BROWSE_FOLDER);
+            EXPECT_EQ(folderBox(d)->text(), c.expected);
+            EXPECT_TRUE(button(d, IDC_DELETE_WAV)->isChecked());
+            EXPECT_EQ(encoderList(d)->currentText(), "Lame Encoder");
+            clickControl(d, IDOK);
+        });
+        EXPECT_EQ(asked, 1);
+        const Stored s = readSettings();
+        EXPECT_EQ(s.folder, c.expected.toStdU16String());
+        EXPECT_EQ(s.deleteWav, 1u);
+        EXPECT_EQ(s.encoder, u"Lame Encoder");
+    }
+}
+
+TEST_F(OptionsCommand, SetupOpensThePluginsDialogOwnedByOptionsAndCancelDoesNotUndoIt)
+{
+    registerBothPlugins();
+    store(std::nullopt, std::nullopt, u"Lame Encoder", std::nullopt);
+    testenv::ModalDriver driver;
+    QDialog* optionsDialog = nullptr;
+    driver
+        .then([&](QDialog* d) {
+            optionsDialog = d;
+            clickControl(d, IDC_ENCODER_SETUP); // runs the plug-in's dialog below
+            clickControl(d, IDCANCEL);
+        })
+        .then([&](QDialog* lame) {
+            EXPECT_EQ(lame->windowTitle(), "Lame Encode Options");
+            EXPECT_EQ(lame->parentWidget(), optionsDialog);
+            auto* rates = static_cast<QComboBox*>(dialogControl(lame, 201));
+            rates->setFocus();
+            QTest::keyClick(rates, Qt::Key_Down);
+            QTest::keyClick(rates, Qt::Key_Down);
+            EXPECT_EQ(rates->currentText(), "256 KBps");
+            clickControl(lame, IDOK);
+        });
+    runOptionsCommand(&owner);
+    EXPECT_EQ(driver.dialogsSeen(), 2);
+
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, kLameKey, 0, KEY_READ, &key), ERROR_SUCCESS);
+    DWORD bps = 0;
+    DWORD size = sizeof bps;
+    EXPECT_EQ(RegQueryValueExW(key, u"OutputBPS", nullptr, nullptr, reinterpret_cast<BYTE*>(&bps), &size),
+              ERROR_SUCCESS);
+    RegCloseKey(key);
+    EXPECT_EQ(bps, 256000u);
+    EXPECT_FALSE(readSettings().folderOpt); // Options itself was cancelled
+}
+
+} // namespace

@@ -1,0 +1,189 @@
+// The small commands and dialogs as the main frame runs them: routing, owners, the web pages and
+// the start-up advertisement.
+
+#include "app/frame/main_frame.h"
+#include "app/frame/wavory_app.h"
+#include "engine/list/file_entry.h"
+#include "platform/shell/open_url.h"
+#include "platform/ui/messagebox.h"
+#include "resources/dialog_templates.h"
+#include "resources/resource.h"
+#include "resources/wavory_resources.h"
+#include "resources/web_addresses.h"
+#include "support/modal_driver.h"
+#include "support/test_environment.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+using testenv::clickControl;
+
+namespace {
+
+class DialogCommands : public testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        testenv::useFreshRegistry();
+        registerWavoryResources();
+    }
+    void SetUp() override
+    {
+        shell::setUrlOpener([this](const QUrl& url) {
+            opened.push_back(url);
+            return true;
+        });
+        clock.start();
+        frame = new CMainFrame;
+        app.m_pMainWnd = frame;
+        ASSERT_TRUE(frame->LoadFrame(IDR_MAINFRAME));
+        frame->ShowWindow(SW_SHOW);
+        handle = frame->GetSafeHwnd();
+    }
+    void TearDown() override
+    {
+        if (IsWindow(handle))
+            frame->DestroyWindow(); // deletes the frame
+        app.m_pMainWnd = nullptr;
+        shell::setUrlOpener({});
+    }
+
+    // The tests of single commands keep the advertisement away.
+    void withoutAdvertisement() { frame->KillTimer(ADVERT_TIMER_ID); }
+    void command(UINT id) { SendMessageW(handle, WM_COMMAND, MAKEWPARAM(WORD(id), 0), 0); }
+    CConvertList& list() { return frame->m_wndView.m_list; }
+    void addRows(const std::vector<const char16_t*>& states, bool selected)
+    {
+        for (const char16_t* state : states) {
+            const int row = list().InsertItem(LVIF_TEXT, list().GetItemCount(), QStringLiteral("a.ogg"), 0, 0, 0, 0);
+            list().SetItemText(row, ColumnStats, QString::fromUtf16(state));
+            if (selected)
+                list().SetItemState(row, LVIS_SELECTED, LVIS_SELECTED);
+        }
+    }
+
+    CWavoryApp app;
+    CMainFrame* frame = nullptr;
+    HWND handle = nullptr;
+    std::vector<QUrl> opened;
+    QElapsedTimer clock;
+};
+
+TEST_F(DialogCommands, WebCommandsOpenTheMakersPages)
+{
+    withoutAdvertisement();
+    command(ID_VISIT_MAKER);
+    command(ID_VISIT_SECOND_SITE);
+    command(ID_FIND_UPDATES);
+    const std::vector<QUrl> expected{QUrl(QString::fromUtf16(kMakerHomePage)), QUrl(QString::fromUtf16(kSecondSite)),
+                                     QUrl(QString::fromUtf16(kUpdatesPage))};
+    EXPECT_EQ(opened, expected);
+    for (const QUrl& url : opened)
+        EXPECT_TRUE(url.host().endsWith(".example")) << url.toString().toStdString();
+}
+
+TEST_F(DialogCommands, ClearRemovesRowsInEveryStateWithoutAsking)
+{
+    withoutAdvertisement();
+    testenv::ModalDriver noDialogs;
+    using namespace item_state;
+    addRows({kConvert, kDontConvert, kRunning, kEncoding, kDone, kFailed, kSkip, kCancel}, false);
+    addRows({kDontConvert}, true);
+    command(ID_CLEAR);
+    EXPECT_EQ(list().GetItemCount(), 0);
+    command(ID_CLEAR); // an empty list stays empty
+    EXPECT_EQ(noDialogs.dialogsSeen(), 0);
+}
+
+TEST_F(DialogCommands, SelectAllByItsShortcutSelectsEveryRow)
+{
+    withoutAdvertisement();
+    std::vector<const char16_t*> states(1000, item_state::kConvert);
+    addRows(states, false);
+    frame->widget()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame->widget()));
+    QTest::keyClick(frame->widget()->windowHandle(), Qt::Key_A, Qt::ControlModifier);
+    int selected = 0;
+    for (int row = list().GetNextItem(-1, LVNI_SELECTED); row != -1; row = list().GetNextItem(row, LVNI_SELECTED))
+        ++selected;
+    EXPECT_EQ(selected, 1000);
+    QWidget* focus = QApplication::focusWidget();
+    EXPECT_TRUE(focus == list().widget() || list().widget()->isAncestorOf(focus));
+}
+
+TEST_F(DialogCommands, SetStatsOptionsAndAboutAreOwnedByTheMainWindow)
+{
+    withoutAdvertisement();
+    addRows({item_state::kDone, item_state::kFailed}, true);
+    testenv::ModalDriver driver;
+    driver
+        .then([&](QDialog* d) {
+            EXPECT_EQ(d->windowTitle(), "Set stats for selected files");
+            EXPECT_EQ(d->parentWidget(), frame->widget());
+            clickControl(d, IDOK);
+        })
+        .then([&](QDialog* d) {
+            EXPECT_EQ(d->windowTitle(), "Options");
+            EXPECT_EQ(d->parentWidget(), frame->widget());
+            clickControl(d, IDCANCEL);
+        })
+        .then([&](QDialog* d) {
+            EXPECT_EQ(d->windowTitle(), "About Wavory");
+            EXPECT_EQ(d->parentWidget(), frame->widget());
+            clickControl(d, IDOK);
+        });
+    command(ID_SET_STATS);
+    EXPECT_EQ(list().GetItemText(0, ColumnStats), "convert");
+    EXPECT_EQ(list().GetItemText(1, ColumnStats), "convert");
+    command(ID_OPTIONS);
+    command(ID_APP_ABOUT); // the application's command
+    EXPECT_EQ(driver.dialogsSeen(), 3);
+}
+
+TEST_F(DialogCommands, AdvertisementOpensOnceAboutTwoSecondsAfterStartWhileMessagesFlow)
+{
+    std::atomic<int> added{0};
+    std::thread worker;
+    qint64 shownAt = -1;
+    testenv::ModalDriver driver;
+    driver.then([&](QDialog* d) {
+        shownAt = clock.elapsed();
+        EXPECT_EQ(d->windowTitle(), "Visit Quorvane Technology for more useful products ...");
+        EXPECT_EQ(d->parentWidget(), frame->widget());
+        EXPECT_EQ(d->size(), QSize(400, 400));
+        // A worker adds rows through the list's sent messages, as a batch does: they run only if
+        // the dialog's own loop dispatches the frame's messages. The dialog closes once they have.
+        worker = std::thread([&] {
+            for (int i = 0; i < 50; ++i) {
+                list().InsertItem(LVIF_TEXT, i, QStringLiteral("b.ogg"), 0, 0, 0, 0);
+                ++added;
+            }
+        });
+        auto* poll = new QTimer(d);
+        QObject::connect(poll, &QTimer::timeout, d, [d, &added] {
+            if (added == 50)
+                d->close();
+        });
+        poll->start(20);
+    });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return driver.dialogsSeen() == 1 && !QApplication::activeModalWidget(); }, 20000));
+    if (worker.joinable())
+        worker.join();
+    EXPECT_EQ(added, 50);
+    EXPECT_EQ(list().GetItemCount(), 50);
+    EXPECT_GE(shownAt, 1900);
+    EXPECT_LT(shownAt, 8000);
+    // Never again.
+    QTest::qWait(2600);
+    EXPECT_EQ(driver.dialogsSeen(), 1);
+}
+
+} // namespace
