@@ -8,6 +8,7 @@
 #include "support/test_environment.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -70,15 +71,24 @@ TEST(DecodeMessages, ArriveAtTheWindowOnTheGuiThreadForTwoFilesInARow)
             const auto wav = dir / (std::string(name) + ".wav");
             ASSERT_EQ(graph.Build(wide(dir / name), wide(wav), window), S_OK);
             ASSERT_EQ(graph.Run(window), S_OK);
-            for (int i = 0; i < 12'000 && !window.done; ++i)
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            // A wall-clock deadline: processEvents returns at once when nothing is queued, so a
+            // count of turns says nothing about time on a loaded machine.
+            QElapsedTimer clock;
+            clock.start();
+            while (!window.done && clock.elapsed() < 120'000) {
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+                QThread::msleep(2);
+            }
             ASSERT_TRUE(window.done);
             EXPECT_EQ(window.finalCode, EC_COMPLETE);
             EXPECT_GE(window.eventMessages, 1);
             EXPECT_GE(window.progressMessages, 1);
             // Progress still queued behind the completion comes in too; then the counts add up.
-            for (int i = 0; i < 50; ++i)
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            clock.restart();
+            while (window.bytes != std::filesystem::file_size(wav) && clock.elapsed() < 10'000) {
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+                QThread::msleep(2);
+            }
             EXPECT_EQ(window.bytes, std::filesystem::file_size(wav));
         }
     }
