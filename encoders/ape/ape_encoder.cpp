@@ -1,21 +1,8 @@
 #include "encoders/ape/ape_encoder.h"
 
+#include "encoders/contract/encoder_strings.h"
+
 #include <algorithm>
-
-namespace {
-
-HRESULT copyOut(const char16_t* text, BSTR* out)
-{
-    if (!out)
-        return E_POINTER;
-    BSTR copy = SysAllocString(text);
-    if (!copy)
-        return E_OUTOFMEMORY;
-    *out = copy;
-    return S_OK;
-}
-
-} // namespace
 
 CAPEEncoder::CAPEEncoder() = default;
 
@@ -28,12 +15,12 @@ CAPEEncoder::~CAPEEncoder()
 
 HRESULT CAPEEncoder::GetDisplayName(BSTR* pName)
 {
-    return copyOut(u"APE Encoder", pName);
+    return encoders::copyStringOut(u"APE Encoder", pName);
 }
 
 HRESULT CAPEEncoder::GetExtName(BSTR* ExtName)
 {
-    return copyOut(u".ape", ExtName);
+    return encoders::copyStringOut(u".ape", ExtName);
 }
 
 HRESULT CAPEEncoder::Init(long SamplesPerSecond, long BitsPerSecond, long Channel)
@@ -44,17 +31,7 @@ HRESULT CAPEEncoder::Init(long SamplesPerSecond, long BitsPerSecond, long Channe
 
 HRESULT CAPEEncoder::SetOutputFileName(BSTR pFileName)
 {
-    if (pFileName == m_outputFileName)
-        return S_OK;
-    BSTR copy = nullptr;
-    if (pFileName) {
-        copy = SysAllocString(pFileName); // up to the terminator: the caller's may lack a prefix
-        if (!copy)
-            return E_OUTOFMEMORY;
-    }
-    SysFreeString(m_outputFileName);
-    m_outputFileName = copy;
-    return S_OK;
+    return encoders::storeOutputFileName(m_outputFileName, pFileName);
 }
 
 HRESULT CAPEEncoder::Open()

@@ -1,25 +1,11 @@
 #include "encoders/mp3/lame_encoder.h"
 
+#include "encoders/contract/encoder_strings.h"
 #include "encoders/mp3/lame_options_dlg.h"
 #include "encoders/mp3/plugin_settings.h"
 
 #include <algorithm>
 #include <cstdint>
-
-namespace {
-
-HRESULT copyOut(const OLECHAR* text, UINT length, BSTR* out)
-{
-    if (!out)
-        return E_POINTER;
-    BSTR copy = SysAllocStringLen(text, length);
-    if (!copy)
-        return E_OUTOFMEMORY;
-    *out = copy;
-    return S_OK;
-}
-
-} // namespace
 
 CLameEncoder::CLameEncoder() : m_displayName(SysAllocString(u"Lame Encoder")) {}
 
@@ -36,28 +22,17 @@ HRESULT CLameEncoder::finalConstruct()
 
 HRESULT CLameEncoder::GetDisplayName(BSTR* pName)
 {
-    return copyOut(m_displayName, SysStringLen(m_displayName), pName);
+    return encoders::copyStringOut(m_displayName, pName);
 }
 
 HRESULT CLameEncoder::GetExtName(BSTR* ExtName)
 {
-    static constexpr char16_t extension[] = u".mp3";
-    return copyOut(extension, 4, ExtName);
+    return encoders::copyStringOut(u".mp3", ExtName);
 }
 
 HRESULT CLameEncoder::SetOutputFileName(BSTR pFileName)
 {
-    if (pFileName == m_outputFileName)
-        return S_OK;
-    BSTR copy = nullptr;
-    if (pFileName) {
-        copy = SysAllocString(pFileName); // up to the terminator: the caller's may lack a prefix
-        if (!copy)
-            return E_OUTOFMEMORY;
-    }
-    SysFreeString(m_outputFileName);
-    m_outputFileName = copy;
-    return S_OK;
+    return encoders::storeOutputFileName(m_outputFileName, pFileName);
 }
 
 HRESULT CLameEncoder::Init(long SamplesPerSecond, long BitsPerSecond, long Channel)

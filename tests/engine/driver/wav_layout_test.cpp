@@ -29,7 +29,7 @@ TEST(WavLayoutTest, FindsTheSamplesAndTheirFormat)
 {
     struct Case {
         const char* name;
-        WavSpec spec;
+        WavSpec format;
         std::uint64_t offset;
         bool integerPcm;
     };
@@ -57,14 +57,14 @@ TEST(WavLayoutTest, FindsTheSamplesAndTheirFormat)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const WavLayout layout = layoutOf(wavBytes(samplePattern(1000), c.spec));
+        const WavLayout layout = layoutOf(wavBytes(samplePattern(1000), c.format));
         ASSERT_TRUE(layout.valid);
         EXPECT_EQ(layout.dataOffset, c.offset);
         EXPECT_EQ(layout.dataSize, 1000u);
         EXPECT_EQ(layout.isIntegerPcm(), c.integerPcm);
-        EXPECT_EQ(layout.channels, c.spec.channels);
-        EXPECT_EQ(layout.samplesPerSecond, c.spec.rate);
-        EXPECT_EQ(layout.bitsPerSample, c.spec.bits);
+        EXPECT_EQ(layout.channels, c.format.channels);
+        EXPECT_EQ(layout.samplesPerSecond, c.format.rate);
+        EXPECT_EQ(layout.bitsPerSample, c.format.bits);
     }
 }
 

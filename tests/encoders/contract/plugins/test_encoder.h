@@ -6,6 +6,7 @@
 // offersSetup.
 
 #include "encoders/contract/audio_encoder.h"
+#include "encoders/contract/encoder_strings.h"
 #include "platform/com/dispatch.h"
 #include "platform/com/comobject.h"
 #include "platform/com/text.h"
@@ -26,8 +27,8 @@ public:
 
     static bool refusesInterface(REFIID riid) { return riid == IID_IEncoderSetup && !Identity::offersSetup; }
 
-    HRESULT GetDisplayName(BSTR* pName) override { return copyOut(Identity::displayName, pName); }
-    HRESULT GetExtName(BSTR* ExtName) override { return copyOut(Identity::extension, ExtName); }
+    HRESULT GetDisplayName(BSTR* pName) override { return encoders::copyStringOut(Identity::displayName, pName); }
+    HRESULT GetExtName(BSTR* ExtName) override { return encoders::copyStringOut(Identity::extension, ExtName); }
 
     HRESULT Init(long SamplesPerSecond, long BitsPerSecond, long Channel) override
     {
@@ -71,16 +72,6 @@ public:
     HRESULT Setup(long ParentWindow) override { return ParentWindow ? S_OK : E_FAIL; }
 
 private:
-    static HRESULT copyOut(const char16_t* text, BSTR* out)
-    {
-        if (!out)
-            return E_POINTER;
-        BSTR copy = SysAllocString(text);
-        if (!copy)
-            return E_OUTOFMEMORY;
-        *out = copy;
-        return S_OK;
-    }
     void closeFile()
     {
         if (m_file)
