@@ -142,6 +142,7 @@ TEST_F(BatchTest, StopDuringAnEncodeLetsTheWorkerCompleteAndIgnoresItsEnd)
     useSettings({.encoder = kAlpha, .deleteWav = 1});
     bool stoppedWhileEncoding = false;
     bool beginRefused = false;
+    bool workerStillRunning = false;
     // Right as the decode completes and the encode starts, before the event loop turns again: the
     // worker cannot be done, as its first progress waits for this thread.
     frame->afterMessage = [&](UINT msg) {
@@ -149,6 +150,7 @@ TEST_F(BatchTest, StopDuringAnEncodeLetsTheWorkerCompleteAndIgnoresItsEnd)
             return;
         stoppedWhileEncoding = true;
         command(ID_STOP_CONVERT);
+        workerStillRunning = frame->m_encodeJob != nullptr;
         EXPECT_FALSE(enabled(ID_BEGIN_CONVERT));
         command(ID_BEGIN_CONVERT);
         beginRefused = state(0) == "cancel" && state(1) == "cancel" && !frame->m_converting;
@@ -157,7 +159,8 @@ TEST_F(BatchTest, StopDuringAnEncodeLetsTheWorkerCompleteAndIgnoresItsEnd)
     command(ID_BEGIN_CONVERT);
     ASSERT_TRUE(pumpUntil([&] { return stoppedWhileEncoding; }));
     EXPECT_TRUE(beginRefused);
-    EXPECT_TRUE(frame->m_encodeJob != nullptr);
+    // Checked in the handler: once the loop turns again the worker may finish at any moment.
+    EXPECT_TRUE(workerStillRunning);
     ASSERT_TRUE(waitForBatchEnd());
 
     EXPECT_EQ(state(0), "cancel");
