@@ -1,6 +1,5 @@
 // The conversion driver: walking the list and the decode stage of each row.
 
-#include "engine/driver/driver_settings.h"
 #include "engine/driver/output_paths.h"
 #include "engine/driver/wav_layout.h"
 #include "engine/frame/convert_frame.h"

@@ -22,6 +22,8 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
 #include <thread>
 
 struct IAudioEncoder;
@@ -150,6 +152,16 @@ protected:
     // [GUI thread] A frame destroyed without being closed: the decode stops and its partial WAV goes;
     // a running encode worker is told to stop and left to end by itself.
     void AbandonBatch();
+
+    // The settings the driver reads, each at the moment it is needed (never cached, so a change in
+    // the Options dialog applies from the next row or stage on). The application keeps the settings
+    // store, so it answers these.
+    // [GUI thread] The folder the output of a source in sourceFolder goes into.
+    virtual QString OutputFolderFor(const QString& sourceFolder) const = 0;
+    // [GUI thread] The display name of the encoder to use; nothing means no encoding.
+    virtual std::optional<std::u16string> ChosenEncoder() const = 0;
+    // [GUI thread] Whether a WAV file the batch wrote goes once its encode has succeeded.
+    virtual bool DeleteWavAfterEncode() const = 0;
 
     static ui::MessageMapSection driverEntries();
     static ui::MessageMapSection addingEntries();

@@ -1,6 +1,5 @@
 // The conversion driver's encode stage: starting the worker, its end, stopping and closing.
 
-#include "engine/driver/driver_settings.h"
 #include "engine/driver/find_encoder.h"
 #include "engine/frame/convert_frame.h"
 #include "engine/frame/window_messages.h"

@@ -1,15 +1,14 @@
-#include "engine/driver/driver_settings.h"
-
+#include "app/frame/main_frame.h"
 #include "app/settings/app_settings.h"
 
-QString OutputFolderFor(const QString& sourceFolder)
+QString CMainFrame::OutputFolderFor(const QString& sourceFolder) const
 {
     std::u16string folder = sourceFolder.toStdU16String();
     GetOutputFolder(folder);
     return folder.empty() ? sourceFolder : QString::fromStdU16String(folder);
 }
 
-std::optional<std::u16string> ChosenEncoder()
+std::optional<std::u16string> CMainFrame::ChosenEncoder() const
 {
     std::vector<StringValue> strings;
     ReadStringValues(AppSettings::KeyPath, strings);
@@ -19,7 +18,7 @@ std::optional<std::u16string> ChosenEncoder()
     return encoder->value;
 }
 
-bool DeleteWavAfterEncode()
+bool CMainFrame::DeleteWavAfterEncode() const
 {
     std::vector<DwordValue> numbers;
     ReadDwordValues(AppSettings::KeyPath, numbers);
