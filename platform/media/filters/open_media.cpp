@@ -3,6 +3,10 @@
 #include "platform/com/text.h"
 #include "platform/media/media_errors.h"
 
+extern "C" {
+#include <libavutil/log.h>
+}
+
 #include <array>
 #include <sys/stat.h>
 
@@ -28,6 +32,18 @@ void setSafeOptions(ff::Dictionary& options)
     options.set("enable_drefs", "0");
 }
 
+// A damaged file would otherwise print a line per bad frame on the terminal; its row's state tells
+// the user all there is to know. A host that chose its own level keeps it.
+void quietLibraryLog()
+{
+    static const bool done = [] {
+        if (av_log_get_level() == AV_LOG_INFO)
+            av_log_set_level(AV_LOG_ERROR);
+        return true;
+    }();
+    (void)done;
+}
+
 } // namespace
 
 bool isRefusedDemuxer(std::string_view names)
@@ -48,6 +64,7 @@ bool isRefusedDemuxer(std::string_view names)
 HRESULT openMediaFile(const std::u16string& path, ff::InputFormatContextPtr* out)
 {
     out->reset();
+    quietLibraryLog();
     const std::string file = com::toUtf8(path);
     struct stat info {};
     if (file.empty() || ::stat(file.c_str(), &info) != 0)
