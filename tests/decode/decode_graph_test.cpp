@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <map>
+#include <random>
 #include <thread>
 
 using fixtures::q;
@@ -288,6 +289,50 @@ TEST_F(DecodeGraphTest, ATruncatedFileEndsWithAnAbortNotWithAShortWavCalledCompl
         m_graph->Clear();
         EXPECT_TRUE(filterNames().empty());
     }
+}
+
+// Damaged frames cost only themselves: the rest decodes as the ffmpeg tool decodes it. A
+// stream in which nothing at all decodes is an abort, not an empty WAV called complete.
+TEST_F(DecodeGraphTest, DamagedFramesArePassedOverButAStreamWithNothingGoodAborts)
+{
+    std::mt19937 noise(7);
+    auto scramble = [&](std::string& bytes, std::size_t from, std::size_t count) {
+        for (std::size_t i = from; i < from + count; ++i)
+            bytes[i] = static_cast<char>(noise());
+    };
+
+    const auto whole = fixtures::readAll(fixture("mp3"));
+    std::string damaged(whole.begin(), whole.end());
+    for (std::size_t at = 2000; at + 40 < damaged.size(); at += 700)
+        scramble(damaged, at, 40);
+    const auto damagedMp3 = m_out / "damaged.mp3";
+    fixtures::writeAll(damagedMp3, damaged);
+    ASSERT_EQ(decode(damagedMp3, m_out / "damaged.wav"), EC_COMPLETE);
+    auto wav = fixtures::parseWav(fixtures::readAll(m_out / "damaged.wav"));
+    ASSERT_TRUE(wav);
+    const auto reference = fixtures::ffmpegPcm(damagedMp3, "s16le");
+    EXPECT_GT(reference.size(), fixtures::ffmpegPcm(fixture("mp3"), "s16le").size() * 3 / 4);
+    EXPECT_TRUE(wav->samples == reference);
+
+    // Every byte of the AAC frames scrambled; the container around them intact.
+    const auto aac = fixtures::readAll(fixture("aac.m4a"));
+    std::string noiseOnly(aac.begin(), aac.end());
+    const std::size_t box = noiseOnly.find("mdat");
+    ASSERT_NE(box, std::string::npos);
+    const auto boxSize = static_cast<std::size_t>(static_cast<unsigned char>(noiseOnly[box - 4]) << 24
+                                                  | static_cast<unsigned char>(noiseOnly[box - 3]) << 16
+                                                  | static_cast<unsigned char>(noiseOnly[box - 2]) << 8
+                                                  | static_cast<unsigned char>(noiseOnly[box - 1]));
+    scramble(noiseOnly, box + 4, boxSize - 8);
+    const auto noiseM4a = m_out / "noise.m4a";
+    fixtures::writeAll(noiseM4a, noiseOnly);
+    ASSERT_EQ(m_graph->Build(wide(noiseM4a), wide(m_out / "noise.wav"), nullptr), S_OK);
+    ASSERT_EQ(m_graph->Run(nullptr), S_OK);
+    LONG_PTR reason = 0;
+    EXPECT_EQ(waitForEnd(&reason), EC_ERRORABORT);
+    EXPECT_TRUE(FAILED(static_cast<HRESULT>(reason)));
+    m_graph->Stop();
+    m_graph->Clear();
 }
 
 TEST_F(DecodeGraphTest, WithoutTheWavWritingFilterRegisteredTheBuildFailsWithTheCreationStatus)

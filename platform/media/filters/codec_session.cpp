@@ -31,12 +31,16 @@ void CodecSession::close()
 {
     m_context.reset();
     m_frame.reset();
+    m_damage = 0;
+    m_decodedAFrame = false;
 }
 
 void CodecSession::reset()
 {
     if (m_context)
         avcodec_flush_buffers(m_context.get());
+    m_damage = 0;
+    m_decodedAFrame = false;
 }
 
 } // namespace media

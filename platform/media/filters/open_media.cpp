@@ -32,13 +32,14 @@ void setSafeOptions(ff::Dictionary& options)
     options.set("enable_drefs", "0");
 }
 
-// A damaged file would otherwise print a line per bad frame on the terminal; its row's state tells
-// the user all there is to know. A host that chose its own level keeps it.
+// A damaged file would otherwise print a line per bad frame on the terminal, even for frames that
+// are passed over and cost nothing; the row's state tells the user the outcome. A host that chose
+// its own level keeps it.
 void quietLibraryLog()
 {
     static const bool done = [] {
         if (av_log_get_level() == AV_LOG_INFO)
-            av_log_set_level(AV_LOG_ERROR);
+            av_log_set_level(AV_LOG_FATAL);
         return true;
     }();
     (void)done;
