@@ -47,6 +47,8 @@ std::string probe(const std::filesystem::path& file, const std::string& entry);
 inline const QString kLame = QStringLiteral("Lame Encoder");
 inline const QString kApe = QStringLiteral("APE Encoder");
 inline const QString kAlpha = QStringLiteral("Alpha Test Encoder");
+// A test encoder whose output cannot be opened: it writes nothing.
+inline const QString kBeta = QStringLiteral("Beta Test Encoder");
 
 struct Settings {
     std::optional<unsigned> folderOpt;

@@ -202,3 +202,22 @@ TEST_F(BatchTest, EncoderSettingEmptyOrNotInstalled)
     EXPECT_TRUE(QFile::exists(path("song (2).wav")));
     EXPECT_EQ(contents(wav), original);
 }
+
+// An encoder that writes nothing fails its row: the WAV file the batch wrote stays although
+// "DeleteWAV" is on, no empty output is left behind, and the batch goes on with the next row.
+TEST_F(BatchTest, AnEncoderThatWritesNothingFailsTheRowAndKeepsTheWav)
+{
+    addRow(copyOf("song.flac"));
+    addRow(copyOf("song.m4a", "next.m4a"));
+    useSettings({.encoder = kBeta, .deleteWav = 1});
+
+    command(ID_BEGIN_CONVERT);
+    ASSERT_TRUE(waitForBatchEnd());
+
+    EXPECT_EQ(state(0), "failed");
+    EXPECT_EQ(state(1), "failed");
+    EXPECT_EQ(wavSamples(path("song.wav")), ffmpegSamples(path("song.flac")));
+    EXPECT_TRUE(QFile::exists(path("next.wav")));
+    EXPECT_FALSE(QFile::exists(path("song.beta")));
+    EXPECT_FALSE(QFile::exists(path("next.beta")));
+}

@@ -3,7 +3,8 @@
 // Init, then every byte it is given. Built twice (alpha, beta) with different identities.
 //
 // Identity provides: DefaultInterface (dual, no operations), displayName, extension,
-// offersSetup.
+// offersSetup, and opensOutput (false: Open fails, as a plug-in's does when it cannot write, and the
+// stream then writes nothing).
 
 #include "encoders/contract/audio_encoder.h"
 #include "encoders/contract/encoder_strings.h"
@@ -45,6 +46,8 @@ public:
     HRESULT Open() override
     {
         closeFile();
+        if constexpr (!Identity::opensOutput)
+            return E_FAIL;
         m_file = std::fopen(com::toUtf8(m_path).c_str(), "wb");
         if (!m_file)
             return E_FAIL;

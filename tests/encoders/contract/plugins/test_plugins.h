@@ -16,6 +16,7 @@ struct Alpha {
     static constexpr const char16_t* displayName = u"Alpha Test Encoder";
     static constexpr const char16_t* extension = u".alpha";
     static constexpr bool offersSetup = true;
+    static constexpr bool opensOutput = true;
     static constexpr com::ServerRegistration server{
         .appId = com::guidLiteral("008FE92F-5998-4C15-A33D-5146DB304DF5"),
         .appName = u"TestEncoderAlpha",
@@ -39,6 +40,7 @@ struct Beta {
     static constexpr const char16_t* displayName = u"Beta Test Encoder";
     static constexpr const char16_t* extension = u".beta";
     static constexpr bool offersSetup = false;
+    static constexpr bool opensOutput = false;
     static constexpr com::ServerRegistration server{
         .appId = com::guidLiteral("6F0DD503-38DE-4A1E-AFB9-38183091CEC8"),
         .appName = u"TestEncoderBeta",
