@@ -9,11 +9,9 @@
 #include "resources/resource.h"
 #include "resources/wavory_resources.h"
 #include "support/test_environment.h"
+#include "support/event_pump.h"
 
-#include <QElapsedTimer>
 #include <QFile>
-#include <QEventLoop>
-#include <QTimer>
 
 #include <array>
 #include <cstdio>
@@ -174,16 +172,7 @@ bool BatchTest::enabled(UINT id)
 
 bool BatchTest::pumpUntil(const std::function<bool()>& pred, int timeoutMs)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (!pred()) {
-        if (clock.elapsed() > timeoutMs)
-            return false;
-        QEventLoop loop;
-        QTimer::singleShot(5, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return true;
+    return testenv::pumpUntil(pred, timeoutMs);
 }
 
 bool BatchTest::waitForBatchEnd(int timeoutMs)

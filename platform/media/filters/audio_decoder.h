@@ -1,7 +1,7 @@
 #pragma once
 // The audio decoder filter: a source's audio packets in, interleaved integer PCM out (see
-// PcmConverter for the format). Decoding errors raise EC_ERRORABORT; the decoder and the
-// resampler are drained at end of stream.
+// PcmConverter for the format). Damaged packets are passed over (CodecSession); other decoding
+// errors raise EC_ERRORABORT. The decoder and the resampler are drained at end of stream.
 
 #include "platform/media/base/filter_base.h"
 #include "platform/media/base/media_sample.h"

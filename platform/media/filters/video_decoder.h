@@ -1,6 +1,7 @@
 #pragma once
 // The video decoder filter: a source's video packets in, packed pictures out, for the video
-// renderer of a playback graph. Decoding errors raise EC_ERRORABORT; drained at end of stream.
+// renderer of a playback graph. Damaged packets are passed over (CodecSession); other decoding
+// errors raise EC_ERRORABORT. Drained at end of stream.
 
 #include "platform/media/base/filter_base.h"
 #include "platform/media/base/media_sample.h"

@@ -5,17 +5,16 @@
 #include "resources/resource.h"
 #include "resources/wavory_resources.h"
 #include "support/test_environment.h"
+#include "support/event_pump.h"
 
 #include <QAction>
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
-#include <QTimer>
 #include <QToolBar>
 #include <gtest/gtest.h>
 
@@ -32,26 +31,6 @@ protected:
 };
 
 // Turns the event loop until it goes idle at least once (idle update handlers run then).
-void runUntilIdle(int ms = 30)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-template <class Pred>
-bool pumpUntil(Pred done, int timeoutMs)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > timeoutMs)
-            return false;
-        runUntilIdle(10);
-    }
-    return true;
-}
-
 class MainFrameTest : public testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -142,7 +121,7 @@ TEST_F(MainFrameTest, ToolbarHasSevenButtonsWithImagesPromptsAndTooltips)
 TEST_F(MainFrameTest, StatusBarShowsASpaceWhenIdleAndThePromptOnHover)
 {
     frame->ShowWindow(SW_SHOW);
-    runUntilIdle();
+    testenv::runEventsFor(30);
     EXPECT_EQ(frame->m_wndStatusBar.GetPaneText(0), QStringLiteral(" "));
     // As the pointer entering the toolbar button does.
     frame->findCommandAction(ID_BEGIN_CONVERT)->showStatusText(frame->m_wndToolBar.buttonWidget(ID_BEGIN_CONVERT));
@@ -168,7 +147,7 @@ TEST_F(MainFrameTest, BatchAndSearchStateEnableMenuItemsAndButtonsTogether)
         frame->m_converting = c.converting;
         frame->m_searchThread = c.searching ? &search : nullptr;
 
-        runUntilIdle(); // toolbar buttons follow on idle
+        testenv::runEventsFor(30); // toolbar buttons follow on idle
         for (UINT id : batchCommands)
             EXPECT_EQ(frame->m_wndToolBar.GetToolBarCtrl().IsButtonEnabled(id), c.batchEnabled) << id;
         EXPECT_EQ(frame->m_wndToolBar.GetToolBarCtrl().IsButtonEnabled(ID_STOP_CONVERT), c.stopEnabled);
@@ -187,7 +166,7 @@ TEST_F(MainFrameTest, BatchAndSearchStateEnableMenuItemsAndButtonsTogether)
 TEST_F(MainFrameTest, ViewMenuHidesBarsWithCheckMarksAndTheListGrows)
 {
     frame->ShowWindow(SW_SHOW);
-    runUntilIdle();
+    testenv::runEventsFor(30);
     QMenu* view = menu("&View");
     QAction* toolBarItem = frame->findCommandAction(ID_VIEW_TOOLBAR);
     QAction* statusBarItem = frame->findCommandAction(ID_VIEW_STATUS_BAR);
@@ -198,7 +177,7 @@ TEST_F(MainFrameTest, ViewMenuHidesBarsWithCheckMarksAndTheListGrows)
 
     toolBarItem->trigger();
     statusBarItem->trigger();
-    runUntilIdle();
+    testenv::runEventsFor(30);
     emit view->aboutToShow();
     EXPECT_FALSE(frame->m_wndToolBar.IsWindowVisible());
     EXPECT_FALSE(frame->m_wndStatusBar.IsWindowVisible());
@@ -207,7 +186,7 @@ TEST_F(MainFrameTest, ViewMenuHidesBarsWithCheckMarksAndTheListGrows)
     EXPECT_GT(frame->m_wndView.m_list.widget()->height(), listHeight);
 
     toolBarItem->trigger();
-    runUntilIdle();
+    testenv::runEventsFor(30);
     emit view->aboutToShow();
     EXPECT_TRUE(frame->m_wndToolBar.IsWindowVisible());
     EXPECT_TRUE(toolBarItem->isChecked());
@@ -217,11 +196,11 @@ TEST_F(MainFrameTest, AdvertisementTimerFiresOnceAboutTwoSecondsAfterCreation)
 {
     QElapsedTimer clock;
     clock.start();
-    ASSERT_TRUE(pumpUntil([&] { return frame->advertisements > 0; }, 6000));
+    ASSERT_TRUE(testenv::pumpUntil([&] { return frame->advertisements > 0; }, 6000));
     EXPECT_GE(clock.elapsed(), 1800);
     // The handler killed the timer: there is none left, and no second tick comes.
     EXPECT_FALSE(frame->KillTimer(ADVERT_TIMER_ID));
-    runUntilIdle(300);
+    testenv::runEventsFor(300);
     EXPECT_EQ(frame->advertisements, 1);
 }
 
@@ -255,7 +234,7 @@ TEST_F(MainFrameTest, CloseButtonDestroysTheFrame)
 {
     frame->ShowWindow(SW_SHOW);
     window()->close(); // as the window manager's close button
-    runUntilIdle();
+    testenv::runEventsFor(30);
     EXPECT_FALSE(IsWindow(handle));
 }
 

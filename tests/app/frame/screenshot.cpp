@@ -4,27 +4,15 @@
 #include "app/frame/main_frame.h"
 #include "app/frame/wavory_app.h"
 #include "resources/wavory_resources.h"
+#include "support/event_pump.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QEventLoop>
 #include <QFile>
 #include <QMainWindow>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <cstdio>
-
-namespace {
-
-void settle(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -78,7 +66,7 @@ int main(int argc, char** argv)
     frame->m_converting = true; // as during a batch: Stop enabled, the list commands greyed
     frame->mainWindow()->resize(980, 330);
     list.SetColumnWidth(ColumnFolder, 300);
-    settle(400);
+    testenv::runEventsFor(400);
 
     QImage shot = frame->mainWindow()->grab().toImage();
     if (!shot.save(QString::fromLocal8Bit(argv[1]))) {

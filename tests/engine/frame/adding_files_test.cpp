@@ -9,15 +9,13 @@
 
 #include "support/file_tree.h"
 #include "support/test_environment.h"
+#include "support/event_pump.h"
 
 #include <QAbstractItemView>
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFile>
 #include <QMenu>
 #include <QMimeData>
-#include <QTimer>
 #include <QDropEvent>
 #include <gtest/gtest.h>
 
@@ -33,26 +31,6 @@ protected:
 QString qpath(const fs::path& p)
 {
     return QFile::decodeName(p.c_str());
-}
-
-void runEventsFor(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-template <class Pred>
-bool pumpUntil(Pred done, int timeoutMs = 20000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > timeoutMs)
-            return false;
-        runEventsFor(5);
-    }
-    return true;
 }
 
 class AddingTest : public testing::Test {
@@ -82,7 +60,7 @@ protected:
         shell::setFolderChooser({});
         shell::setOpenFileChooser({});
         if (IsWindow(handle)) {
-            ASSERT_TRUE(pumpUntil([&] { return frame->m_searchThread.load() == nullptr; }));
+            ASSERT_TRUE(testenv::pumpUntil([&] { return frame->m_searchThread.load() == nullptr; }));
             frame->DestroyWindow(); // deletes the frame
         }
     }
@@ -94,8 +72,8 @@ protected:
     {
         chosenFolder = QUrl::fromLocalFile(qpath(folder));
         command(ID_ADD_FOLDER);
-        ASSERT_TRUE(pumpUntil([&] { return frame->m_searchThread.load() == nullptr; }));
-        runEventsFor(20);
+        ASSERT_TRUE(testenv::pumpUntil([&] { return frame->m_searchThread.load() == nullptr; }));
+        testenv::runEventsFor(20);
     }
 
     // Each row as "Filename|Stats|Folder".
@@ -195,7 +173,7 @@ TEST_F(AddingTest, AddFolderDoesNothingWhenCancelledOrGivenNoFileSystemPath)
         EXPECT_EQ(frame->m_searchThread.load(), nullptr);
         EXPECT_TRUE(frame->m_folderToSearch.isEmpty());
     }
-    runEventsFor(20);
+    testenv::runEventsFor(20);
     EXPECT_EQ(frame->m_wndView.m_list.GetItemCount(), 0);
 }
 
@@ -238,7 +216,7 @@ TEST_F(AddingTest, CommandsAreDisabledWhileASearchRunsAndEnabledWhenItEnds)
     QThread* running = frame->m_searchThread.load();
     command(ID_ADD_FOLDER);
     EXPECT_EQ(frame->m_searchThread.load(), running);
-    ASSERT_TRUE(pumpUntil([&] { return frame->m_searchThread.load() == nullptr; }));
+    ASSERT_TRUE(testenv::pumpUntil([&] { return frame->m_searchThread.load() == nullptr; }));
     expectAdding(true);
 
     // An empty folder adds nothing and gives the commands back.
@@ -280,7 +258,7 @@ TEST_F(AddingTest, ClosingDuringASearchStopsItAddsNoRowsAndClosesWhenItHasEnded)
     frame->SendMessage(WM_CLOSE);
     // The close waits for the search without blocking this thread: the window is still there.
     EXPECT_TRUE(IsWindow(handle));
-    ASSERT_TRUE(pumpUntil([&] { return !IsWindow(handle); }));
+    ASSERT_TRUE(testenv::pumpUntil([&] { return !IsWindow(handle); }));
     EXPECT_EQ(rowsInserted, 0);
 }
 
@@ -314,7 +292,7 @@ TEST_F(AddingTest, DroppedFilesAndFoldersAreAddedUnlessAddingIsDisabled)
     ASSERT_NE(frame->m_searchThread.load(), nullptr);
     // Refused while the search runs: Add File(s) and Add Folder are disabled.
     EXPECT_FALSE(drop());
-    ASSERT_TRUE(pumpUntil([&] { return frame->m_searchThread.load() == nullptr; }));
+    ASSERT_TRUE(testenv::pumpUntil([&] { return frame->m_searchThread.load() == nullptr; }));
     EXPECT_EQ(filenames(), (QStringList{"loose.mp3", "one.mp3", "two.mp3"}));
 
     frame->m_converting = true;

@@ -1,7 +1,7 @@
 #include "platform/ui/listctrl.h"
+#include "support/event_pump.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -26,19 +26,6 @@ public:
         return CListCtrl::WindowProc(msg, wParam, lParam);
     }
 };
-
-template <class Pred>
-bool pumpUntil(Pred done, int timeoutMs = 30000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
 
 class ListControl : public testing::Test {
 protected:
@@ -67,7 +54,7 @@ TEST_F(ListControl, TenThousandWritesFromAWorkerArriveInOrderOnTheGuiThread)
         }
         done = true;
     });
-    ASSERT_TRUE(pumpUntil([&] { return done.load(); }));
+    ASSERT_TRUE(testenv::pumpUntil([&] { return done.load(); }));
     worker.join();
 
     ASSERT_EQ(list.writes.size(), size_t(kWrites));
@@ -93,7 +80,7 @@ TEST_F(ListControl, WritesToMissingRowsOrColumnsAreIgnored)
         EXPECT_FALSE(list.SetItemText(c.row, c.column, QStringLiteral("lost"))) << c.row << "," << c.column;
     BOOL fromWorker = TRUE;
     std::thread worker([&] { fromWorker = list.SetItemText(7, 1, QStringLiteral("lost")); });
-    ASSERT_TRUE(pumpUntil([&] { return fromWorker == FALSE; }));
+    ASSERT_TRUE(testenv::pumpUntil([&] { return fromWorker == FALSE; }));
     worker.join();
 
     EXPECT_EQ(list.GetItemCount(), 2);

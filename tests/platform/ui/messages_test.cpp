@@ -1,4 +1,5 @@
 #include "platform/ui/messagewindow.h"
+#include "support/event_pump.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -85,19 +86,6 @@ protected:
     const ui::MessageMap& GetMessageMap() const override { return messageMap(); }
 };
 
-template <class Pred>
-bool pumpUntil(Pred done, int timeoutMs = 10000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
-
 TEST(WindowMessages, PostedAndSentFromWorkerArriveInOrderOnOwnThread)
 {
     RecordingWindow window;
@@ -115,7 +103,7 @@ TEST(WindowMessages, PostedAndSentFromWorkerArriveInOrderOnOwnThread)
         }
         finished = true;
     });
-    ASSERT_TRUE(pumpUntil([&] { return finished && window.arrivals.size() == kCount; }));
+    ASSERT_TRUE(testenv::pumpUntil([&] { return finished && window.arrivals.size() == kCount; }));
     worker.join();
 
     for (WPARAM seq = 0; seq < kCount; ++seq) {
@@ -228,7 +216,7 @@ TEST(WindowMessages, TimersTickUntilKilled)
     HWND hwnd = window.CreateMessageWindow();
     EXPECT_EQ(window.SetTimer(1024, 10), 1024u);
     EXPECT_EQ(SetTimer(hwnd, 7, 15, nullptr), 7u);
-    ASSERT_TRUE(pumpUntil([&] {
+    ASSERT_TRUE(testenv::pumpUntil([&] {
         return std::count(window.ticks.begin(), window.ticks.end(), 1024) >= 2 &&
                std::count(window.ticks.begin(), window.ticks.end(), 7) >= 2;
     }));
