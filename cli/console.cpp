@@ -1,6 +1,7 @@
 #include "cli/console.h"
 
-#include <cerrno>
+#include "platform/base/full_io.h"
+
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -8,18 +9,8 @@ namespace {
 
 void writeAll(int fd, const QByteArray& bytes)
 {
-    const char* data = bytes.constData();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t written = ::write(fd, data, static_cast<size_t>(left));
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return; // a closed pipe: nothing more can be said there
-        }
-        data += written;
-        left -= written;
-    }
+    // A closed pipe: nothing more can be said there, so the outcome is not kept.
+    base::writeAll(fd, bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
 } // namespace

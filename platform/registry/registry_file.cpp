@@ -1,5 +1,6 @@
 #include "platform/registry/registry_file.h"
 
+#include "platform/base/full_io.h"
 #include "platform/registry/text_format.h"
 
 #include <cerrno>
@@ -132,21 +133,6 @@ bool makeParents(const std::string& path)
     return stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool readAll(int fd, std::string& text)
-{
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return false;
-        if (n == 0)
-            return true;
-        text.append(buffer, static_cast<std::size_t>(n));
-    }
-}
-
 // The parsed content when the file is still the version read last; saves opening it.
 std::shared_ptr<const Key> cachedFor(const std::string& path, const Stamp& stamp)
 {
@@ -187,7 +173,7 @@ Loaded load(const std::string& path)
         return result;
     }
     std::string text;
-    const bool readOk = readAll(fd, text);
+    const bool readOk = base::readAll(fd, text) == 0;
     const int readErrno = errno;
     close(fd);
     if (!readOk) {
@@ -296,27 +282,13 @@ bool setAside(const std::string& path, const Loaded& damaged)
     return false;
 }
 
-bool writeAll(int fd, const std::string& text)
-{
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 LSTATUS store(const std::string& path, const std::string& text)
 {
     std::string temporary = path + ".tmp-XXXXXX";
     const int fd = mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0)
         return ERROR_CANTWRITE;
-    const bool written = fchmod(fd, 0600) == 0 && writeAll(fd, text) && fsync(fd) == 0;
+    const bool written = fchmod(fd, 0600) == 0 && base::writeAll(fd, text.data(), text.size()) == 0 && fsync(fd) == 0;
     if (close(fd) != 0 || !written || rename(temporary.c_str(), path.c_str()) != 0) {
         unlink(temporary.c_str());
         return ERROR_CANTWRITE;

@@ -1,8 +1,8 @@
 // The media framework's component library: the graph manager, the File Writer, and the filters
 // RenderFile builds playback graphs from. Each class is created only from its registration.
 
+#include "platform/com/component_library.h"
 #include "platform/com/registrar.h"
-#include "platform/com/server.h"
 #include "platform/media/filters/audio_decoder.h"
 #include "platform/media/filters/file_writer.h"
 #include "platform/media/filters/filter_graph.h"
@@ -55,21 +55,9 @@ com::ServerRegistration registrationOf(const ClassNames& names)
     };
 }
 
-} // namespace
-
-COM_EXPORT HRESULT DllGetClassObject(REFCLSID clsid, REFIID riid, void** ppv)
+HRESULT registerClasses()
 {
-    return com::getClassObject(kClasses, clsid, riid, ppv);
-}
-
-COM_EXPORT HRESULT DllCanUnloadNow()
-{
-    return com::canUnloadNow();
-}
-
-COM_EXPORT HRESULT DllRegisterServer()
-{
-    const std::u16string path = com::modulePathOf(reinterpret_cast<const void*>(&DllRegisterServer));
+    const std::u16string path = com::thisLibraryPath();
     for (const ClassNames& names : kClassNames) {
         HRESULT hr = com::registerServer(registrationOf(names), path);
         if (FAILED(hr))
@@ -78,7 +66,7 @@ COM_EXPORT HRESULT DllRegisterServer()
     return S_OK;
 }
 
-COM_EXPORT HRESULT DllUnregisterServer()
+HRESULT unregisterClasses()
 {
     HRESULT result = S_OK;
     for (const ClassNames& names : kClassNames) {
@@ -88,3 +76,11 @@ COM_EXPORT HRESULT DllUnregisterServer()
     }
     return result;
 }
+
+} // namespace
+
+const com::ComponentLibrary com::thisLibrary{
+    .classes = kClasses,
+    .registerServer = registerClasses,
+    .unregisterServer = unregisterClasses,
+};
