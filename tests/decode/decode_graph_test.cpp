@@ -42,8 +42,12 @@ std::filesystem::path fixture(const std::string& name)
         {"video-only.mkv", "-f lavfi -i testsrc=duration=1:size=64x48:rate=5 -c:v mjpeg"},
         {"long.mp3", "-f lavfi -i sine=frequency=300:duration=600 -ac 1 -ar 22050 -c:a libmp3lame -q:a 9"},
     };
-    const auto dot = name.rfind('.');
-    return testenv::sharedMedia(recipes.at(name), dot == std::string::npos ? name : name.substr(dot + 1));
+    // Under its own name: the source filter is named after the file.
+    static const std::filesystem::path dir = testenv::makeTempDir("decode");
+    const auto path = dir / (name.find('.') == std::string::npos ? name + "." + name : name);
+    if (!std::filesystem::exists(path))
+        fixtures::linkShared(recipes.at(name), path);
+    return path;
 }
 
 class DecodeGraphTest : public testing::Test {
