@@ -44,7 +44,12 @@ std::filesystem::path media(const std::string& name)
         {"song.wav", "-f lavfi -i sine=frequency=392:duration=3 -ac 2 -c:a pcm_s16le"},
         {"float.wav", "-f lavfi -i sine=frequency=349:duration=3 -ac 2 -c:a pcm_f32le"},
     };
-    return testenv::sharedMedia(recipes.at(name), name.substr(name.rfind('.') + 1));
+    // Under its own name, since tests tell the media apart by it.
+    static const std::filesystem::path dir = testenv::makeTempDir("e2e-media");
+    const auto path = dir / name;
+    if (!std::filesystem::exists(path))
+        fixtures::linkShared(recipes.at(name), path);
+    return path;
 }
 
 QByteArray contents(const QString& path)
