@@ -53,7 +53,7 @@ step "checks of the installed files"
 desktop-file-validate /usr/share/applications/wavory.desktop
 appstreamcli validate --no-net /usr/share/metainfo/org.wavory.Wavory.metainfo.xml
 # lintian refuses nothing as root but says so; its errors fail the test, warnings are listed.
-lintian --fail-on error --no-tag-display-limit "$deb" || fail "lintian reports errors"
+lintian --fail-on error --tag-display-limit 0 "$deb" || fail "lintian reports errors"
 man -l /usr/share/man/man1/wavory-convert.1.gz >/dev/null 2>"$work/man.err"
 [ ! -s "$work/man.err" ] || { cat "$work/man.err"; fail "the manual page has faults"; }
 
