@@ -1,6 +1,7 @@
 #include "platform/registry/registry_file.h"
 
 #include "platform/base/full_io.h"
+#include "platform/registry/machine_hive.h"
 #include "platform/registry/text_format.h"
 
 #include <cerrno>
@@ -322,7 +323,7 @@ LSTATUS readRegistry(std::shared_ptr<const Key>& root)
                 loaded = again;
         }
     }
-    root = loaded.root;
+    root = withMachineBeneath(loaded.root);
     return ERROR_SUCCESS;
 }
 

@@ -109,6 +109,11 @@ std::filesystem::path sharedMedia(const std::string& recipe, const std::string& 
     return path;
 }
 
+void hideMachineRegistry()
+{
+    setenv("WAVORY_MACHINE_REGISTRY", (makeTempDir("machine") / "none.reg").c_str(), 1);
+}
+
 int regsvr(const std::filesystem::path& lib, bool unregister)
 {
     std::string cmd = shellQuote((buildDir() / "bin" / "regsvr").string());
