@@ -4,7 +4,9 @@
 
 namespace {
 
-enum class Option { Encoder, NoEncoder, OutputFolder, BesideSource, DeleteWav, KeepWav, ListEncoders, Help, Version };
+enum class Option {
+    Encoder, NoEncoder, OutputFolder, BesideSource, DeleteWav, KeepWav, Tags, NoTags, ListEncoders, Help, Version
+};
 
 struct OptionSpec {
     const char* name;
@@ -12,13 +14,15 @@ struct OptionSpec {
     bool takesValue;
 };
 
-constexpr std::array<OptionSpec, 10> kOptions{{
+constexpr std::array<OptionSpec, 12> kOptions{{
     {"--encoder", Option::Encoder, true},
     {"--no-encoder", Option::NoEncoder, false},
     {"--output-folder", Option::OutputFolder, true},
     {"--beside-source", Option::BesideSource, false},
     {"--delete-wav", Option::DeleteWav, false},
     {"--keep-wav", Option::KeepWav, false},
+    {"--tags", Option::Tags, false},
+    {"--no-tags", Option::NoTags, false},
     {"--list-encoders", Option::ListEncoders, false},
     {"--help", Option::Help, false},
     {"-h", Option::Help, false},
@@ -106,6 +110,14 @@ ParsedCommandLine ParseCommandLine(const QStringList& arguments)
             line.deleteWav = remove;
             break;
         }
+        case Option::Tags:
+        case Option::NoTags: {
+            const bool copy = entry->option == Option::Tags;
+            if (line.copyTags && *line.copyTags != copy)
+                return failure(QStringLiteral("--tags and --no-tags contradict each other"));
+            line.copyTags = copy;
+            break;
+        }
         case Option::ListEncoders:
             listEncoders = true;
             break;
@@ -147,6 +159,8 @@ QString UsageText()
         "  --beside-source       write the output beside each source file\n"
         "  --delete-wav          delete each WAV file once it has been encoded\n"
         "  --keep-wav            keep each WAV file after encoding\n"
+        "  --tags                copy each source's tags and cover art into its output\n"
+        "  --no-tags             leave the output untagged\n"
         "\n"
         "  --list-encoders       print the display names of the installed encoders, one a line\n"
         "  -h, --help            print this help\n"

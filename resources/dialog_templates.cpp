@@ -65,6 +65,8 @@ ui::DialogTemplate options()
                  BS_PUSHBUTTON | WS_TABSTOP},
                 {IDC_DELETE_WAV, ControlClass::Button, QStringLiteral("Delete .WAV file after encode"), 21, 132,
                  111, 10, BS_AUTOCHECKBOX | WS_TABSTOP},
+                {IDC_COPY_TAGS, ControlClass::Button, QStringLiteral("Copy tags and cover art"), 21, 148, 111, 10,
+                 BS_AUTOCHECKBOX | WS_TABSTOP},
             }};
 }
 

@@ -8,6 +8,7 @@ packages=(
     qt6-base-dev libgl-dev
     libavformat-dev libavcodec-dev libswresample-dev libavutil-dev
     libmp3lame-dev
+    libtag1-dev
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     ffmpeg lame
     xvfb xauth

@@ -8,6 +8,9 @@
 
 #include <QDir>
 
+#include <optional>
+#include <utility>
+
 namespace {
 
 QStringList args(std::initializer_list<const char*> list)
@@ -37,6 +40,7 @@ TEST(CommandLineTest, UsageErrorsSayWhatIsWrong)
         {{"--encoder", "Lame Encoder", "--no-encoder", "a.mp3"}, "--encoder and --no-encoder contradict each other"},
         {{"--output-folder", "/o", "--beside-source", "a"}, "--output-folder and --beside-source contradict each other"},
         {{"--delete-wav", "--keep-wav", "a"}, "--delete-wav and --keep-wav contradict each other"},
+        {{"--no-tags", "a", "--tags"}, "--tags and --no-tags contradict each other"},
         {{"--list-encoders", "a.mp3"}, "--list-encoders takes no PATH"},
         {{"--unknown", "--help"}, "unknown option --unknown"},
     };
@@ -115,6 +119,24 @@ TEST(RunSettingsTest, EachOptionStandsInForItsSetting)
     EXPECT_EQ(overlay.dwords[0].value, 0u);
     EXPECT_EQ(overlay.dwords[1].value, 1u);
     EXPECT_TRUE(overlay.strings.empty());
+}
+
+TEST(RunSettingsTest, TagOptionsStandInForCopyTags)
+{
+    const std::pair<std::initializer_list<const char*>, std::optional<DWORD>> cases[] = {
+        {{"a"}, std::nullopt},
+        {{"--tags", "a"}, 1u},
+        {{"--no-tags", "a", "--no-tags"}, 0u},
+    };
+    for (const auto& [arguments, stored] : cases) {
+        const ParsedCommandLine parsed = ParseCommandLine(args(arguments));
+        ASSERT_TRUE(parsed.commandLine) << parsed.error.toStdString();
+        const SettingsOverlay overlay = OverlayFor(*parsed.commandLine);
+        const auto copyTags = FindValue(overlay.dwords, AppSettings::CopyTags);
+        EXPECT_EQ(copyTags != overlay.dwords.end(), stored.has_value());
+        if (stored && copyTags != overlay.dwords.end())
+            EXPECT_EQ(copyTags->value, *stored);
+    }
 }
 
 TEST(RunSettingsTest, PathsBecomeAbsoluteAndClean)

@@ -34,7 +34,7 @@ namespace {
 constexpr const char16_t* kLameKey = u"Software\\Quorvane Technology\\Plugins\\Lame";
 
 struct Stored {
-    std::optional<DWORD> folderOpt, deleteWav;
+    std::optional<DWORD> folderOpt, deleteWav, copyTags;
     std::optional<std::u16string> folder, encoder;
 };
 
@@ -49,6 +49,8 @@ Stored readSettings()
         s.folderOpt = it->value;
     if (auto it = FindValue(dwords, AppSettings::DeleteWAV); it != dwords.end())
         s.deleteWav = it->value;
+    if (auto it = FindValue(dwords, AppSettings::CopyTags); it != dwords.end())
+        s.copyTags = it->value;
     if (auto it = FindValue(strings, AppSettings::Folder); it != strings.end())
         s.folder = it->value;
     if (auto it = FindValue(strings, AppSettings::Encoder); it != strings.end())
@@ -171,6 +173,8 @@ TEST_F(OptionsCommand, FirstUseProposesTheMusicFolderAndOkWritesAllFour)
         EXPECT_EQ(encoderList(d)->currentIndex(), -1);
         EXPECT_EQ(encoderList(d)->currentText(), "");
         EXPECT_FALSE(button(d, IDC_DELETE_WAV)->isChecked());
+        EXPECT_EQ(button(d, IDC_COPY_TAGS)->text(), "Copy tags and cover art");
+        EXPECT_TRUE(button(d, IDC_COPY_TAGS)->isChecked()); // absent means on
         // The first tab stop that is enabled.
         EXPECT_EQ(d->focusWidget(), dialogControl(d, IDOK));
         clickControl(d, IDOK);
@@ -179,6 +183,7 @@ TEST_F(OptionsCommand, FirstUseProposesTheMusicFolderAndOkWritesAllFour)
     const Stored s = readSettings();
     EXPECT_EQ(s.folderOpt, 0u);
     EXPECT_EQ(s.deleteWav, 0u);
+    EXPECT_EQ(s.copyTags, 1u);
     EXPECT_EQ(s.folder, musicFolder.toStdU16String());
     EXPECT_EQ(s.encoder, u"");
 }
@@ -225,6 +230,20 @@ TEST_F(OptionsCommand, WithoutTheEnumeratorTheListIsEmpty)
         clickControl(d, IDOK);
     });
     EXPECT_EQ(readSettings().encoder, u"");
+}
+
+TEST_F(OptionsCommand, CopyTagsCheckBoxShowsAndStoresTheSetting)
+{
+    for (const DWORD stored : {0u, 1u, 7u}) {
+        SCOPED_TRACE(stored);
+        WriteDwordValues(AppSettings::KeyPath, {{AppSettings::CopyTags, stored}});
+        runOptions([&](QDialog* d) {
+            EXPECT_EQ(button(d, IDC_COPY_TAGS)->isChecked(), stored != 0);
+            clickControl(d, IDC_COPY_TAGS);
+            clickControl(d, IDOK);
+        });
+        EXPECT_EQ(readSettings().copyTags, stored != 0 ? 0u : 1u);
+    }
 }
 
 TEST_F(OptionsCommand, AFolderModeOtherThanOneIsWrittenBackUnchanged)
