@@ -7,6 +7,7 @@ extern "C" {
 }
 
 #include <array>
+#include <utility>
 #include <string_view>
 
 namespace tags {
@@ -62,14 +63,28 @@ std::string textOf(const AVDictionary* dict, const char* key)
     return entry && entry->value ? std::string(entry->value) : std::string();
 }
 
-// A stream's picture type from its "comment"; containers without types (MP4, Matroska) give the
-// first picture as the front cover and the others as "other".
+// APE names the type in the item's key, which FFmpeg keeps as a field of the picture stream.
+constexpr std::array<std::pair<std::string_view, PictureType>, 6> kApeCoverKeys = {{
+    {"Cover Art (Front)", PictureType::FrontCover},
+    {"Cover Art (Back)", PictureType::BackCover},
+    {"Cover Art (Leaflet)", PictureType::Leaflet},
+    {"Cover Art (Media)", PictureType::Media},
+    {"Cover Art (Lead Artist)", PictureType::LeadArtist},
+    {"Cover Art (Artist)", PictureType::Artist},
+}};
+
+// A stream's picture type from its "comment" (ID3v2, FLAC, Vorbis comments, ASF) or its APE key;
+// containers without types (MP4, Matroska) give the first picture as the front cover and the
+// others as "other".
 int pictureTypeOf(const AVStream& stream, bool first)
 {
     const std::string name = textOf(stream.metadata, "comment");
     for (std::size_t i = 0; i < kPictureTypeNames.size(); ++i)
         if (name == kPictureTypeNames[i])
             return static_cast<int>(i);
+    for (const auto& [key, type] : kApeCoverKeys)
+        if (av_dict_get(stream.metadata, std::string(key).c_str(), nullptr, 0))
+            return static_cast<int>(type);
     return static_cast<int>(first ? PictureType::FrontCover : PictureType::Other);
 }
 

@@ -191,7 +191,8 @@ TagWriteResult writeApe(const char* file, const MappedFields& fields, const std:
     return saved(ape.save(), std::move(result));
 }
 
-// The INFO chunk holds what its few ids have room for; the ID3v2 chunk holds everything.
+// The INFO chunk holds what its few ids have room for; the ID3v2 chunk holds everything. (FFmpeg
+// reads a WAV file's ID3v2 chunk only when it has no INFO fields: its readers see these.)
 void writeInfo(TagLib::RIFF::Info::Tag& info, const TagLib::PropertyMap& properties)
 {
     const auto first = [&properties](const char* key) {
@@ -204,7 +205,7 @@ void writeInfo(TagLib::RIFF::Info::Tag& info, const TagLib::PropertyMap& propert
     info.setGenre(first("GENRE"));
     info.setFieldText("ICRD", first("DATE"));
     info.setFieldText("IMUS", first("COMPOSER"));
-    info.setTrack(first("TRACKNUMBER").split("/").front().toInt());
+    info.setFieldText("IPRT", first("TRACKNUMBER"));
 }
 
 TagWriteResult writeWav(const char* file, const MappedFields& fields, const std::vector<SourcePicture>& pictures)

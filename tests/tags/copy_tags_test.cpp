@@ -3,10 +3,13 @@
 
 #include "tag_fixtures.h"
 
+#include "platform/media/media_fixtures.h"
 #include "support/test_environment.h"
 #include "tags/copy_tags.h"
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 #include <sys/stat.h>
 
@@ -34,7 +37,26 @@ const Media& media()
     return made;
 }
 
-TagCopyOutcome copy(const fs::path& source, const fs::path& output, std::string* reason = nullptr)
+struct Output {
+    fs::path path;
+    std::string audioMd5; // of the untagged output
+};
+
+// A fresh untagged output of this kind at dir/name.kind, copied from one made once per process.
+Output freshOutput(const fs::path& dir, const std::string& kind, const std::string& name = "out")
+{
+    static std::map<std::string, Output> pristine;
+    auto made = pristine.find(kind);
+    if (made == pristine.end()) {
+        const fs::path path = tagtest::makeOutput(media().dir, kind, media().tone, "pristine");
+        made = pristine.emplace(kind, Output{path, tagtest::audioMd5(path)}).first;
+    }
+    const fs::path path = dir / (name + "." + kind);
+    fs::copy_file(made->second.path, path, fs::copy_options::overwrite_existing);
+    return {path, made->second.audioMd5};
+}
+
+TagCopyOutcome copyTags(const fs::path& source, const fs::path& output, std::string* reason = nullptr)
 {
     const tags::TagCopyResult result = CopyTags(source.u16string(), output.u16string());
     if (reason)
@@ -66,75 +88,87 @@ const tags::SourcePicture* pictureOfType(const std::vector<tags::SourcePicture>&
 constexpr int kFront = 3;
 constexpr int kBack = 4;
 
-class EverySourceIntoEveryOutput : public ::testing::TestWithParam<std::string> {};
-
-TEST_P(EverySourceIntoEveryOutput, FieldsAndCoversReadBackWithFfprobeAndTagLib)
+// The fields FFmpeg sees in a WAV file: it reads the ID3v2 chunk only when there is no INFO.
+bool ffmpegReadsInWav(const std::string& name)
 {
-    const std::string sourceKind = GetParam();
-    const fs::path dir = media().dir / sourceKind;
-    fs::create_directories(dir);
-    const fs::path source = tagtest::makeTaggedSource(dir, sourceKind, media().tone, media().pictures);
+    for (const char* info : {"TITLE", "ARTIST", "ALBUM", "COMMENT", "GENRE", "DATE", "TRACKNUMBER", "COMPOSER"})
+        if (name == info)
+            return true;
+    return false;
+}
+
+TEST(CopyTags, EverySourceIntoEveryOutputReadsBackWithFfprobeAndTagLib)
+{
     const std::string front = tagtest::fileText(media().pictures.front);
     const std::string back = tagtest::fileText(media().pictures.back);
-    const bool hasBack = sourceKind == "flac" || sourceKind == "mp3";
+    for (const std::string sourceKind : {"flac", "mp3", "m4a", "ogg", "opus", "wma", "mkv"}) {
+        const fs::path dir = media().dir / sourceKind;
+        fs::create_directories(dir);
+        const fs::path source = tagtest::makeTaggedSource(dir, sourceKind, media().tone, media().pictures);
+        const bool hasBack = sourceKind == "flac" || sourceKind == "mp3";
 
-    for (const std::string outputKind : {"mp3", "ape", "wav", "flac", "ogg", "opus"}) {
-        SCOPED_TRACE(sourceKind + " -> " + outputKind);
-        const fs::path output = tagtest::makeOutput(dir, outputKind, media().tone, "out");
-        const std::string audioBefore = tagtest::audioMd5(output);
-        std::string reason;
-        ASSERT_EQ(copy(source, output, &reason), TagCopyOutcome::Copied) << reason;
+        for (const std::string outputKind : {"mp3", "ape", "wav", "flac", "ogg", "opus"}) {
+            SCOPED_TRACE(sourceKind + " -> " + outputKind);
+            const auto [output, audioBefore] = freshOutput(dir, outputKind);
+            std::string reason;
+            ASSERT_EQ(copyTags(source, output, &reason), TagCopyOutcome::Copied) << reason;
 
-        const TagLib::PropertyMap byTagLib = tagtest::taglibProperties(output);
-        const TagLib::PropertyMap byFfprobe = tagtest::ffprobeProperties(output);
-        for (const auto& [name, value] : tagtest::expectedFields()) {
-            EXPECT_EQ(readBack(byTagLib, name), value) << "TagLib, " << name;
-            // FFmpeg does not read ID3v2's UFID frame, where the MusicBrainz recording id belongs.
-            if (name == "MUSICBRAINZ_TRACKID" && (outputKind == "mp3" || outputKind == "wav"))
-                continue;
-            EXPECT_EQ(readBack(byFfprobe, name), value) << "ffprobe, " << name;
-        }
+            const TagLib::PropertyMap byTagLib = tagtest::taglibProperties(output);
+            const TagLib::PropertyMap byFfprobe = tagtest::ffprobeProperties(output);
+            for (const auto& [name, value] : tagtest::expectedFields()) {
+                EXPECT_EQ(readBack(byTagLib, name), value) << "TagLib, " << name;
+                // FFmpeg does not read ID3v2's UFID frame, where the MusicBrainz recording id belongs.
+                if (name == "MUSICBRAINZ_TRACKID" && (outputKind == "mp3" || outputKind == "wav"))
+                    continue;
+                if (outputKind == "wav" && !ffmpegReadsInWav(name))
+                    continue;
+                EXPECT_EQ(readBack(byFfprobe, name), value) << "ffprobe, " << name;
+            }
 
-        const auto pictures = tagtest::taglibPictures(output);
-        ASSERT_EQ(pictures.size(), hasBack ? 2u : 1u);
-        const tags::SourcePicture* frontCover = pictureOfType(pictures, kFront);
-        ASSERT_TRUE(frontCover);
-        EXPECT_TRUE(frontCover->bytes == front) << "front cover bytes differ";
-        if (hasBack) {
-            const tags::SourcePicture* backCover = pictureOfType(pictures, kBack);
-            ASSERT_TRUE(backCover);
-            EXPECT_TRUE(backCover->bytes == back) << "back cover bytes differ";
-        }
-        // What the program itself (and any FFmpeg-based player) finds in the output.
-        tags::SourceTags reread;
-        ASSERT_EQ(tags::ReadSourceTags(output.u16string(), &reread), S_OK);
-        ASSERT_FALSE(reread.pictures.empty());
-        EXPECT_TRUE(reread.pictures.front().bytes == front) << "cover as FFmpeg reads it differs";
+            const auto pictures = tagtest::taglibPictures(output);
+            ASSERT_EQ(pictures.size(), hasBack ? 2u : 1u);
+            const tags::SourcePicture* frontCover = pictureOfType(pictures, kFront);
+            ASSERT_TRUE(frontCover);
+            EXPECT_TRUE(frontCover->bytes == front) << "front cover bytes differ";
+            if (outputKind != "ape") { // APE keeps a file name in the description's place
+                EXPECT_EQ(frontCover->mimeType, "image/jpeg");
+                if (hasBack)
+                    EXPECT_EQ(frontCover->description, "Vörderseite");
+            }
+            if (hasBack) {
+                const tags::SourcePicture* backCover = pictureOfType(pictures, kBack);
+                ASSERT_TRUE(backCover);
+                EXPECT_TRUE(backCover->bytes == back) << "back cover bytes differ";
+            }
+            // What the program itself (and any FFmpeg-based player) finds in the output.
+            tags::SourceTags reread;
+            ASSERT_EQ(tags::ReadSourceTags(output.u16string(), &reread), S_OK);
+            const tags::SourcePicture* frontAsRead = pictureOfType(reread.pictures, kFront);
+            ASSERT_TRUE(frontAsRead);
+            EXPECT_TRUE(frontAsRead->bytes == front) << "cover as FFmpeg reads it differs";
 
-        EXPECT_EQ(tagtest::audioMd5(output), audioBefore) << "the audio changed";
-        if (outputKind == "mp3") {
-            const std::string bytes = tagtest::fileText(output);
-            EXPECT_EQ(bytes.substr(0, 4), std::string("ID3\x04", 4)) << "not ID3v2.4";
-            EXPECT_NE(bytes.substr(bytes.size() - 128, 3), "TAG") << "an ID3v1 tag was written";
+            EXPECT_EQ(tagtest::audioMd5(output), audioBefore) << "the audio changed";
+            if (outputKind == "mp3") {
+                const std::string bytes = tagtest::fileText(output);
+                EXPECT_EQ(bytes.substr(0, 4), std::string("ID3\x04", 4)) << "not ID3v2.4";
+                EXPECT_NE(bytes.substr(bytes.size() - 128, 3), "TAG") << "an ID3v1 tag was written";
+            }
         }
     }
 }
-
-INSTANTIATE_TEST_SUITE_P(Sources, EverySourceIntoEveryOutput,
-                         ::testing::Values("flac", "mp3", "m4a", "ogg", "opus", "wma", "mkv"));
 
 TEST(CopyTags, SourceWithoutTagsLeavesTheOutputAsItWas)
 {
     const fs::path dir = media().dir / "untagged";
     fs::create_directories(dir);
     // What the ffmpeg tool writes with no metadata (its "encoder" field describes the file only).
-    const fs::path flac = tagtest::makeOutput(dir, "flac", media().tone, "source");
+    const fs::path flac = freshOutput(dir, "flac", "source").path;
     for (const fs::path& source : {flac, media().tone}) {
         for (const std::string outputKind : {"mp3", "ape", "wav", "ogg"}) {
             SCOPED_TRACE(source.filename().string() + " -> " + outputKind);
-            const fs::path output = tagtest::makeOutput(dir, outputKind, media().tone, "out");
+            const fs::path output = freshOutput(dir, outputKind).path;
             const std::string before = tagtest::fileText(output);
-            EXPECT_EQ(copy(source, output), TagCopyOutcome::NothingToCopy);
+            EXPECT_EQ(copyTags(source, output), TagCopyOutcome::NothingToCopy);
             EXPECT_TRUE(tagtest::fileText(output) == before) << "the output changed";
         }
     }
@@ -153,9 +187,9 @@ TEST(CopyTags, SixteenMegabyteCoverIsCarriedWhole)
     const std::string cover = tagtest::fileText(picture);
     for (const std::string outputKind : {"mp3", "ape", "wav"}) {
         SCOPED_TRACE(outputKind);
-        const fs::path output = tagtest::makeOutput(dir, outputKind, media().tone, "out");
+        const fs::path output = freshOutput(dir, outputKind).path;
         std::string reason;
-        ASSERT_EQ(copy(source, output, &reason), TagCopyOutcome::Copied) << reason;
+        ASSERT_EQ(copyTags(source, output, &reason), TagCopyOutcome::Copied) << reason;
         const auto pictures = tagtest::taglibPictures(output);
         ASSERT_EQ(pictures.size(), 1u);
         EXPECT_EQ(pictures.front().bytes.size(), cover.size());
@@ -193,9 +227,8 @@ TEST(CopyTags, DamagedSourceTagsLeaveTheOutputPlayable)
     for (const fs::path& source : sources) {
         for (const std::string outputKind : {"mp3", "ape", "wav"}) {
             SCOPED_TRACE(source.filename().string() + " -> " + outputKind);
-            const fs::path output = tagtest::makeOutput(dir, outputKind, media().tone, "out");
-            const std::string audio = tagtest::audioMd5(output);
-            copy(source, output); // any outcome: what matters is the output
+            const auto [output, audio] = freshOutput(dir, outputKind);
+            copyTags(source, output); // any outcome: what matters is the output
             EXPECT_FALSE(audio.empty());
             EXPECT_EQ(tagtest::audioMd5(output), audio);
         }
@@ -208,7 +241,7 @@ TEST(CopyTags, OutputThatCannotTakeTagsKeepsItsBytesAndSaysWhy)
     fs::create_directories(dir);
     const fs::path source = tagtest::makeTaggedSource(dir, "flac", media().tone, media().pictures);
 
-    const fs::path readOnly = tagtest::makeOutput(dir, "mp3", media().tone, "readonly");
+    const fs::path readOnly = freshOutput(dir, "mp3", "readonly").path;
     ::chmod(readOnly.c_str(), 0444);
     const fs::path unknown = dir / "noise.xyz";
     fixtures::writeAll(unknown, std::string(4096, '\x5a'));
@@ -219,7 +252,7 @@ TEST(CopyTags, OutputThatCannotTakeTagsKeepsItsBytesAndSaysWhy)
             continue; // run as root: a read-only mode stops nobody
         const std::string before = tagtest::fileText(output);
         std::string reason;
-        EXPECT_EQ(copy(source, output, &reason), TagCopyOutcome::NotWritten);
+        EXPECT_EQ(copyTags(source, output, &reason), TagCopyOutcome::NotWritten);
         EXPECT_EQ(reason.rfind("tags could not be written", 0), 0u) << reason;
         EXPECT_TRUE(tagtest::fileText(output) == before);
     }
@@ -227,9 +260,9 @@ TEST(CopyTags, OutputThatCannotTakeTagsKeepsItsBytesAndSaysWhy)
 
 TEST(CopyTags, SourceThatIsGoneSaysSo)
 {
-    const fs::path output = tagtest::makeOutput(media().dir, "mp3", media().tone, "orphan");
+    const fs::path output = freshOutput(media().dir, "mp3", "orphan").path;
     std::string reason;
-    EXPECT_EQ(copy(media().dir / "missing.flac", output, &reason), TagCopyOutcome::SourceNotRead);
+    EXPECT_EQ(copyTags(media().dir / "missing.flac", output, &reason), TagCopyOutcome::SourceNotRead);
     EXPECT_FALSE(reason.empty());
 }
 
