@@ -108,7 +108,8 @@ HRESULT ReadSourceTags(const std::u16string& path, SourceTags* out)
 {
     *out = {};
     media::ff::InputFormatContextPtr context;
-    const HRESULT hr = media::openMediaFile(path, &context);
+    // The headers hold every field and picture; decoding the streams' start would only cost time.
+    const HRESULT hr = media::openMediaFile(path, &context, media::MediaExamination::HeadersOnly);
     if (FAILED(hr))
         return hr;
 

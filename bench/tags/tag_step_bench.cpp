@@ -10,6 +10,7 @@
 #include "tests/tags/tag_fixtures.h"
 
 #include "tags/copy_tags.h"
+#include "tags/source_tags.h"
 
 #include <benchmark/benchmark.h>
 
@@ -61,6 +62,18 @@ void TagStep(benchmark::State& state, const std::string& kind)
     fs::remove(work);
 }
 
+// The reading half alone: FFmpeg opening the source and handing over its fields and pictures.
+void ReadSource(benchmark::State& state)
+{
+    const Media& m = media();
+    for (auto _ : state) {
+        tags::SourceTags found;
+        tags::ReadSourceTags(m.source.u16string(), &found);
+        benchmark::DoNotOptimize(found);
+    }
+}
+
+BENCHMARK(ReadSource)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(TagStep, mp3, std::string("mp3"))->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(TagStep, ape, std::string("ape"))->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(TagStep, wav, std::string("wav"))->Unit(benchmark::kMillisecond);

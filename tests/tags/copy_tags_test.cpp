@@ -132,8 +132,9 @@ TEST(CopyTags, EverySourceIntoEveryOutputReadsBackWithFfprobeAndTagLib)
             EXPECT_TRUE(frontCover->bytes == front) << "front cover bytes differ";
             if (outputKind != "ape") { // APE keeps a file name in the description's place
                 EXPECT_EQ(frontCover->mimeType, "image/jpeg");
-                if (hasBack)
+                if (hasBack) {
                     EXPECT_EQ(frontCover->description, "Vörderseite");
+                }
             }
             if (hasBack) {
                 const tags::SourcePicture* backCover = pictureOfType(pictures, kBack);
