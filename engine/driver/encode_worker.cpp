@@ -3,6 +3,7 @@
 #include "engine/driver/output_paths.h"
 #include "engine/driver/wav_layout.h"
 #include "platform/com/automation.h"
+#include "tags/copy_tags.h"
 
 #include <QFile>
 
@@ -63,6 +64,15 @@ bool passBlock(IAudioEncoder& encoder, const char* bytes, qint64 n)
     encoder.WriteStream(block, static_cast<long>(n));
     SafeArrayDestroy(block);
     return true;
+}
+
+// The tag step on a complete output; what it could not do goes to the notice, never to the outcome.
+void copyTags(EncodeJob& job, const QString& output)
+{
+    if (job.tagSource.isEmpty())
+        return;
+    const tags::TagCopyResult result = tags::CopyTags(job.tagSource.toStdU16String(), output.toStdU16String());
+    job.tagNotice = QString::fromStdString(result.reason);
 }
 
 } // namespace
@@ -139,15 +149,23 @@ EncodeOutcome RunEncode(EncodeJob& job)
         // Only the file this encode created: a partial or empty output is of no use to anyone.
         QFile::remove(output);
         job.outputPath.clear();
+        return outcome;
     }
+    copyTags(job, output);
     return outcome;
+}
+
+EncodeOutcome RunTagWavOnly(EncodeJob& job)
+{
+    copyTags(job, job.wavPath);
+    return EncodeOutcome::WavTagged;
 }
 
 void EncodeWorker(std::shared_ptr<EncodeJob> job)
 {
     EncodeOutcome outcome = EncodeOutcome::OutOfMemory;
     try {
-        outcome = RunEncode(*job);
+        outcome = job->tagWavOnly ? RunTagWavOnly(*job) : RunEncode(*job);
     } catch (...) {
         // Nothing may leave a thread procedure; the end is reported all the same.
         job->encoder.reset();

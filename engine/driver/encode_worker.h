@@ -1,7 +1,9 @@
 #pragma once
 // EncodeWorker: the encode stage of one row on a thread of its own. It reads the row's WAV file
 // and feeds its samples, in blocks of 2048 bytes, to the encoder the driver found, writing
-// "encoding %d%" into the row now and then, and reports its end with its outcome.
+// "encoding %d%" into the row now and then, copies the source's tags into the finished output,
+// and reports its end with its outcome. A row without an encoder runs only the tag step on its
+// WAV file here, so tagging never runs on the GUI thread.
 //
 // The worker never touches the frame object: everything it needs is in its EncodeJob, which it
 // shares with the frame, and it reaches the list and the frame only through their window handles
@@ -27,6 +29,7 @@ enum class EncodeOutcome : std::uintptr_t {
     OutputNotCreated = 4, // no output file could be created beside the WAV file
     OutputEmpty = 5,      // the encoder left its output empty (it cannot encode this, or failed)
     OutOfMemory = 6,      // a block could not be handed over
+    WavTagged = 7,        // no encoder: the tag step ran on the WAV file, which is the row's output
 };
 
 struct EncodeJob {
@@ -49,6 +52,15 @@ struct EncodeJob {
     // Set by the worker: the output file it created ("song.mp3", or "song (2).mp3" when the name
     // was taken), empty until then and when it removed its file again.
     QString outputPath;
+
+    // The row's source, whose tags and cover art go into the output once it is complete; empty:
+    // no tag step.
+    QString tagSource;
+    // No encoder: the worker only copies tagSource's tags into wavPath (a WAV file the batch wrote).
+    bool tagWavOnly = false;
+    // Set by the worker before it reports: what the tag step could not carry over (one line), empty
+    // when everything was copied or there was nothing to copy. Never a reason to fail the row.
+    QString tagNotice;
 };
 
 // Sample bytes per WriteStream call, and the size of each block's array.
@@ -59,7 +71,12 @@ inline constexpr int kEncodeBlockSize = 2048;
 // released before it returns. Used by EncodeWorker; tests call it directly.
 EncodeOutcome RunEncode(EncodeJob& job);
 
-// [worker thread] The thread procedure: RunEncode, then job.reportEnd with the outcome.
+// [any thread] The tag step alone on job.wavPath (job.tagWavOnly): WavTagged, whatever the step
+// could do (job.tagNotice says what not). Used by EncodeWorker; tests call it directly.
+EncodeOutcome RunTagWavOnly(EncodeJob& job);
+
+// [worker thread] The thread procedure: RunEncode (or RunTagWavOnly), then job.reportEnd with the
+// outcome.
 void EncodeWorker(std::shared_ptr<EncodeJob> job);
 
 // [GUI thread] Starts EncodeWorker on a new thread at once; the thread is given to the caller, who

@@ -3,11 +3,15 @@
 
 #include "engine/driver/encode_worker.h"
 #include "engine/driver/recording_encoder.h"
+#include "engine/driver/wav_layout.h"
 #include "engine/driver/wav_fixture.h"
 #include "support/test_environment.h"
 
 #include <QDir>
 #include <QFile>
+
+#include <taglib/tpropertymap.h>
+#include <taglib/wavfile.h>
 
 #include <gtest/gtest.h>
 
@@ -30,11 +34,12 @@ protected:
     QString path(const QString& name) const { return m_dir + u'/' + name; }
 
     // Runs the worker's body on wavPath with a fresh recording encoder; the row is 7.
-    EncodeOutcome encode(const QString& wavPath, EncoderBehaviour behaviour = {})
+    EncodeOutcome encode(const QString& wavPath, EncoderBehaviour behaviour = {}, const QString& tagSource = {})
     {
         m_log = std::make_shared<EncoderLog>();
         m_job = std::make_unique<EncodeJob>();
         m_job->wavPath = wavPath;
+        m_job->tagSource = tagSource;
         m_job->encoder = CRecordingEncoder::make(m_log, std::move(behaviour));
         m_job->row = 7;
         m_job->writeState = [this](int row, const QString& text) {
@@ -266,4 +271,50 @@ TEST_F(EncodeWorkerTest, TheThreadReportsItsEndWithItsOutcome)
     EXPECT_TRUE(releasedBeforeReport);
     EXPECT_EQ(reports, 1);
     EXPECT_FALSE(job->encoder);
+}
+
+// A LIST INFO chunk with one field, as a source's tags.
+static QByteArray infoChunk(const QByteArray& id, const QByteArray& text)
+{
+    QByteArray value = text + QByteArray(1, '\0');
+    if (value.size() % 2)
+        value += '\0';
+    QByteArray body = "INFO" + id;
+    putLe(body, value.size(), 4);
+    body += value;
+    QByteArray chunk = "LIST";
+    putLe(chunk, body.size(), 4);
+    return chunk + body;
+}
+
+// The tag step runs once the output is complete and never changes the outcome: an output it cannot
+// tag keeps its bytes and gets a notice; a WAV file that is the row's output is tagged in place.
+TEST_F(EncodeWorkerTest, TagStepFollowsTheOutputAndNeverFailsIt)
+{
+    WavSpec tagged;
+    tagged.chunksBeforeData = infoChunk("INAM", "S\xc3\xb6nq");
+    const QByteArray samples = samplePattern(6000);
+    writeFile(path("source.wav"), wavBytes(samples, tagged));
+    writeFile(path("plain.wav"), wavBytes(samples));
+
+    // The recording encoder's format is none TagLib knows.
+    EXPECT_EQ(encode(path("plain.wav"), {}, path("source.wav")), EncodeOutcome::Encoded);
+    EXPECT_EQ(readFile(path("plain.rec")), kOutputHeader + samples);
+    EXPECT_TRUE(m_job->tagNotice.startsWith("tags could not be written")) << m_job->tagNotice.toStdString();
+
+    // A source without fields: nothing to say, nothing changed.
+    QFile::remove(path("plain.rec"));
+    EXPECT_EQ(encode(path("plain.wav"), {}, path("plain.wav")), EncodeOutcome::Encoded);
+    EXPECT_TRUE(m_job->tagNotice.isEmpty());
+    EXPECT_EQ(readFile(path("plain.rec")), kOutputHeader + samples);
+
+    EncodeJob wavOnly;
+    wavOnly.wavPath = path("plain.wav");
+    wavOnly.tagSource = path("source.wav");
+    wavOnly.tagWavOnly = true;
+    EXPECT_EQ(RunTagWavOnly(wavOnly), EncodeOutcome::WavTagged);
+    EXPECT_TRUE(wavOnly.tagNotice.isEmpty()) << wavOnly.tagNotice.toStdString();
+    TagLib::RIFF::WAV::File wav(path("plain.wav").toUtf8().constData());
+    EXPECT_EQ(wav.properties()["TITLE"].toString().to8Bit(true), "S\xc3\xb6nq");
+    EXPECT_EQ(ReadWavLayout(path("plain.wav")).dataSize, static_cast<std::uint64_t>(samples.size()));
 }
