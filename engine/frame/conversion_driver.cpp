@@ -80,6 +80,7 @@ bool CConvertFrame::StartRow(int row)
     const QString source = joinPath(folder, name);
     const QString base = joinPath(OutputFolderFor(folder), name);
     const QString wavPath = ReplaceExtension(base, QStringLiteral(".wav"));
+    m_sourcePath = source;
 
     // The source already is its WAV file only when it is that very file and holds integer PCM the
     // encoder can take as it is; any other WAV is decoded like every other source.
@@ -172,7 +173,9 @@ LRESULT CConvertFrame::OnDecodeEvent(WPARAM, LPARAM)
     }
     const std::optional<std::u16string> encoder = ChosenEncoder();
     if (!encoder) {
-        FinishRow(item_state::kDone);
+        // The WAV file is the output: tagged on the worker's thread, never this one.
+        if (!CopyTagsIntoOutput() || !StartTagWav())
+            FinishRow(item_state::kDone);
         return 0;
     }
     if (!StartEncode(*encoder))

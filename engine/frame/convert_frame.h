@@ -54,6 +54,8 @@ public:
     // The encoder found for the row, until StartEncode hands its reference to the worker.
     IAudioEncoder* m_encoder = nullptr;
     QString m_wavPath;
+    // The source of row m_currentItem, whose tags go into its output.
+    QString m_sourcePath;
     std::int32_t m_currentItem = 0;
     std::uint32_t m_bytesCopied = 0;
     bool m_converting = false;
@@ -102,6 +104,12 @@ public:
     // [GUI thread] Starts the encode stage of row m_currentItem (WAV m_wavPath) with the encoder of
     // that display name. False when it is not installed; nothing has started then.
     bool StartEncode(const std::u16string& encoderName);
+    // [GUI thread] Row m_currentItem has no encoder: starts the worker on the tag step alone for its
+    // WAV file m_wavPath (written by this batch). False when no thread could start.
+    bool StartTagWav();
+    // [GUI thread] Starts the worker on job for row m_currentItem, showing state (if any) in the row.
+    // False when no thread could start; the job then goes with the call.
+    bool StartWorker(std::shared_ptr<EncodeJob> job, QStringView state);
     // [GUI thread] Message handlers; each returns 0.
     LRESULT OnDecodeEvent(WPARAM wParam, LPARAM lParam);
     LRESULT OnDecodeProgress(WPARAM wParam, LPARAM lParam);
@@ -162,6 +170,8 @@ protected:
     virtual std::optional<std::u16string> ChosenEncoder() const = 0;
     // [GUI thread] Whether a WAV file the batch wrote goes once its encode has succeeded.
     virtual bool DeleteWavAfterEncode() const = 0;
+    // [GUI thread] Whether the source's tags and cover art are copied into each output.
+    virtual bool CopyTagsIntoOutput() const = 0;
 
     static ui::MessageMapSection driverEntries();
     static ui::MessageMapSection addingEntries();

@@ -6,9 +6,16 @@
 #include "engine/list/file_entry.h"
 
 #include <QFile>
+#include <QLoggingCategory>
 
 #include <system_error>
 #include <utility>
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcTags, "wavory.tags")
+
+} // namespace
 
 bool CConvertFrame::StartEncode(const std::u16string& encoderName)
 {
@@ -18,6 +25,22 @@ bool CConvertFrame::StartEncode(const std::u16string& encoderName)
     auto job = std::make_shared<EncodeJob>();
     job->wavPath = m_wavPath;
     job->encoder = com::ComPtr<IAudioEncoder>::attach(std::exchange(m_encoder, nullptr));
+    if (CopyTagsIntoOutput())
+        job->tagSource = m_sourcePath;
+    return StartWorker(std::move(job), item_state::kEncoding);
+}
+
+bool CConvertFrame::StartTagWav()
+{
+    auto job = std::make_shared<EncodeJob>();
+    job->wavPath = m_wavPath;
+    job->tagSource = m_sourcePath;
+    job->tagWavOnly = true;
+    return StartWorker(std::move(job), {});
+}
+
+bool CConvertFrame::StartWorker(std::shared_ptr<EncodeJob> job, QStringView state)
+{
     job->row = m_currentItem;
     // Through the frame's handle: the text is written on the GUI thread, and once the window is
     // gone nothing happens.
@@ -30,7 +53,8 @@ bool CConvertFrame::StartEncode(const std::u16string& encoderName)
         ::PostMessageW(frame, WM_ENCODE_DONE, static_cast<WPARAM>(outcome), static_cast<LPARAM>(batch));
     };
 
-    SetRowState(m_currentItem, item_state::kEncoding);
+    if (!state.isEmpty())
+        SetRowState(m_currentItem, state);
     try {
         m_encodeThread = StartEncodeWorker(job);
     } catch (const std::system_error&) {
@@ -54,6 +78,7 @@ LRESULT CConvertFrame::OnEncodeDone(WPARAM wParam, LPARAM lParam)
     if (!m_encodeJob || !m_encodeJob->reported.load())
         return 0;
     m_encodeThread.join();
+    const QString tagNotice = m_encodeJob->tagNotice;
     m_encodeJob.reset();
     if (m_closeWhenWorkerEnds) {
         m_closeWhenWorkerEnds = false;
@@ -64,12 +89,16 @@ LRESULT CConvertFrame::OnEncodeDone(WPARAM wParam, LPARAM lParam)
     if (!m_converting || static_cast<std::uint32_t>(lParam) != m_batchGeneration)
         return 0;
 
-    if (static_cast<EncodeOutcome>(wParam) != EncodeOutcome::Encoded) {
+    const auto outcome = static_cast<EncodeOutcome>(wParam);
+    if (outcome != EncodeOutcome::Encoded && outcome != EncodeOutcome::WavTagged) {
         FinishRow(item_state::kFailed); // the WAV file is kept
         return 0;
     }
-    // Only a WAV file this batch wrote, and only now that the encoder has written a non-empty file.
-    if (m_wavIsOurs && DeleteWavAfterEncode())
+    if (!tagNotice.isEmpty())
+        qCWarning(lcTags).noquote() << m_sourcePath << tagNotice;
+    // Only a WAV file this batch wrote, and only now that the encoder has written a non-empty file
+    // (a WAV file that is itself the output stays).
+    if (outcome == EncodeOutcome::Encoded && m_wavIsOurs && DeleteWavAfterEncode())
         QFile::remove(m_wavPath);
     FinishRow(item_state::kDone);
     return 0;

@@ -9,7 +9,6 @@
 #include <QDir>
 
 #include <optional>
-#include <utility>
 
 namespace {
 
@@ -123,7 +122,11 @@ TEST(RunSettingsTest, EachOptionStandsInForItsSetting)
 
 TEST(RunSettingsTest, TagOptionsStandInForCopyTags)
 {
-    const std::pair<std::initializer_list<const char*>, std::optional<DWORD>> cases[] = {
+    struct TagCase {
+        std::initializer_list<const char*> arguments;
+        std::optional<DWORD> stored;
+    };
+    const TagCase cases[] = {
         {{"a"}, std::nullopt},
         {{"--tags", "a"}, 1u},
         {{"--no-tags", "a", "--no-tags"}, 0u},

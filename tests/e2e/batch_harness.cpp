@@ -120,6 +120,8 @@ void BatchTest::useSettings(const Settings& s)
         numbers.push_back({AppSettings::FolderOpt, *s.folderOpt});
     if (s.deleteWav)
         numbers.push_back({AppSettings::DeleteWAV, *s.deleteWav});
+    if (s.copyTags)
+        numbers.push_back({AppSettings::CopyTags, *s.copyTags});
     std::vector<StringValue> strings;
     if (s.folder)
         strings.push_back({AppSettings::Folder, s.folder->toStdU16String()});

@@ -55,6 +55,7 @@ struct Settings {
     std::optional<QString> folder;
     std::optional<QString> encoder;
     std::optional<unsigned> deleteWav;
+    std::optional<unsigned> copyTags;
 };
 
 class BatchTest : public testing::Test {
