@@ -57,12 +57,12 @@ int CConvertFrame::addFileRows(const QStringList& paths)
     return tooLong;
 }
 
-void CConvertFrame::showPathsLeftOut(int count)
+void CConvertFrame::showPathsLeftOut(int count, int unreadable)
 {
-    if (count <= 0)
+    if (count <= 0 && unreadable <= 0)
         return;
     if (auto* bar = dynamic_cast<CStatusBar*>(GetControlBar(AFX_IDW_STATUS_BAR)); bar && bar->statusBar())
-        bar->statusBar()->showMessage(PathsLeftOutMessage(count));
+        bar->statusBar()->showMessage(PathsLeftOutMessage(count, unreadable));
 }
 
 bool CConvertFrame::isAddingEnabled()

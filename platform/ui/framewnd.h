@@ -12,7 +12,10 @@
 
 #include <QString>
 
+#include <QObject>
+
 #include <map>
+#include <memory>
 
 class QAction;
 class QMainWindow;
@@ -75,5 +78,8 @@ private:
     void toggleBar(UINT id);
 
     std::map<UINT, QAction*> m_actions;
+    // The receiving context of every connection whose handler uses this frame: it goes with the
+    // frame, so a signal sent after PostNcDestroy (the window outlives it) reaches nothing.
+    std::unique_ptr<QObject> m_receiver = std::make_unique<QObject>();
     UINT m_resourceId = 0;
 };

@@ -217,6 +217,46 @@ TEST_F(ConvertTest, AnEmptyFolderConvertsNothing)
     EXPECT_EQ(result.err, "wavory-convert: no files to convert\n");
 }
 
+// A folder that cannot be read is said as too-long paths are, given directly or met in a search.
+TEST_F(ConvertTest, AFolderThatCannotBeReadIsLeftOutAndSaid)
+{
+    fs::create_directories(m_music / "locked");
+    fs::create_directories(m_root / "tree" / "locked");
+    std::ofstream(m_music / "locked" / "a.mp3") << "x";
+    // The run may be another user's: everything but the locked folders is open to it.
+    for (const fs::path& open : {m_root, m_music, m_root / "tree"})
+        fs::permissions(open, fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+    for (const fs::path& locked : {m_music / "locked", m_root / "tree" / "locked"})
+        fs::permissions(locked, fs::perms::none);
+    setenv("WAVORY_REGISTRY", path(m_root / "no-registry.reg").c_str(), 1);
+
+    const auto result =
+        CliProcess({path(m_music / "locked"), path(m_root / "tree")}, CliProcess::Output::PipesUnprivileged).finish();
+
+    for (const fs::path& locked : {m_music / "locked", m_root / "tree" / "locked"})
+        fs::permissions(locked, fs::perms::owner_all);
+    EXPECT_EQ(result.exitCode, 1) << result.err;
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err,
+              "wavory-convert: left out: 2 folders that cannot be read\nwavory-convert: no files to convert\n");
+}
+
+// Lines that cannot be written are a failure of the run, said where it can still be said.
+TEST_F(ConvertTest, OutputThatCannotBeWrittenFailsTheRun)
+{
+    clitest::makeMp3(m_music / "a.mp3");
+    const auto result = CliProcess({path(m_music / "a.mp3")}, CliProcess::Output::FullDevice).finish();
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(result.err.find("wavory-convert: the output could not be written to standard output: No space left "
+                              "on device"),
+              std::string::npos)
+        << result.err;
+    EXPECT_TRUE(fs::exists(m_music / "a.wav")) << "the conversion itself went on";
+
+    const auto listing = CliProcess({"--version"}, CliProcess::Output::FullDevice).finish();
+    EXPECT_EQ(listing.exitCode, 1);
+}
+
 TEST_F(ConvertTest, LiveLineOnlyOnATerminal)
 {
     clitest::makeMp3(m_music / "a.mp3");
