@@ -1,5 +1,6 @@
 #include "platform/registry/registry_file.h"
 
+#include "platform/registry/machine_hive.h"
 #include "platform/registry/text_format.h"
 
 #include <cerrno>
@@ -457,7 +458,7 @@ LSTATUS readRegistry(std::shared_ptr<const Key>& root)
     if (t_batch) {
         if (t_batch->status != ERROR_SUCCESS)
             return t_batch->status;
-        root = std::make_shared<const Key>(*t_batch->root);
+        root = withMachineBeneath(std::make_shared<const Key>(*t_batch->root));
         return ERROR_SUCCESS;
     }
     const std::string path = storagePath();
@@ -468,7 +469,7 @@ LSTATUS readRegistry(std::shared_ptr<const Key>& root)
     }
     if (loaded.state == LoadState::Damaged)
         reportDamage(path, *loaded.damage);
-    root = loaded.root;
+    root = withMachineBeneath(loaded.root);
     return ERROR_SUCCESS;
 }
 
