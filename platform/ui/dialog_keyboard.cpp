@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
+#include <QLineEdit>
 #include <QRadioButton>
 
 namespace ui {
@@ -190,8 +191,12 @@ bool DialogKeyboard::pressKey(const QKeyEvent& key, const QWidget* focus) const
         return false;
     if (!action->target)
         return true;
-    if (action->focus)
+    if (action->focus) {
         action->target->setFocus(action->reason);
+        // An edit reached by the keyboard has its text selected, to be typed over.
+        if (auto* edit = qobject_cast<QLineEdit*>(action->target))
+            edit->selectAll();
+    }
     if (auto* button = qobject_cast<QAbstractButton*>(action->target); button && action->click)
         button->click();
     return true;

@@ -6,7 +6,7 @@
 // the control before the next WS_GROUP.
 // - Tab, Shift+Tab: the next (previous) control with WS_TABSTOP that is enabled and shown, in
 //   template order, wrapping round. Reaching a radio button whose group has a checked one focuses
-//   the checked one, so Tab moves from group to group.
+//   the checked one, so Tab moves from group to group. An edit reached by a key has its text selected.
 // - Arrow keys, while a button has the focus (edits and lists keep their arrows): the next (Right,
 //   Down) or previous (Left, Up) enabled control of the same group, wrapping round; an automatic
 //   radio button reached so is clicked (checked, and its dialog told) when it was not checked.
