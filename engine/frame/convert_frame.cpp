@@ -1,13 +1,9 @@
 #include "engine/frame/convert_frame.h"
 
-CConvertFrame::CConvertFrame()
-{
-    m_wndView.m_list.setCurrentRowObserver([this](int row) { showRowReason(row); });
-}
+CConvertFrame::CConvertFrame() = default;
 
 CConvertFrame::~CConvertFrame()
 {
-    m_wndView.m_list.setCurrentRowObserver({});
     AbandonBatch();
     // Closing waits for a running search without blocking; only a frame destroyed without being
     // closed gets here with one. Its windows are gone by now, so the search's sent messages return

@@ -232,11 +232,6 @@ QWidget* CListCtrl::createWidget(QWidget* parent)
     view->header()->setSectionsMovable(false);
     view->header()->setStretchLastSection(false);
     view->header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    QObject::connect(view->selectionModel(), &QItemSelectionModel::currentRowChanged, view,
-                     [this](const QModelIndex& current) {
-                         if (m_currentRow)
-                             m_currentRow(current.isValid() ? current.row() : -1);
-                     });
     return view;
 }
 
@@ -302,6 +297,17 @@ QString CListCtrl::GetItemText(int row, int column) const
 BOOL CListCtrl::GetItem(LVITEMW* item) const
 {
     return static_cast<BOOL>(const_cast<CListCtrl*>(this)->SendMessage(LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(item)));
+}
+
+bool CListCtrl::watchCurrentRow(QObject* context, CurrentRowObserver observer)
+{
+    if (!m_view || !context)
+        return false;
+    QObject::connect(m_view->selectionModel(), &QItemSelectionModel::currentRowChanged, context,
+                     [observer = std::move(observer)](const QModelIndex& current) {
+                         observer(current.isValid() ? current.row() : -1);
+                     });
+    return true;
 }
 
 BOOL CListCtrl::SetItemTip(int row, const QString& tip)

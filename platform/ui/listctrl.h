@@ -166,8 +166,9 @@ public:
     // Told of the row that has become current (the keyboard's or a click's row; -1 for none), on
     // the GUI thread.
     using CurrentRowObserver = std::function<void(int row)>;
-    // [GUI thread] One observer at a time; an empty one removes it.
-    void setCurrentRowObserver(CurrentRowObserver observer) { m_currentRow = std::move(observer); }
+    // [GUI thread, the control created] Calls observer while context lives (it goes with context or
+    // the control, whichever goes first). False, changing nothing, before the control exists.
+    bool watchCurrentRow(QObject* context, CurrentRowObserver observer);
 
     // [GUI thread] Called for each row to paint when the control has LVS_OWNERDRAWFIXED.
     virtual void DrawItem(LPDRAWITEMSTRUCT drawItem);
@@ -193,5 +194,4 @@ private:
     HIMAGELIST m_smallImages = nullptr;
     DWORD m_extendedStyle = 0;
     TextWrittenObserver m_textWritten;
-    CurrentRowObserver m_currentRow;
 };

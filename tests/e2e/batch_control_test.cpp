@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStatusBar>
 
 using namespace e2e;
 

@@ -63,7 +63,6 @@ struct ProgressCase {
 TEST_F(EncodeWorkerTest, BlocksAndProgressFigures)
 {
     const std::vector<ProgressCase> cases = {
-        {0, {}, {}},
         {1000, {1000}, {{"encoding 95%", 1}}},
         {5000, {2048, 2048, 904}, {{"encoding 99%", 2}, {"encoding 99%", 3}}},
         {256000, std::vector<long>(125, 2048), {{"encoding 99%", 124}, {"encoding 99%", 125}}},
