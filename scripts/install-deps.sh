@@ -11,6 +11,7 @@ packages=(
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     ffmpeg lame
     xvfb xauth
+    dpkg-dev file lintian desktop-file-utils appstream x11-utils man-db
 )
 
 missing=()
