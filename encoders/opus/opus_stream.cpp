@@ -1,0 +1,89 @@
+#include "encoders/opus/opus_stream.h"
+
+#include "encoders/common/vorbis_channel_order.h"
+
+#include <string_view>
+
+namespace opaline {
+namespace {
+
+std::u16string ascii(std::string_view text)
+{
+    return std::u16string(text.begin(), text.end());
+}
+
+struct CommentsDestroy {
+    void operator()(OggOpusComments* comments) const { ope_comments_destroy(comments); }
+};
+
+} // namespace
+
+OpusStream::OpusStream() : EncodeStream(DisplayName, encoders::MaxVorbisChannels) {}
+
+OpusStream::~OpusStream() = default;
+
+void OpusStream::readSettings()
+{
+    m_kbps = encoders::readChoice(kBitRateSetting);
+}
+
+std::u16string OpusStream::start()
+{
+    // Only the vendor string: tags are written after the file is complete.
+    std::unique_ptr<OggOpusComments, CommentsDestroy> comments(ope_comments_create());
+    if (!comments)
+        return u"out of memory";
+    const OpusEncCallbacks callbacks{&OpusStream::writeBytes, &OpusStream::closeOutput};
+    const int family = format().channels <= 2 ? 0 : 1;
+    int error = OPE_OK;
+    m_encoder.reset(ope_encoder_create_callbacks(&callbacks, this, comments.get(), static_cast<opus_int32>(format().rate),
+                                                 static_cast<int>(format().channels), family, &error));
+    if (!m_encoder)
+        return u"libopusenc refused the stream (" + ascii(ope_strerror(error)) + u")";
+    error = ope_encoder_ctl(m_encoder.get(), OPUS_SET_BITRATE(static_cast<opus_int32>(m_kbps * 1000)));
+    if (error != OPE_OK) {
+        m_encoder.reset();
+        return u"libopusenc refused " + ascii(std::to_string(m_kbps)) + u" kbit/s (" + ascii(ope_strerror(error)) + u")";
+    }
+    return {};
+}
+
+bool OpusStream::encode(const std::int32_t* samples, std::size_t frames)
+{
+    const unsigned channels = format().channels;
+    const auto order = encoders::vorbisChannelOrder(channels);
+    const float scale = encoders::floatScale(format().bitsPerSample);
+    m_float.resize(frames * channels);
+    for (std::size_t f = 0; f < frames; ++f, samples += channels)
+        for (unsigned c = 0; c < channels; ++c)
+            m_float[f * channels + c] = static_cast<float>(samples[order[c]]) * scale;
+    return ope_encoder_write_float(m_encoder.get(), m_float.data(), static_cast<int>(frames)) == OPE_OK;
+}
+
+bool OpusStream::finish()
+{
+    // Encodes what is buffered, the padding of the last frame included, and ends the stream.
+    const bool drained = ope_encoder_drain(m_encoder.get()) == OPE_OK;
+    m_encoder.reset();
+    return drained;
+}
+
+void OpusStream::abandon()
+{
+    m_encoder.reset();
+}
+
+int OpusStream::writeBytes(void* self, const unsigned char* data, opus_int32 length)
+{
+    encoders::OutputFile& file = static_cast<OpusStream*>(self)->output();
+    file.write(data, static_cast<std::size_t>(length));
+    return file.failed() ? 1 : 0;
+}
+
+int OpusStream::closeOutput(void*)
+{
+    // The file is the stream's: it closes it after the drain.
+    return 0;
+}
+
+} // namespace opaline
