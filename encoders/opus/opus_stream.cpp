@@ -38,6 +38,7 @@ std::u16string OpusStream::start()
     int error = OPE_OK;
     m_encoder.reset(ope_encoder_create_callbacks(&callbacks, this, comments.get(), static_cast<opus_int32>(format().rate),
                                                  static_cast<int>(format().channels), family, &error));
+    m_framesEncoded = 0;
     if (!m_encoder)
         return u"libopusenc refused the stream (" + ascii(ope_strerror(error)) + u")";
     error = ope_encoder_ctl(m_encoder.get(), OPUS_SET_BITRATE(static_cast<opus_int32>(m_kbps * 1000)));
@@ -57,11 +58,21 @@ bool OpusStream::encode(const std::int32_t* samples, std::size_t frames)
     for (std::size_t f = 0; f < frames; ++f, samples += channels)
         for (unsigned c = 0; c < channels; ++c)
             m_float[f * channels + c] = static_cast<float>(samples[order[c]]) * scale;
+    m_framesEncoded += frames;
     return ope_encoder_write_float(m_encoder.get(), m_float.data(), static_cast<int>(frames)) == OPE_OK;
 }
 
 bool OpusStream::finish()
 {
+    // libopusenc 0.2.1 may abort draining a stream that has no audio at all: an empty stream
+    // gets one sample frame of silence, so its file is a valid, silent Ogg Opus stream.
+    if (m_framesEncoded == 0) {
+        const std::vector<float> silence(format().channels, 0.0f);
+        if (ope_encoder_write_float(m_encoder.get(), silence.data(), 1) != OPE_OK) {
+            m_encoder.reset();
+            return false;
+        }
+    }
     // Encodes what is buffered, the padding of the last frame included, and ends the stream.
     const bool drained = ope_encoder_drain(m_encoder.get()) == OPE_OK;
     m_encoder.reset();

@@ -51,6 +51,7 @@ private:
     unsigned m_kbps = 128;
     std::unique_ptr<OggOpusEnc, EncoderDestroy> m_encoder;
     std::vector<float> m_float;
+    std::uint64_t m_framesEncoded = 0;
 };
 
 } // namespace opaline

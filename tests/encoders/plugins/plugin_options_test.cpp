@@ -106,8 +106,8 @@ TEST_F(PluginOptions, ShowStoredChoiceAndStoreOnlyOnOk)
         auto setup = setupOf(dialog);
         ASSERT_TRUE(setup);
 
-        testenv::ModalDriver first;
-        first.then([&](QDialog* d) {
+        testenv::ModalDriver driver;
+        driver.then([&](QDialog* d) {
             EXPECT_EQ(d->windowTitle(), dialog.caption);
             EXPECT_EQ(d->parentWidget(), owner.widget());
             EXPECT_TRUE(d->isModal());
@@ -125,8 +125,7 @@ TEST_F(PluginOptions, ShowStoredChoiceAndStoreOnlyOnOk)
         EXPECT_EQ(stored(dialog), std::nullopt);
 
         store(dialog, 12345);
-        testenv::ModalDriver second;
-        second.then([&](QDialog* d) {
+        driver.then([&](QDialog* d) {
             auto* list = static_cast<QComboBox*>(testenv::dialogControl(d, IDC_CHOICE));
             EXPECT_EQ(list->currentIndex(), dialog.defaultIndex);
             list->setFocus();
@@ -136,14 +135,14 @@ TEST_F(PluginOptions, ShowStoredChoiceAndStoreOnlyOnOk)
         EXPECT_EQ(setup->Setup(ownerHandle()), S_OK);
         EXPECT_EQ(stored(dialog), dialog.values.front());
 
-        testenv::ModalDriver third;
-        third.then([&](QDialog* d) {
+        driver.then([&](QDialog* d) {
             auto* list = static_cast<QComboBox*>(testenv::dialogControl(d, IDC_CHOICE));
             EXPECT_EQ(list->currentIndex(), 0);
             testenv::clickControl(d, IDOK);
         });
         EXPECT_EQ(setup->Setup(ownerHandle()), S_OK);
         EXPECT_EQ(stored(dialog), dialog.values.front());
+        EXPECT_EQ(driver.dialogsSeen(), 3);
     }
 }
 
