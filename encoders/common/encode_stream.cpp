@@ -16,8 +16,8 @@ std::u16string number(long value)
 
 } // namespace
 
-EncodeStream::EncodeStream(std::u16string displayName, unsigned maxChannels)
-    : m_displayName(std::move(displayName)), m_maxChannels(maxChannels)
+EncodeStream::EncodeStream(std::u16string displayName, unsigned maxChannels, unsigned maxRate)
+    : m_displayName(std::move(displayName)), m_maxChannels(maxChannels), m_maxRate(maxRate)
 {
 }
 
@@ -41,8 +41,8 @@ void EncodeStream::init(long sampleRate, long bitsPerSample, long channels)
 std::u16string EncodeStream::formatProblem() const
 {
     const auto [rate, bits, channels] = m_announced;
-    if (rate <= 0)
-        return u"a sample rate of " + number(rate) + u" Hz";
+    if (rate <= 0 || rate > static_cast<long>(m_maxRate))
+        return u"a sample rate of " + number(rate) + u" Hz (it takes 1 to " + number(m_maxRate) + u" Hz)";
     if (bits < 0 || !PcmFrames::readsWidth(static_cast<unsigned>(bits)))
         return number(bits) + u"-bit samples (it takes 8, 16, 24 or 32 bits)";
     if (channels <= 0 || channels > static_cast<long>(m_maxChannels))

@@ -33,8 +33,9 @@ struct PcmFormat {
 
 class EncodeStream {
 public:
-    // displayName starts the messages; channels beyond maxChannels are refused.
-    EncodeStream(std::u16string displayName, unsigned maxChannels);
+    // displayName starts the messages; channels beyond maxChannels and rates beyond maxRate are
+    // refused before the library sees them.
+    EncodeStream(std::u16string displayName, unsigned maxChannels, unsigned maxRate);
     virtual ~EncodeStream();
     EncodeStream(const EncodeStream&) = delete;
     EncodeStream& operator=(const EncodeStream&) = delete;
@@ -75,6 +76,7 @@ private:
 
     std::u16string m_displayName;
     unsigned m_maxChannels;
+    unsigned m_maxRate;
     long m_announced[3] = {0, 0, 0}; // rate, bits, channels as Init gave them
     PcmFormat m_format;
     PcmFrames m_frames;

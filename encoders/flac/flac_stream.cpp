@@ -18,7 +18,7 @@ std::u16string ascii(std::string_view text)
 
 } // namespace
 
-FlacStream::FlacStream() : EncodeStream(DisplayName, FLAC__MAX_CHANNELS) {}
+FlacStream::FlacStream() : EncodeStream(DisplayName, FLAC__MAX_CHANNELS, FLAC__MAX_SAMPLE_RATE) {}
 
 FlacStream::~FlacStream() = default;
 

@@ -18,7 +18,10 @@ struct CommentsDestroy {
 
 } // namespace
 
-OpusStream::OpusStream() : EncodeStream(DisplayName, encoders::MaxVorbisChannels) {}
+// The highest input rate the library's resampler is documented for.
+constexpr unsigned MaxInputRate = 768000;
+
+OpusStream::OpusStream() : EncodeStream(DisplayName, encoders::MaxVorbisChannels, MaxInputRate) {}
 
 OpusStream::~OpusStream() = default;
 

@@ -49,7 +49,11 @@ std::u16string text(const std::string& s)
 
 } // namespace
 
-VorbisStream::VorbisStream() : EncodeStream(DisplayName, encoders::MaxVorbisChannels) {}
+// Rates above this are refused at once; below it libvorbisenc judges (it has no mode above about
+// 200 kHz).
+constexpr unsigned MaxRate = 768000;
+
+VorbisStream::VorbisStream() : EncodeStream(DisplayName, encoders::MaxVorbisChannels, MaxRate) {}
 
 VorbisStream::~VorbisStream() = default;
 

@@ -116,9 +116,10 @@ TEST_F(Plugins, AFormatThePluginCannotTakeIsToldAndWritesNothing)
     };
     const Case cases[] = {
         {44100, 16, 9, u"9 channels (it takes 1 to 8)"},
+        {0, 16, 2, u"a sample rate of 0 Hz (it takes 1 to "},
+        {2000000, 16, 2, u"a sample rate of 2000000 Hz (it takes 1 to "},
         {44100, 16, 0, u"0 channels (it takes 1 to 8)"},
         {44100, 12, 2, u"12-bit samples (it takes 8, 16, 24 or 32 bits)"},
-        {0, 16, 2, u"a sample rate of 0 Hz"},
     };
     for (const Plugin& p : kAll)
         for (const Case& c : cases) {
@@ -134,8 +135,9 @@ TEST_F(Plugins, AFormatThePluginCannotTakeIsToldAndWritesNothing)
             mp3check::feedEncoder(encoder.get(), pcm, out);
             const auto records = only.records();
             ASSERT_EQ(records.size(), 1u);
-            EXPECT_EQ(records[0].text, std::u16string(p.displayName) + u" cannot encode " + c.reason + u"; " +
-                                           out.u16string() + u" was not written.");
+            const std::u16string& text = records[0].text;
+            EXPECT_EQ(text.rfind(std::u16string(p.displayName) + u" cannot encode " + c.reason, 0), 0u);
+            EXPECT_TRUE(text.ends_with(u"; " + out.u16string() + u" was not written."));
             EXPECT_FALSE(fs::exists(out));
         }
 }
