@@ -49,6 +49,7 @@ private:
         QString wavPath;      // the WAV file the batch wrote for the row, empty when none
         std::shared_ptr<EncodeJob> job;
         QString endState;     // empty until the row has ended
+        QString reason;       // the reason the row keeps beside its end state
     };
 
     void nextStep();

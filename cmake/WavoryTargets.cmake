@@ -1,12 +1,24 @@
 # One helper per target kind. Every target of the project is made through one of these.
 
-# wavory_add_library(name [SHARED|STATIC] SOURCES ... [PUBLIC_DEPS ...] [PRIVATE_DEPS ...])
+# wavory_install_private_library(target)
+# Installs a shared library into the project's private library folder (WAVORY_INSTALL_LIBDIR),
+# where it finds its siblings beside itself.
+function(wavory_install_private_library target)
+    set_target_properties(${target} PROPERTIES INSTALL_RPATH "\$ORIGIN")
+    install(TARGETS ${target} LIBRARY DESTINATION ${WAVORY_INSTALL_LIBDIR})
+endfunction()
+
+# wavory_add_library(name [SHARED|STATIC] [TEST_ONLY] SOURCES ... [PUBLIC_DEPS ...] [PRIVATE_DEPS ...])
 # A library of the project. Include paths are relative to the source root ("platform/com/guid.h").
+# A shared one is installed unless TEST_ONLY.
 function(wavory_add_library name)
-    cmake_parse_arguments(ARG "SHARED;STATIC" "" "SOURCES;PUBLIC_DEPS;PRIVATE_DEPS" ${ARGN})
+    cmake_parse_arguments(ARG "SHARED;STATIC;TEST_ONLY" "" "SOURCES;PUBLIC_DEPS;PRIVATE_DEPS" ${ARGN})
     if(ARG_SHARED)
         add_library(${name} SHARED ${ARG_SOURCES})
         target_link_options(${name} PRIVATE -Wl,-z,defs)
+        if(NOT ARG_TEST_ONLY)
+            wavory_install_private_library(${name})
+        endif()
     else()
         add_library(${name} STATIC ${ARG_SOURCES})
     endif()
@@ -17,7 +29,8 @@ endfunction()
 # wavory_add_component_library(name SOURCES ... [DEPS ...] [TEST_ONLY])
 # An in-process component server: a shared library loaded only through CoCreateInstance.
 # It exports nothing but the four Dll* entry points. TEST_ONLY keeps it out of components.txt,
-# so scripts/register.sh never enters a test fixture into a user's registry.
+# so scripts/register.sh never enters a test fixture into a user's registry, and out of the
+# installation; every other one is installed and registered in the machine's registry.
 function(wavory_add_component_library name)
     cmake_parse_arguments(ARG "TEST_ONLY" "" "SOURCES;DEPS" ${ARGN})
     add_library(${name} SHARED ${ARG_SOURCES})
@@ -32,6 +45,7 @@ function(wavory_add_component_library name)
     set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/cmake/component.version)
     if(NOT ARG_TEST_ONLY)
         set_property(GLOBAL APPEND PROPERTY WAVORY_COMPONENT_LIBRARIES ${name})
+        wavory_install_private_library(${name})
     endif()
 endfunction()
 

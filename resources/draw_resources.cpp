@@ -217,7 +217,9 @@ int main(int argc, char** argv)
         return 1;
     bool ok = toolbarStrip().save(out.filePath(QStringLiteral("toolbar.png")));
     ok = applicationIcon(256).save(out.filePath(QStringLiteral("wavory.png"))) && ok;
-    ok = applicationIcon(48).save(out.filePath(QStringLiteral("wavory-48.png"))) && ok;
+    // The icon theme's sizes; wavory-48.png is also the window icon.
+    for (int size : {16, 22, 24, 32, 48, 64, 128})
+        ok = applicationIcon(size).save(out.filePath(QStringLiteral("wavory-%1.png").arg(size))) && ok;
     if (!ok) {
         std::fprintf(stderr, "%s: cannot write the pictures into %s\n", argv[0], argv[1]);
         return 1;

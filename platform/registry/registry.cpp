@@ -1,6 +1,7 @@
 #include "platform/registry/registry.h"
 
 #include "platform/registry/handles.h"
+#include "platform/registry/machine_hive.h"
 #include "platform/registry/names.h"
 #include "platform/registry/registry_file.h"
 
@@ -59,10 +60,11 @@ const Key* resolve(const Key& root, const OpenKey& open, LSTATUS& status)
     return nullptr;
 }
 
-// Key to change for a handle: predefined keys are created on demand.
+// Key to change for a handle: predefined keys, and keys only the machine has, are created in the
+// user's content on demand.
 Key* resolveForChange(Key& root, const OpenKey& open, LSTATUS& status, bool& changed)
 {
-    if (open.predefined) {
+    if (open.predefined || (!findKey(root, open.path) && findKey(*machineHive(), open.path))) {
         bool created = false;
         Key& key = createKey(root, open.path, &created);
         changed = changed || created;

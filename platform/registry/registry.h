@@ -2,6 +2,8 @@
 // The registry: two hives kept in one text file in the registry editor's export format.
 // $WAVORY_REGISTRY names the file when set, else ${XDG_CONFIG_HOME:-$HOME/.config}/wavory/registry.reg.
 // HKEY_CLASSES_ROOT is the user's classes, kept under HKEY_CURRENT_USER\Software\Classes.
+// Beneath the user's file lies the machine's, read-only (machine_hive.h): reads see both, the
+// user's value winning; changes go to the user's file only.
 //
 // Every call sees the file as it is at that moment; every change locks the file, re-reads it,
 // applies itself, writes a temporary file, fsyncs and renames it into place. Key and value names

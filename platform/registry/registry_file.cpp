@@ -1,5 +1,6 @@
 #include "platform/registry/registry_file.h"
 
+#include "platform/registry/machine_hive.h"
 #include "platform/registry/text_format.h"
 
 #include <cerrno>
@@ -350,7 +351,7 @@ LSTATUS readRegistry(std::shared_ptr<const Key>& root)
                 loaded = again;
         }
     }
-    root = loaded.root;
+    root = withMachineBeneath(loaded.root);
     return ERROR_SUCCESS;
 }
 

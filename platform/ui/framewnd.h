@@ -10,6 +10,7 @@
 #include "platform/ui/resources.h"
 #include "platform/ui/wnd.h"
 
+#include <QMetaObject>
 #include <QString>
 
 #include <map>
@@ -76,4 +77,6 @@ private:
 
     std::map<UINT, QAction*> m_actions;
     UINT m_resourceId = 0;
+    // The idle hook; cut when the frame object goes, as its window may outlive it for a while.
+    QMetaObject::Connection m_idleHook;
 };

@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+
 namespace {
 
 using clitest::lines;
@@ -45,6 +48,7 @@ void addStaleEntry()
 class ListEncodersTest : public ::testing::Test {
 protected:
     void SetUp() override { testenv::useFreshRegistry(); }
+    void TearDown() override { testenv::hideMachineRegistry(); }
 };
 
 TEST_F(ListEncodersTest, NoPluginsRegisteredListsNothing)
@@ -104,6 +108,36 @@ TEST_F(ListEncodersTest, AStaleEntryFirstHidesEverything)
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(result.out, "");
     EXPECT_NE(result.err.find("encoder entry 1 of 2"), std::string::npos) << result.err;
+}
+
+TEST_F(ListEncodersTest, ThePluginsOfTheMachineFileAreListedBeneathTheUsersOwn)
+{
+    // As the package does: the libraries register into the machine file, the user has nothing.
+    const auto machine = testenv::makeTempDir("machine") / "machine.reg";
+    setenv("WAVORY_REGISTRY", machine.c_str(), 1);
+    registerLibrary("tallyset");
+    registerLibrary(kSecond.library);
+    registerLibrary(kFirst.library);
+    const auto user = testenv::useFreshRegistry();
+    setenv("WAVORY_MACHINE_REGISTRY", machine.c_str(), 1);
+
+    auto result = runCli({"--list-encoders"});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(lines(result.out), (std::vector<std::string>{kSecond.displayName, kFirst.displayName}));
+    EXPECT_EQ(result.err, "");
+    EXPECT_FALSE(std::filesystem::exists(user)) << "listing wrote into the user's registry";
+
+    // The user's own registration of a plug-in stands first and is not listed twice.
+    registerLibrary(kFirst.library);
+    result = runCli({"--list-encoders"});
+    EXPECT_EQ(lines(result.out), (std::vector<std::string>{kFirst.displayName, kSecond.displayName}));
+
+    // Without the machine file only what the user registered remains, and it still works.
+    setenv("WAVORY_MACHINE_REGISTRY", (machine.parent_path() / "gone.reg").c_str(), 1);
+    result = runCli({"--list-encoders"});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.out, "");
+    EXPECT_NE(result.err.find("REGDB_E_CLASSNOTREG"), std::string::npos) << "the enumerator was the machine's";
 }
 
 TEST_F(ListEncodersTest, HelpVersionAndUsageErrors)

@@ -68,6 +68,11 @@ std::filesystem::path useFreshRegistry()
     return file;
 }
 
+void hideMachineRegistry()
+{
+    setenv("WAVORY_MACHINE_REGISTRY", (makeTempDir("machine") / "none.reg").c_str(), 1);
+}
+
 int regsvr(const std::filesystem::path& lib, bool unregister)
 {
     std::string cmd = shellQuote((buildDir() / "bin" / "regsvr").string());

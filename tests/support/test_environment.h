@@ -12,6 +12,9 @@ std::filesystem::path buildDir();
 std::filesystem::path makeTempDir(const std::string& tag);
 // Points WAVORY_REGISTRY at a new empty file in a temporary folder and gives its path.
 std::filesystem::path useFreshRegistry();
+// Points WAVORY_MACHINE_REGISTRY at a file that does not exist, so an installed package's
+// machine registrations never show in a test; each test main calls it first.
+void hideMachineRegistry();
 // Runs regsvr [-u] on a library of the build (bin/regsvr); gives its exit status.
 int regsvr(const std::filesystem::path& library, bool unregister = false);
 // Path of lib<name>.so in the build's lib folder.
