@@ -308,3 +308,35 @@ TEST_F(InterruptTest, DuringAnEncodeWithDeleteWavNothingOfTheRowRemains)
 }
 
 } // namespace
+
+namespace {
+
+// All five plug-ins are offered, and each new one converts by its display name.
+TEST_F(ConvertTest, EveryPluginIsListedAndConvertsByName)
+{
+    const auto listed = runCli({"--list-encoders"});
+    EXPECT_EQ(listed.exitCode, 0) << listed.err;
+    EXPECT_EQ(lines(listed.out), (std::vector<std::string>{"Lame Encoder", "APE Encoder", "FLAC Encoder",
+                                                           "Opus Encoder", "Vorbis Encoder"}));
+
+    clitest::makeFlac(m_music / "song.flac");
+    struct Case {
+        const char* encoder;
+        const char* extension;
+        const char* codec;
+    };
+    for (const Case& c : {Case{"FLAC Encoder", ".flac", "flac"}, Case{"Opus Encoder", ".opus", "opus"},
+                          Case{"Vorbis Encoder", ".ogg", "vorbis"}}) {
+        SCOPED_TRACE(c.encoder);
+        const auto result = runCli({"--encoder", c.encoder, "--output-folder", path(m_out), "--delete-wav",
+                                    path(m_music / "song.flac")});
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        const fs::path out = m_out / (std::string("song") + c.extension);
+        EXPECT_EQ(lines(result.out),
+                  std::vector<std::string>{tabbed({"done!", path(m_music / "song.flac"), path(out)})});
+        EXPECT_EQ(clitest::audioCodecOf(out), c.codec);
+        EXPECT_FALSE(fs::exists(m_out / "song.wav"));
+    }
+}
+
+} // namespace
