@@ -156,6 +156,7 @@ void ConversionSession::stateWritten(int row, const QString& state)
     // The driver's own join of the row's texts ("Folder" ends with its separator).
     track.source = list.GetItemText(row, ColumnFolder) + list.GetItemText(row, ColumnFilename);
     track.endState = state;
+    track.reason = m_frame->RowReason(row);
     flushEndedRows(false);
 }
 
@@ -186,7 +187,7 @@ void ConversionSession::flushEndedRows(bool final)
         // A row whose worker still runs (stopped while encoding) waits for its output to settle.
         if (!final && track.job && !track.job->reported.load())
             return;
-        m_reporter.rowEnded(track.endState, track.source, filesOf(track));
+        m_reporter.rowEnded(track.endState, track.source, filesOf(track), track.reason);
         ++m_nextRowToReport;
     }
 }

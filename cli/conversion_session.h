@@ -61,6 +61,7 @@ private:
         FileId outputId;      // the encoded file as its worker reported it
         std::shared_ptr<EncodeJob> job;
         QString endState;     // empty until the row has ended
+        QString reason;       // the reason the row keeps beside its end state
     };
 
     void nextStep();

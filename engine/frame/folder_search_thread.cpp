@@ -77,6 +77,11 @@ void CConvertFrame::folderSearchEnded()
 
 LRESULT CConvertFrame::OnClose(WPARAM wParam, LPARAM lParam)
 {
+    if (isWorkRunning() && !m_closeConfirmed) {
+        if (!ConfirmStopForClose())
+            return 0;
+        m_closeConfirmed = true;
+    }
     // The batch's part: the end of a running encode worker posts WM_CLOSE again.
     const bool batchEnded = StopBatchForClose();
     if (m_searchThread.load()) {

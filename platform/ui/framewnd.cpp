@@ -38,7 +38,10 @@ private:
 } // namespace
 
 CFrameWnd::CFrameWnd() = default;
-CFrameWnd::~CFrameWnd() = default;
+CFrameWnd::~CFrameWnd()
+{
+    QObject::disconnect(m_idleHook);
+}
 
 const ui::MessageMap& CFrameWnd::messageMap()
 {
@@ -110,7 +113,7 @@ LRESULT CFrameWnd::OnCreate(WPARAM, LPARAM)
     }
     // Idle: whenever the GUI thread's loop is about to wait for events.
     if (auto* dispatcher = QAbstractEventDispatcher::instance(window->thread())) {
-        QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, m_receiver.get(), [this] {
+        m_idleHook = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, m_receiver.get(), [this] {
             if (GetSafeHwnd())
                 OnIdleUpdateCmdUI();
         });

@@ -10,6 +10,7 @@
 #include "platform/ui/resources.h"
 #include "platform/ui/wnd.h"
 
+#include <QMetaObject>
 #include <QString>
 
 #include <QObject>
@@ -82,4 +83,6 @@ private:
     // frame, so a signal sent after PostNcDestroy (the window outlives it) reaches nothing.
     std::unique_ptr<QObject> m_receiver = std::make_unique<QObject>();
     UINT m_resourceId = 0;
+    // The idle hook; cut when the frame object goes, as its window may outlive it for a while.
+    QMetaObject::Connection m_idleHook;
 };

@@ -137,6 +137,10 @@ TEST(ReportFormatTest, RowLinesKeepOneFieldPerPath)
               QStringLiteral("failed\t/m/x.txt\n"));
     EXPECT_EQ(RowEndLine(QStringLiteral("done!"), QStringLiteral("/m/tab\there\\new\nline\r.ogg"), {}),
               QStringLiteral("done!\t/m/tab\\there\\\\new\\nline\\r.ogg\n"));
+    // A reason is the last field, escaped like the others, after the files.
+    EXPECT_EQ(RowEndLine(QStringLiteral("failed"), QStringLiteral("/m/a.mp3"), {QStringLiteral("/m/a.wav")},
+                         QStringLiteral("only 9.5 of 10.0 s could be decoded;\tkept")),
+              QStringLiteral("failed\t/m/a.mp3\t/m/a.wav\treason: only 9.5 of 10.0 s could be decoded;\\tkept\n"));
 }
 
 TEST(ReportFormatTest, LiveLineFitsTheTerminal)
