@@ -92,19 +92,31 @@ EncodeOutcome RunEncode(EncodeJob& job)
     if (!encoder)
         return EncodeOutcome::OutputNotCreated;
     const QString wavPath = job.wavPath;
-    const QString wanted = ReplaceExtension(wavPath, extensionOf(*encoder.get()));
+    const QString wanted =
+        ReplaceExtension(job.outputBase.isEmpty() ? wavPath : job.outputBase, extensionOf(*encoder.get()));
 
     QFile wav(wavPath);
-    if (!wav.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+    if (!wav.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        job.failureReason = QStringLiteral("cannot open %1: %2").arg(wavPath, wav.errorString());
         return EncodeOutcome::WavNotOpened;
+    }
     const WavLayout layout = ReadWavLayout(wav);
-    if (!layout.isIntegerPcm())
+    if (!layout.isIntegerPcm()) {
+        job.failureReason = QStringLiteral("%1 is not a WAV file of integer PCM samples").arg(wavPath);
         return EncodeOutcome::WavUnreadable;
+    }
+    if (layout.dataSize == 0) {
+        job.failureReason = QStringLiteral("%1 holds no audio").arg(wavPath);
+        return EncodeOutcome::NoSamples;
+    }
 
     // Never over an existing file, the row's own source included.
-    const QString output = ReserveFreeName(wanted);
-    if (output.isEmpty())
+    QString whyNot;
+    const QString output = ReserveFreeName(wanted, &whyNot);
+    if (output.isEmpty()) {
+        job.failureReason = QStringLiteral("cannot write to %1: %2").arg(wanted, whyNot);
         return EncodeOutcome::OutputNotCreated;
+    }
     job.outputPath = output;
 
     encoder->Init(static_cast<long>(layout.samplesPerSecond), layout.bitsPerSample, layout.channels);
@@ -141,10 +153,25 @@ EncodeOutcome RunEncode(EncodeJob& job)
         outcome = EncodeOutcome::WavUnreadable;
     encoder->Close();
     encoder.reset();
-    wav.close();
 
     if (outcome == EncodeOutcome::Encoded && FileSizeOf(output) <= 0)
         outcome = EncodeOutcome::OutputEmpty;
+    switch (outcome) {
+    case EncodeOutcome::Stopped:
+        job.failureReason = QStringLiteral("stopped before the end of the file");
+        break;
+    case EncodeOutcome::OutOfMemory:
+        job.failureReason = QStringLiteral("out of memory");
+        break;
+    case EncodeOutcome::WavUnreadable:
+        job.failureReason = QStringLiteral("cannot read %1: %2").arg(wavPath, wav.errorString());
+        break;
+    case EncodeOutcome::OutputEmpty:
+        job.failureReason = QStringLiteral("the encoder wrote nothing");
+        break;
+    default:
+        break;
+    }
     if (outcome != EncodeOutcome::Encoded) {
         // Only the file this encode created: a partial or empty output is of no use to anyone.
         QFile::remove(output);
@@ -169,6 +196,7 @@ void EncodeWorker(std::shared_ptr<EncodeJob> job)
     } catch (...) {
         // Nothing may leave a thread procedure; the end is reported all the same.
         job->encoder.reset();
+        job->failureReason = QStringLiteral("out of memory");
     }
     job->reported = true;
     if (job->reportEnd)

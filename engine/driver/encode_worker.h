@@ -29,17 +29,26 @@ enum class EncodeOutcome : std::uintptr_t {
     OutputNotCreated = 4, // no output file could be created beside the WAV file
     OutputEmpty = 5,      // the encoder left its output empty (it cannot encode this, or failed)
     OutOfMemory = 6,      // a block could not be handed over
-    WavTagged = 7,        // no encoder: the tag step ran on the WAV file, which is the row's output
+    NoSamples = 7,        // the WAV file holds no samples: nothing to encode, nothing written
+    WavTagged = 8,        // no encoder: the tag step ran on the WAV file, which is the row's output
 };
 
 struct EncodeJob {
     // The WAV file to read (the frame's m_wavPath when the worker starts).
     QString wavPath;
+    // Whether the batch wrote wavPath (only then may the row's delete rule remove it).
+    bool wavIsOurs = false;
+    // The path the output is named from, its extension replaced with the encoder's ("/out/song.flac"
+    // gives "/out/song.mp3" even when the WAV had to be "song (2).wav"); empty: wavPath itself.
+    QString outputBase;
+    // Set beside the source's decode when it gave less than the source states ("only 9.5 of 10.0 s
+    // could be decoded"): the row then fails whatever the encode's outcome, keeping its files.
+    QString shortReason;
     // The encoder; its one reference passes to the worker, which releases it on its own thread.
     com::ComPtr<IAudioEncoder> encoder;
-    // The row whose state shows the progress; -1 once the batch has ended, so no row changes.
+    // The row encoded, whose state shows the progress; -1 once the frame has gone, so no row changes.
     std::atomic<int> row{-1};
-    // Set to end the encode at the next block (the window is closing).
+    // Set to end the encode at the next block (the window is closing, an interrupt).
     std::atomic<bool> stopRequested{false};
     // [worker thread] Writes a state text into a row (a message sent to the list).
     std::function<void(int row, const QString& text)> writeState;
@@ -52,6 +61,10 @@ struct EncodeJob {
     // Set by the worker: the output file it created ("song.mp3", or "song (2).mp3" when the name
     // was taken), empty until then and when it removed its file again.
     QString outputPath;
+    // Set by the worker for every outcome but Encoded and WavTagged: one line saying why ("the
+    // encoder wrote nothing", "cannot write to /out/song.mp3: Permission denied"). Read once it has
+    // reported.
+    QString failureReason;
 
     // The row's source, whose tags and cover art go into the output once it is complete; empty:
     // no tag step.
@@ -59,7 +72,8 @@ struct EncodeJob {
     // No encoder: the worker only copies tagSource's tags into wavPath (a WAV file the batch wrote).
     bool tagWavOnly = false;
     // Set by the worker before it reports: what the tag step could not carry over (one line), empty
-    // when everything was copied or there was nothing to copy. Never a reason to fail the row.
+    // when everything was copied or there was nothing to copy. Never a reason to fail the row: it
+    // is the note kept beside the row's "done!".
     QString tagNotice;
 };
 
@@ -68,7 +82,8 @@ inline constexpr int kEncodeBlockSize = 2048;
 
 // [any thread] The encode itself, start to end, on the calling thread: GetExtName, the output name,
 // the WAV's layout, Init, SetOutputFileName, Open, WriteStream per block, Close. The encoder is
-// released before it returns. Used by EncodeWorker; tests call it directly.
+// released before it returns; on any outcome but Encoded job.failureReason says why and no output
+// is left behind. Used by EncodeWorker; tests call it directly.
 EncodeOutcome RunEncode(EncodeJob& job);
 
 // [any thread] The tag step alone on job.wavPath (job.tagWavOnly): WavTagged, whatever the step

@@ -42,6 +42,8 @@ TEST(CommandLineTest, UsageErrorsSayWhatIsWrong)
         {{"--no-tags", "a", "--tags"}, "--tags and --no-tags contradict each other"},
         {{"--list-encoders", "a.mp3"}, "--list-encoders takes no PATH"},
         {{"--unknown", "--help"}, "unknown option --unknown"},
+        {{""}, "an empty PATH names no file or folder"},
+        {{"a.mp3", "--", ""}, "an empty PATH names no file or folder"},
     };
     for (const ErrorCase& c : cases) {
         const ParsedCommandLine parsed = ParseCommandLine(args(c.arguments));
@@ -160,6 +162,10 @@ TEST(ReportFormatTest, RowLinesKeepOneFieldPerPath)
               QStringLiteral("failed\t/m/x.txt\n"));
     EXPECT_EQ(RowEndLine(QStringLiteral("done!"), QStringLiteral("/m/tab\there\\new\nline\r.ogg"), {}),
               QStringLiteral("done!\t/m/tab\\there\\\\new\\nline\\r.ogg\n"));
+    // A reason is the last field, escaped like the others, after the files.
+    EXPECT_EQ(RowEndLine(QStringLiteral("failed"), QStringLiteral("/m/a.mp3"), {QStringLiteral("/m/a.wav")},
+                         QStringLiteral("only 9.5 of 10.0 s could be decoded;\tkept")),
+              QStringLiteral("failed\t/m/a.mp3\t/m/a.wav\treason: only 9.5 of 10.0 s could be decoded;\\tkept\n"));
 }
 
 TEST(ReportFormatTest, LiveLineFitsTheTerminal)

@@ -1,40 +1,16 @@
 // Tags and cover art through whole batches: into MP3, APE and the WAV file itself, switched off by
-// the setting, and an output whose tags cannot be written still ends "done!".
+// the setting, and an output whose tags cannot be written still ends "done!", the reason beside it.
 
 #include "e2e/batch_harness.h"
 #include "tags/tag_fixtures.h"
 
 #include <QFile>
-#include <QLoggingCategory>
-
-#include <mutex>
 
 using namespace e2e;
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// Warnings of the tag step's logging category, wherever they were written from.
-struct TagLog {
-    static std::mutex& lock()
-    {
-        static std::mutex m;
-        return m;
-    }
-    static QStringList& lines()
-    {
-        static QStringList l;
-        return l;
-    }
-    static void handler(QtMsgType, const QMessageLogContext& context, const QString& text)
-    {
-        if (context.category && QByteArray(context.category) == "wavory.tags") {
-            std::lock_guard guard(lock());
-            lines().push_back(text);
-        }
-    }
-};
 
 class TagsBatchTest : public BatchTest {
 protected:
@@ -45,13 +21,6 @@ protected:
         const fs::path tone = tagtest::makeTone(dir);
         m_pictures = tagtest::makePictures(dir);
         m_tagged = QString::fromStdString(tagtest::makeTaggedSource(dir, "flac", tone, m_pictures).string());
-        m_previousHandler = qInstallMessageHandler(&TagLog::handler);
-        TagLog::lines().clear();
-    }
-    void TearDown() override
-    {
-        qInstallMessageHandler(m_previousHandler);
-        BatchTest::TearDown();
     }
 
     // Converts a copy of the tagged source named name; gives the row.
@@ -66,7 +35,6 @@ protected:
 
     QString m_tagged;
     tagtest::Pictures m_pictures;
-    QtMessageHandler m_previousHandler = nullptr;
 };
 
 } // namespace
@@ -86,6 +54,7 @@ TEST_F(TagsBatchTest, TagsAndCoverGoIntoEachOutputUnlessSwitchedOff)
             useSettings({.encoder = c.encoder, .deleteWav = 1, .copyTags = copyTags});
             const int row = convert(base + ".flac");
             EXPECT_EQ(state(row), "done!");
+            EXPECT_TRUE(frame->RowReason(row).isEmpty()) << frame->RowReason(row).toStdString();
             const fs::path output = path(base + "." + c.output).toStdString();
             ASSERT_TRUE(fs::exists(output));
             // The WAV file is the output when nothing encodes it: DeleteWAV never takes it.
@@ -104,8 +73,6 @@ TEST_F(TagsBatchTest, TagsAndCoverGoIntoEachOutputUnlessSwitchedOff)
             EXPECT_TRUE(pictures.front().bytes == front || pictures.back().bytes == front);
         }
     }
-    std::lock_guard guard(TagLog::lock());
-    EXPECT_TRUE(TagLog::lines().isEmpty()) << TagLog::lines().join('\n').toStdString();
 }
 
 TEST_F(TagsBatchTest, AnOutputWhoseTagsCannotBeWrittenIsStillDone)
@@ -113,8 +80,7 @@ TEST_F(TagsBatchTest, AnOutputWhoseTagsCannotBeWrittenIsStillDone)
     // The alpha test plug-in's output is a format no tag library knows.
     useSettings({.encoder = kAlpha});
     const int row = convert(QStringLiteral("song.flac"));
+    // The output is complete: the row is done, and keeps what the tag step could not do as its note.
     EXPECT_EQ(state(row), "done!");
-    std::lock_guard guard(TagLog::lock());
-    ASSERT_EQ(TagLog::lines().size(), 1);
-    EXPECT_TRUE(TagLog::lines().front().contains("tags could not be written")) << TagLog::lines().front().toStdString();
+    EXPECT_TRUE(frame->RowReason(row).startsWith("tags could not be written")) << frame->RowReason(row).toStdString();
 }

@@ -40,6 +40,7 @@ protected:
         m_job = std::make_unique<EncodeJob>();
         m_job->wavPath = wavPath;
         m_job->tagSource = tagSource;
+        m_job->outputBase = m_outputBase;
         m_job->encoder = CRecordingEncoder::make(m_log, std::move(behaviour));
         m_job->row = 7;
         m_job->writeState = [this](int row, const QString& text) {
@@ -49,6 +50,7 @@ protected:
     }
 
     QString m_dir;
+    QString m_outputBase;
     std::shared_ptr<EncoderLog> m_log;
     std::unique_ptr<EncodeJob> m_job;
     std::vector<ShownState> m_shown;
@@ -66,7 +68,6 @@ struct ProgressCase {
 TEST_F(EncodeWorkerTest, BlocksAndProgressFigures)
 {
     const std::vector<ProgressCase> cases = {
-        {0, {}, {}},
         {1000, {1000}, {{"encoding 95%", 1}}},
         {5000, {2048, 2048, 904}, {{"encoding 99%", 2}, {"encoding 99%", 3}}},
         {256000, std::vector<long>(125, 2048), {{"encoding 99%", 124}, {"encoding 99%", 125}}},
@@ -166,7 +167,20 @@ TEST_F(EncodeWorkerTest, NeverWritesOverAnExistingFile)
     EXPECT_EQ(readFile(path("song (2).rec")), "another of the user's");
 }
 
-// Every way the stage can fail is reported with its own outcome, and leaves no output behind.
+// The output is named from the row's un-numbered name when it has one ("song (2).wav" of song.flac
+// gives song.rec), and still never over an existing file.
+TEST_F(EncodeWorkerTest, TheOutputIsNamedFromTheOutputBase)
+{
+    writeFile(path("song (2).wav"), wavBytes(samplePattern(3000)));
+    m_outputBase = path("song.flac");
+    EXPECT_EQ(encode(path("song (2).wav")), EncodeOutcome::Encoded);
+    EXPECT_EQ(m_job->outputPath, path("song.rec"));
+    EXPECT_EQ(encode(path("song (2).wav")), EncodeOutcome::Encoded);
+    EXPECT_EQ(m_job->outputPath, path("song (2).rec"));
+}
+
+// Every way the stage can fail is reported with its own outcome and reason, and leaves no output
+// behind.
 TEST_F(EncodeWorkerTest, FailuresAreReportedAndLeaveNoOutput)
 {
     writeFile(path("short.wav"), QByteArray(40, 'x'));
@@ -175,10 +189,17 @@ TEST_F(EncodeWorkerTest, FailuresAreReportedAndLeaveNoOutput)
     floatSpec.bits = 32;
     writeFile(path("float.wav"), wavBytes(samplePattern(800), floatSpec));
     writeFile(path("good.wav"), wavBytes(samplePattern(3000)));
+    writeFile(path("empty.wav"), wavBytes({}));
 
     EXPECT_EQ(encode(path("missing.wav")), EncodeOutcome::WavNotOpened);
     EXPECT_EQ(m_log->callNames(), std::vector<std::string>{"GetExtName"});
     EXPECT_TRUE(m_log->released);
+    EXPECT_TRUE(m_job->failureReason.startsWith("cannot open " + path("missing.wav"))) << m_job->failureReason.toStdString();
+
+    // No samples: nothing to encode, and no output of nothing called a result.
+    EXPECT_EQ(encode(path("empty.wav")), EncodeOutcome::NoSamples);
+    EXPECT_EQ(m_job->failureReason, path("empty.wav") + " holds no audio");
+    EXPECT_FALSE(QFile::exists(path("empty.rec")));
 
     EXPECT_EQ(encode(path("short.wav")), EncodeOutcome::WavUnreadable);
     EXPECT_EQ(m_log->callNames(), std::vector<std::string>{"GetExtName"});
@@ -190,6 +211,7 @@ TEST_F(EncodeWorkerTest, FailuresAreReportedAndLeaveNoOutput)
     EncoderBehaviour silent;
     silent.writesOutput = false;
     EXPECT_EQ(encode(path("good.wav"), silent), EncodeOutcome::OutputEmpty);
+    EXPECT_EQ(m_job->failureReason, "the encoder wrote nothing");
     EXPECT_FALSE(QFile::exists(path("good.rec")));
     EXPECT_TRUE(m_job->outputPath.isEmpty());
     EXPECT_TRUE(QFile::exists(path("good.wav")));
@@ -205,6 +227,7 @@ TEST_F(EncodeWorkerTest, AnOutputThatCannotBeCreatedIsReported)
     longExtension.extension = QStringLiteral(".recording");
 
     EXPECT_EQ(encode(wav, longExtension), EncodeOutcome::OutputNotCreated);
+    EXPECT_TRUE(m_job->failureReason.startsWith("cannot write to ")) << m_job->failureReason.toStdString();
     EXPECT_EQ(m_log->callNames(), std::vector<std::string>{"GetExtName"});
     EXPECT_TRUE(m_log->released);
 }

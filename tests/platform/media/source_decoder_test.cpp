@@ -101,7 +101,9 @@ TEST_F(SourceDecoderTest, HandsOnTheDecodedPcmAsFfmpegDecodesIt)
             }));
             h.stop();
             EXPECT_EQ(catcher->image, fixtures::ffmpegPcm(g_dir / c.file, c.ffmpegFormat));
-            EXPECT_TRUE(h.graph()->events().empty());
+            // Nothing but the stated length of the stream: no error, no abort.
+            for (const auto& e : h.graph()->events())
+                EXPECT_EQ(e.code, EC_STATED_LENGTH) << std::hex << e.code;
         }
         EXPECT_EQ(refs(chain.source.get()), sourceRefs);
         EXPECT_EQ(refs(chain.decoder.get()), decoderRefs);
