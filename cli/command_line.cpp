@@ -59,6 +59,9 @@ ParsedCommandLine ParseCommandLine(const QStringList& arguments)
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString& argument = arguments[i];
         if (optionsEnded || !argument.startsWith(u'-') || argument == QLatin1String("-")) {
+            // An empty PATH would be taken for the current folder.
+            if (argument.isEmpty())
+                return failure(QStringLiteral("an empty PATH names no file or folder"));
             line.paths.push_back(argument);
             continue;
         }
@@ -157,7 +160,8 @@ QString UsageText()
         "remains. A backslash, tab or line break in a path is written as \\\\, \\t or \\n.\n"
         "On a terminal a live line shows the file in progress and the batch's progress.\n"
         "\n"
-        "Exit status: 0 every file ended done! or skip; 1 a file failed or was left out;\n"
+        "Exit status: 0 every file ended done! or skip; 1 a file failed or was left out,\n"
+        "or the lines could not be written to standard output;\n"
         "2 usage error; 130 interrupted (Ctrl+C stops the batch: the file in progress and\n"
         "the files after it end cancel, and nothing half-written is left behind).\n");
 }

@@ -1,12 +1,18 @@
 #include "cli/console.h"
 
+#include <atomic>
 #include <cerrno>
+#include <cstring>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
 namespace {
 
-void writeAll(int fd, const QByteArray& bytes)
+// The errno of the first write to standard output that failed, 0 while none has.
+std::atomic<int> g_outputError{0};
+
+// The errno of a failed write, 0 when every byte went out.
+int writeAll(int fd, const QByteArray& bytes)
 {
     const char* data = bytes.constData();
     qsizetype left = bytes.size();
@@ -15,18 +21,28 @@ void writeAll(int fd, const QByteArray& bytes)
         if (written < 0) {
             if (errno == EINTR)
                 continue;
-            return; // a closed pipe: nothing more can be said there
+            return errno; // a closed pipe or a full device: nothing more can be said there
         }
         data += written;
         left -= written;
     }
+    return 0;
 }
 
 } // namespace
 
 void WriteOut(const QString& text)
 {
-    writeAll(STDOUT_FILENO, text.toUtf8());
+    if (const int error = writeAll(STDOUT_FILENO, text.toUtf8()); error != 0) {
+        int none = 0;
+        g_outputError.compare_exchange_strong(none, error);
+    }
+}
+
+QString OutputLostReason()
+{
+    const int error = g_outputError.load();
+    return error == 0 ? QString() : QString::fromLocal8Bit(std::strerror(error));
 }
 
 void WriteErr(const QString& text)

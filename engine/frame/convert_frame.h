@@ -45,6 +45,8 @@ public:
     std::atomic_bool m_stopSearch{false};
     // Files and folders the running search left out for their path length; written by the search.
     std::atomic_int m_searchPathsTooLong{0};
+    // Folders the running search could not read; written by the search.
+    std::atomic_int m_searchFoldersUnreadable{0};
 
     // Batch state (conversion driver). GUI thread only; the encode worker gets its own copy of what
     // it needs (EncodeJob) and never touches these.
@@ -156,7 +158,7 @@ protected:
     // paths left out for being too long.
     int addFileRows(const QStringList& paths);
     // [GUI thread] The status bar's message pane says how many paths were left out (if any).
-    void showPathsLeftOut(int count);
+    void showPathsLeftOut(int count, int unreadable = 0);
     // [GUI thread] Whether Add File(s) is enabled now, by its update handler.
     bool isAddingEnabled();
     // [GUI thread] Files and folders dropped onto the list; refused while adding is disabled.

@@ -39,6 +39,8 @@ TEST(CommandLineTest, UsageErrorsSayWhatIsWrong)
         {{"--delete-wav", "--keep-wav", "a"}, "--delete-wav and --keep-wav contradict each other"},
         {{"--list-encoders", "a.mp3"}, "--list-encoders takes no PATH"},
         {{"--unknown", "--help"}, "unknown option --unknown"},
+        {{""}, "an empty PATH names no file or folder"},
+        {{"a.mp3", "--", ""}, "an empty PATH names no file or folder"},
     };
     for (const ErrorCase& c : cases) {
         const ParsedCommandLine parsed = ParseCommandLine(args(c.arguments));

@@ -221,6 +221,46 @@ TEST_F(ConvertTest, AnEmptyFolderConvertsNothing)
     EXPECT_EQ(result.err, "wavory-convert: no files to convert\n");
 }
 
+// A folder that cannot be read is said as too-long paths are, given directly or met in a search.
+TEST_F(ConvertTest, AFolderThatCannotBeReadIsLeftOutAndSaid)
+{
+    fs::create_directories(m_music / "locked");
+    fs::create_directories(m_root / "tree" / "locked");
+    std::ofstream(m_music / "locked" / "a.mp3") << "x";
+    // The run may be another user's: everything but the locked folders is open to it.
+    for (const fs::path& open : {m_root, m_music, m_root / "tree"})
+        fs::permissions(open, fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+    for (const fs::path& locked : {m_music / "locked", m_root / "tree" / "locked"})
+        fs::permissions(locked, fs::perms::none);
+    setenv("WAVORY_REGISTRY", path(m_root / "no-registry.reg").c_str(), 1);
+
+    const auto result =
+        CliProcess({path(m_music / "locked"), path(m_root / "tree")}, CliProcess::Output::PipesUnprivileged).finish();
+
+    for (const fs::path& locked : {m_music / "locked", m_root / "tree" / "locked"})
+        fs::permissions(locked, fs::perms::owner_all);
+    EXPECT_EQ(result.exitCode, 1) << result.err;
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err,
+              "wavory-convert: left out: 2 folders that cannot be read\nwavory-convert: no files to convert\n");
+}
+
+// Lines that cannot be written are a failure of the run, said where it can still be said.
+TEST_F(ConvertTest, OutputThatCannotBeWrittenFailsTheRun)
+{
+    clitest::makeMp3(m_music / "a.mp3");
+    const auto result = CliProcess({path(m_music / "a.mp3")}, CliProcess::Output::FullDevice).finish();
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(result.err.find("wavory-convert: the output could not be written to standard output: No space left "
+                              "on device"),
+              std::string::npos)
+        << result.err;
+    EXPECT_TRUE(fs::exists(m_music / "a.wav")) << "the conversion itself went on";
+
+    const auto listing = CliProcess({"--version"}, CliProcess::Output::FullDevice).finish();
+    EXPECT_EQ(listing.exitCode, 1);
+}
+
 TEST_F(ConvertTest, LiveLineOnlyOnATerminal)
 {
     clitest::makeMp3(m_music / "a.mp3");
@@ -305,6 +345,38 @@ TEST_F(InterruptTest, DuringAnEncodeWithDeleteWavNothingOfTheRowRemains)
     EXPECT_FALSE(fs::exists(m_music / "long.wav"));
     EXPECT_FALSE(fs::exists(m_music / "long.mp3"));
     EXPECT_FALSE(fs::exists(m_music / "next.wav"));
+}
+
+} // namespace
+
+namespace {
+
+// All five plug-ins are offered, and each new one converts by its display name.
+TEST_F(ConvertTest, EveryPluginIsListedAndConvertsByName)
+{
+    const auto listed = runCli({"--list-encoders"});
+    EXPECT_EQ(listed.exitCode, 0) << listed.err;
+    EXPECT_EQ(lines(listed.out), (std::vector<std::string>{"Lame Encoder", "APE Encoder", "FLAC Encoder",
+                                                           "Opus Encoder", "Vorbis Encoder"}));
+
+    clitest::makeFlac(m_music / "song.flac");
+    struct Case {
+        const char* encoder;
+        const char* extension;
+        const char* codec;
+    };
+    for (const Case& c : {Case{"FLAC Encoder", ".flac", "flac"}, Case{"Opus Encoder", ".opus", "opus"},
+                          Case{"Vorbis Encoder", ".ogg", "vorbis"}}) {
+        SCOPED_TRACE(c.encoder);
+        const auto result = runCli({"--encoder", c.encoder, "--output-folder", path(m_out), "--delete-wav",
+                                    path(m_music / "song.flac")});
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        const fs::path out = m_out / (std::string("song") + c.extension);
+        EXPECT_EQ(lines(result.out),
+                  std::vector<std::string>{tabbed({"done!", path(m_music / "song.flac"), path(out)})});
+        EXPECT_EQ(clitest::audioCodecOf(out), c.codec);
+        EXPECT_FALSE(fs::exists(m_out / "song.wav"));
+    }
 }
 
 } // namespace

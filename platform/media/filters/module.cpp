@@ -2,6 +2,7 @@
 // RenderFile builds playback graphs from. Each class is created only from its registration.
 
 #include "platform/com/registrar.h"
+#include "platform/registry/registry.h"
 #include "platform/com/server.h"
 #include "platform/media/filters/audio_decoder.h"
 #include "platform/media/filters/file_writer.h"
@@ -70,21 +71,23 @@ COM_EXPORT HRESULT DllCanUnloadNow()
 COM_EXPORT HRESULT DllRegisterServer()
 {
     const std::u16string path = com::modulePathOf(reinterpret_cast<const void*>(&DllRegisterServer));
+    registry::ChangeBatch batch; // every class at once
     for (const ClassNames& names : kClassNames) {
         HRESULT hr = com::registerServer(registrationOf(names), path);
         if (FAILED(hr))
-            return hr;
+            return hr; // the batch ends unstored
     }
-    return S_OK;
+    return batch.end() == ERROR_SUCCESS ? S_OK : SELFREG_E_CLASS;
 }
 
 COM_EXPORT HRESULT DllUnregisterServer()
 {
     HRESULT result = S_OK;
+    registry::ChangeBatch batch;
     for (const ClassNames& names : kClassNames) {
         HRESULT hr = com::unregisterServer(registrationOf(names));
         if (FAILED(hr))
             result = hr;
     }
-    return result;
+    return batch.end() == ERROR_SUCCESS ? result : SELFREG_E_CLASS;
 }

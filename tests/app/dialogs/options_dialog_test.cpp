@@ -6,6 +6,7 @@
 #include "platform/com/activation.h"
 #include "platform/registry/registry.h"
 #include "platform/shell/file_dialogs.h"
+#include "platform/ui/dialog_controls.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/wnd.h"
 #include "resources/dialog_templates.h"
@@ -24,6 +25,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <vector>
 
 namespace fs = std::filesystem;
 using testenv::clickControl;
@@ -171,8 +173,8 @@ TEST_F(OptionsCommand, FirstUseProposesTheMusicFolderAndOkWritesAllFour)
         EXPECT_EQ(encoderList(d)->currentIndex(), -1);
         EXPECT_EQ(encoderList(d)->currentText(), "");
         EXPECT_FALSE(button(d, IDC_DELETE_WAV)->isChecked());
-        // The first tab stop that is enabled.
-        EXPECT_EQ(d->focusWidget(), dialogControl(d, IDOK));
+        // The first tab stop: the folder group, at its checked button.
+        EXPECT_EQ(d->focusWidget(), dialogControl(d, IDC_SAME_AS_SOURCE));
         clickControl(d, IDOK);
     });
     EXPECT_TRUE(QFileInfo(musicFolder).isDir()); // created when missing
@@ -264,6 +266,53 @@ TEST_F(OptionsCommand, RadioButtonsEnableTheFolderBoxAndKeepItsText)
     const Stored s = readSettings();
     EXPECT_EQ(s.folderOpt, 0u);
     EXPECT_EQ(s.folder, u"/data/typed");
+}
+
+TEST_F(OptionsCommand, EveryChoiceIsReachedFromTheKeyboard)
+{
+    registerBothPlugins();
+    runOptions([&](QDialog* d) {
+        // The user's keys go to the focused control.
+        auto press = [d](Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+            QTest::keyClick(d->focusWidget(), key, modifiers);
+        };
+        auto focused = [d] { return ui::dialogControlId(d->focusWidget()); };
+        // Tab goes round every enabled tab stop, the folder group included.
+        std::vector<int> visited;
+        for (int i = 0; i < 6; ++i) {
+            press(Qt::Key_Tab);
+            visited.push_back(focused());
+        }
+        EXPECT_EQ(visited, (std::vector<int>{IDOK, IDCANCEL, IDC_ENCODER, IDC_ENCODER_SETUP, IDC_DELETE_WAV,
+                                             IDC_SAME_AS_SOURCE}));
+        // An arrow key chooses the other folder, as a click does.
+        press(Qt::Key_Down);
+        EXPECT_EQ(focused(), IDC_SPECIAL_FOLDER);
+        EXPECT_TRUE(button(d, IDC_SPECIAL_FOLDER)->isChecked());
+        EXPECT_FALSE(button(d, IDC_SAME_AS_SOURCE)->isChecked());
+        EXPECT_TRUE(folderBox(d)->isEnabled());
+        press(Qt::Key_Tab);
+        EXPECT_EQ(focused(), IDC_FOLDER);
+        QTest::keyClicks(folderBox(d), "/data/keys"); // Tab selected the old text
+        press(Qt::Key_Tab);
+        EXPECT_EQ(focused(), IDC_BROWSE_FOLDER);
+        // Access keys: the check box, the encoder list by its label, both folder choices.
+        press(Qt::Key_D, Qt::AltModifier);
+        EXPECT_TRUE(button(d, IDC_DELETE_WAV)->isChecked());
+        press(Qt::Key_E, Qt::AltModifier);
+        EXPECT_EQ(focused(), IDC_ENCODER);
+        press(Qt::Key_Down); // the first entry
+        press(Qt::Key_A, Qt::AltModifier);
+        EXPECT_FALSE(folderBox(d)->isEnabled());
+        press(Qt::Key_P, Qt::AltModifier);
+        EXPECT_TRUE(folderBox(d)->isEnabled());
+        press(Qt::Key_Return);
+    });
+    const Stored s = readSettings();
+    EXPECT_EQ(s.folderOpt, 1u);
+    EXPECT_EQ(s.folder, u"/data/keys");
+    EXPECT_EQ(s.deleteWav, 1u);
+    EXPECT_EQ(s.encoder, QString(WAVORY_SECOND_NAME).toStdU16String());
 }
 
 TEST_F(OptionsCommand, CancelWritesNothing)

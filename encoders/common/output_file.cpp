@@ -1,11 +1,11 @@
-#include "encoders/mp3/output_file.h"
+#include "encoders/common/output_file.h"
 
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace brisklet {
+namespace encoders {
 
 OutputFile::~OutputFile()
 {
@@ -40,6 +40,22 @@ void OutputFile::write(const std::uint8_t* data, std::size_t size)
     }
 }
 
+bool OutputFile::seek(std::uint64_t offset)
+{
+    if (m_fd < 0 || m_failed)
+        return false;
+    if (::lseek(m_fd, static_cast<off_t>(offset), SEEK_SET) < 0) {
+        m_failed = true;
+        return false;
+    }
+    return true;
+}
+
+std::int64_t OutputFile::position() const
+{
+    return m_fd < 0 ? -1 : static_cast<std::int64_t>(::lseek(m_fd, 0, SEEK_CUR));
+}
+
 void OutputFile::close()
 {
     if (m_fd < 0)
@@ -56,4 +72,4 @@ void OutputFile::remove()
     m_regular = false;
 }
 
-} // namespace brisklet
+} // namespace encoders

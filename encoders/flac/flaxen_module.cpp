@@ -1,0 +1,36 @@
+#include "encoders/flac/flaxen_module.h"
+
+#include "encoders/contract/identifiers.h"
+#include "encoders/flac/flac_encoder.h"
+
+const com::ServerRegistration CFlaxenModule::server{
+    .appId = com::guidLiteral("BF887081-54F2-4EBF-BF27-A9D41CAAA7B0"),
+    .appName = u"Flaxen",
+    .moduleName = u"Flaxen.DLL",
+    .clsid = CLSID_FlacEncoder,
+    .classDescription = u"FlacEncoder Class",
+    .versionedProgId = u"Flaxen.FlacEncoder.1",
+    .progId = u"Flaxen.FlacEncoder",
+    .typeLibId = LIBID_FlaxenLib,
+    .typeLibName = u"Flaxen 1.0 Type Library",
+};
+
+const encoders::EncoderEntry CFlaxenModule::entry{u"FlacEnc", IID_IFlacEncoder, CLSID_FlacEncoder};
+
+const com::ClassEntry CFlaxenModule::classes[1] = {
+    {CLSID_FlacEncoder, com::classObjectOf<CFlacEncoder>},
+};
+
+COM_EXPORT HRESULT DllRegisterServer()
+{
+    return encoders::registerEncoderPlugin(CFlaxenModule::server, CFlaxenModule::entry);
+}
+COM_EXPORT HRESULT DllUnregisterServer()
+{
+    return encoders::unregisterEncoderPlugin(CFlaxenModule::server, CFlaxenModule::entry);
+}
+COM_EXPORT HRESULT DllGetClassObject(REFCLSID clsid, REFIID riid, void** ppv)
+{
+    return com::getClassObject(CFlaxenModule::classes, clsid, riid, ppv);
+}
+COM_EXPORT HRESULT DllCanUnloadNow() { return com::canUnloadNow(); }
