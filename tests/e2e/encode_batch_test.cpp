@@ -184,7 +184,7 @@ TEST_F(BatchTest, AWavSourceWithAnOutputFolderIsDecodedIntoIt)
 }
 
 // A WAV whose samples are no integer PCM goes through the decode stage: the result is a WAV of its
-// own next to it, and that is what is encoded.
+// own next to it, and that is what is encoded, into a file named after the source.
 TEST_F(BatchTest, AFloatWavIsDecodedLikeAnyOtherSource)
 {
     const QString source = copyOf("float.wav");
@@ -199,8 +199,8 @@ TEST_F(BatchTest, AFloatWavIsDecodedLikeAnyOtherSource)
     EXPECT_EQ(state(0), "done!");
     const QByteArray decoded = wavSamples(path("float (2).wav"));
     EXPECT_EQ(decoded, ffmpegSamples(source));
-    // Named from the source, not from the numbered WAV file.
     EXPECT_EQ(contents(path("float.alpha")), alphaOutput(decoded));
+    EXPECT_FALSE(QFile::exists(path("float (2).alpha")));
     EXPECT_EQ(contents(source), original);
 }
 
