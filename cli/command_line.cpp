@@ -4,7 +4,9 @@
 
 namespace {
 
-enum class Option { Encoder, NoEncoder, OutputFolder, BesideSource, DeleteWav, KeepWav, ListEncoders, Help, Version };
+enum class Option {
+    Encoder, NoEncoder, OutputFolder, BesideSource, DeleteWav, KeepWav, Tags, NoTags, ListEncoders, Help, Version
+};
 
 struct OptionSpec {
     const char* name;
@@ -12,13 +14,15 @@ struct OptionSpec {
     bool takesValue;
 };
 
-constexpr std::array<OptionSpec, 10> kOptions{{
+constexpr std::array<OptionSpec, 12> kOptions{{
     {"--encoder", Option::Encoder, true},
     {"--no-encoder", Option::NoEncoder, false},
     {"--output-folder", Option::OutputFolder, true},
     {"--beside-source", Option::BesideSource, false},
     {"--delete-wav", Option::DeleteWav, false},
     {"--keep-wav", Option::KeepWav, false},
+    {"--tags", Option::Tags, false},
+    {"--no-tags", Option::NoTags, false},
     {"--list-encoders", Option::ListEncoders, false},
     {"--help", Option::Help, false},
     {"-h", Option::Help, false},
@@ -59,6 +63,9 @@ ParsedCommandLine ParseCommandLine(const QStringList& arguments)
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString& argument = arguments[i];
         if (optionsEnded || !argument.startsWith(u'-') || argument == QLatin1String("-")) {
+            // An empty PATH would be taken for the current folder.
+            if (argument.isEmpty())
+                return failure(QStringLiteral("an empty PATH names no file or folder"));
             line.paths.push_back(argument);
             continue;
         }
@@ -106,6 +113,14 @@ ParsedCommandLine ParseCommandLine(const QStringList& arguments)
             line.deleteWav = remove;
             break;
         }
+        case Option::Tags:
+        case Option::NoTags: {
+            const bool copy = entry->option == Option::Tags;
+            if (line.copyTags && *line.copyTags != copy)
+                return failure(QStringLiteral("--tags and --no-tags contradict each other"));
+            line.copyTags = copy;
+            break;
+        }
         case Option::ListEncoders:
             listEncoders = true;
             break;
@@ -147,6 +162,8 @@ QString UsageText()
         "  --beside-source       write the output beside each source file\n"
         "  --delete-wav          delete each WAV file once it has been encoded\n"
         "  --keep-wav            keep each WAV file after encoding\n"
+        "  --tags                copy each source's tags and cover art into its output\n"
+        "  --no-tags             leave the output untagged\n"
         "\n"
         "  --list-encoders       print the display names of the installed encoders, one a line\n"
         "  -h, --help            print this help\n"
@@ -157,7 +174,8 @@ QString UsageText()
         "remains. A backslash, tab or line break in a path is written as \\\\, \\t or \\n.\n"
         "On a terminal a live line shows the file in progress and the batch's progress.\n"
         "\n"
-        "Exit status: 0 every file ended done! or skip; 1 a file failed or was left out;\n"
+        "Exit status: 0 every file ended done! or skip; 1 a file failed or was left out,\n"
+        "or the lines could not be written to standard output;\n"
         "2 usage error; 130 interrupted (Ctrl+C stops the batch: the file in progress and\n"
         "the files after it end cancel, and nothing half-written is left behind).\n");
 }

@@ -17,6 +17,7 @@ struct CommandLine {
     std::optional<QString> outputFolder; // --output-folder DIR, as given
     bool besideSource = false;           // --beside-source
     std::optional<bool> deleteWav;       // --delete-wav / --keep-wav
+    std::optional<bool> copyTags;        // --tags / --no-tags
 
     // Files and folders, in the order given.
     QStringList paths;

@@ -2,22 +2,35 @@
 
 #include "platform/base/full_io.h"
 
+#include <atomic>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
 namespace {
 
-void writeAll(int fd, const QByteArray& bytes)
+// The errno of the first write to standard output that failed, 0 while none has.
+std::atomic<int> g_outputError{0};
+
+// The errno of a failed write, 0 when every byte went out.
+int writeAll(int fd, const QByteArray& bytes)
 {
-    // A closed pipe: nothing more can be said there, so the outcome is not kept.
-    base::writeAll(fd, bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    return base::writeAll(fd, bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
 } // namespace
 
 void WriteOut(const QString& text)
 {
-    writeAll(STDOUT_FILENO, text.toUtf8());
+    if (const int error = writeAll(STDOUT_FILENO, text.toUtf8()); error != 0) {
+        int none = 0;
+        g_outputError.compare_exchange_strong(none, error);
+    }
+}
+
+QString OutputLostReason()
+{
+    const int error = g_outputError.load();
+    return error == 0 ? QString() : QString::fromLocal8Bit(std::strerror(error));
 }
 
 void WriteErr(const QString& text)

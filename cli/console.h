@@ -7,6 +7,9 @@
 void WriteOut(const QString& text);
 void WriteErr(const QString& text);
 
+// [any thread] Why a write to standard output failed (closed, full device), empty while none has.
+QString OutputLostReason();
+
 // [any thread] "wavory-convert: message" on standard error.
 void Complain(const QString& message);
 

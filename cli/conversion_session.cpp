@@ -7,12 +7,31 @@
 #include "resources/resource.h"
 
 #include <QAbstractItemView>
+#include <QFile>
 #include <QFileInfo>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace {
 
 // How often the session looks at what runs beside it: a folder search, the batch's end, a worker's end.
 constexpr int kTickMs = 50;
+
+// The file at path now; empty (zero) when there is none.
+ConversionSession::FileId fileIdOf(const QString& path)
+{
+    struct statx st {};
+    if (path.isEmpty()
+        || ::statx(AT_FDCWD, QFile::encodeName(path).constData(), 0, STATX_INO | STATX_BTIME, &st) != 0)
+        return {};
+    ConversionSession::FileId id{(quint64(st.stx_dev_major) << 32) | st.stx_dev_minor, st.stx_ino};
+    if (st.stx_mask & STATX_BTIME) {
+        id.bornSec = st.stx_btime.tv_sec;
+        id.bornNsec = st.stx_btime.tv_nsec;
+    }
+    return id;
+}
 
 bool isFinalState(const QString& state)
 {
@@ -90,6 +109,10 @@ void ConversionSession::afterSearch()
         m_pathsLeftOut += tooLong;
         m_reporter.complain(QStringLiteral("left out: %1 files or folders whose paths are too long").arg(tooLong));
     }
+    if (const int unreadable = m_frame->m_searchFoldersUnreadable.load(); unreadable > 0) {
+        m_pathsLeftOut += unreadable;
+        m_reporter.complain(QStringLiteral("left out: %1 folders that cannot be read").arg(unreadable));
+    }
     nextStep();
 }
 
@@ -114,6 +137,7 @@ void ConversionSession::stateWritten(int row, const QString& state)
         // The decode has started: m_wavPath is this row's, and the batch's own file unless the
         // source itself is the WAV.
         track.wavPath = m_frame->m_wavIsOurs ? m_frame->m_wavPath : QString();
+        track.wavId = fileIdOf(track.wavPath); // reserved (created empty) before the decode starts
     } else if (!track.job && state.startsWith(QLatin1String("encoding"))) {
         // The worker's job: set right after "encoding ..." is written, so look once that write's
         // handler has returned (the worker's end is posted later, so it cannot come first).
@@ -132,6 +156,7 @@ void ConversionSession::stateWritten(int row, const QString& state)
     // The driver's own join of the row's texts ("Folder" ends with its separator).
     track.source = list.GetItemText(row, ColumnFolder) + list.GetItemText(row, ColumnFilename);
     track.endState = state;
+    track.reason = m_frame->RowReason(row);
     flushEndedRows(false);
 }
 
@@ -158,24 +183,28 @@ void ConversionSession::flushEndedRows(bool final)
         const auto it = m_rows.find(m_nextRowToReport);
         if (it == m_rows.end() || it->second.endState.isEmpty())
             return;
-        const RowTrack& track = it->second;
+        RowTrack& track = it->second;
         // A row whose worker still runs (stopped while encoding) waits for its output to settle.
         if (!final && track.job && !track.job->reported.load())
             return;
-        m_reporter.rowEnded(track.endState, track.source, filesOf(track));
+        m_reporter.rowEnded(track.endState, track.source, filesOf(track), track.reason);
         ++m_nextRowToReport;
     }
 }
 
-QStringList ConversionSession::filesOf(const RowTrack& track) const
+QStringList ConversionSession::filesOf(RowTrack& track) const
 {
     QStringList files;
-    if (!track.wavPath.isEmpty() && QFileInfo::exists(track.wavPath))
+    // Only a file that is still the one the row created: a name taken over by another process is not.
+    if (!track.wavPath.isEmpty() && track.wavId != FileId{} && fileIdOf(track.wavPath) == track.wavId)
         files.push_back(track.wavPath);
     // The output's name is the worker's to read only once it has reported its end.
-    if (track.job && track.job->reported.load() && !track.job->outputPath.isEmpty()
-        && QFileInfo::exists(track.job->outputPath))
-        files.push_back(track.job->outputPath);
+    if (track.job && track.job->reported.load() && !track.job->outputPath.isEmpty()) {
+        if (track.outputId == FileId{})
+            track.outputId = fileIdOf(track.job->outputPath);
+        if (track.outputId != FileId{} && fileIdOf(track.job->outputPath) == track.outputId)
+            files.push_back(track.job->outputPath);
+    }
     return files;
 }
 

@@ -34,9 +34,19 @@ public:
     // [GUI thread, after the event loop has ended] Writes the lines still held back.
     void finish();
 
+    // Which file a path named when the row created it: another process may later put its own file
+    // under the same name (after the row's WAV was deleted, say), and that one is not the row's.
+    struct FileId {
+        quint64 device = 0;
+        quint64 inode = 0;
+        qint64 bornSec = 0; // birth time where the file system keeps one: inode numbers are reused
+        quint32 bornNsec = 0;
+        bool operator==(const FileId&) const = default;
+    };
+
     // The signal that ended the run, 0 when none.
     int interruptedBy() const { return m_interruptedBy; }
-    // Files and folders left out for their path length.
+    // Files and folders left out for their path length, and folders that cannot be read.
     int pathsLeftOut() const { return m_pathsLeftOut; }
 
 private:
@@ -47,8 +57,11 @@ private:
     struct RowTrack {
         QString source;
         QString wavPath;      // the WAV file the batch wrote for the row, empty when none
+        FileId wavId;         // that file as the row created it
+        FileId outputId;      // the encoded file as its worker reported it
         std::shared_ptr<EncodeJob> job;
         QString endState;     // empty until the row has ended
+        QString reason;       // the reason the row keeps beside its end state
     };
 
     void nextStep();
@@ -58,7 +71,7 @@ private:
     void stateWritten(int row, const QString& state);
     void tick();
     void flushEndedRows(bool final);
-    QStringList filesOf(const RowTrack& track) const;
+    QStringList filesOf(RowTrack& track) const;
     void closeFrame();
     void frameDestroyed();
 

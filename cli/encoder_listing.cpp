@@ -2,6 +2,7 @@
 
 #include "encoders/contract/audio_encoder.h"
 #include "encoders/contract/identifiers.h"
+#include "engine/driver/find_encoder.h"
 #include "platform/com/activation.h"
 #include "platform/com/automation.h"
 #include "platform/com/comptr.h"
@@ -18,25 +19,20 @@ EncoderListing ListInstalledEncoders()
     enumerator->GetSize(&size);
     listing.entryCount = static_cast<int>(size);
 
-    for (int entry = 1;; ++entry) {
+    int entry = 0;
+    const auto passedOver = [&](HRESULT failure) {
+        listing.broken.push_back({++entry, failure, com::lastActivationError()});
+    };
+    for (;;) {
         com::ComPtr<IAudioEncoder> encoder;
-        HRESULT hr = enumerator->Next(encoder.put());
-        // The end of the entries is the normal end; a failure before it is an entry that cannot be
-        // created (its class gone, its library missing).
-        if (FAILED(hr) || !encoder) {
-            if (entry <= listing.entryCount) {
-                listing.stoppedAtEntry = entry;
-                listing.stopStatus = FAILED(hr) ? hr : E_POINTER;
-                listing.stopDetail = com::lastActivationError();
-            }
+        if (!NextCreatableEncoder(*enumerator.get(), encoder.put(), passedOver))
             break;
-        }
+        ++entry;
         BSTR name = nullptr;
-        hr = encoder->GetDisplayName(&name);
+        const HRESULT hr = encoder->GetDisplayName(&name);
         if (FAILED(hr) || !name) {
-            listing.stoppedAtEntry = entry;
-            listing.stopStatus = FAILED(hr) ? hr : E_POINTER;
-            break;
+            listing.broken.push_back({entry, FAILED(hr) ? hr : E_POINTER, {}});
+            continue;
         }
         listing.names.emplace_back(name, SysStringLen(name));
         SysFreeString(name);

@@ -1,6 +1,6 @@
 #pragma once
-// The installed encoders as the Options dialog lists them: the enumerator's objects in turn, until
-// the first Next or GetDisplayName that fails.
+// The installed encoders as the Options dialog lists them: the enumerator's objects in turn; an
+// entry whose encoder cannot be created or named is passed over and kept for the report.
 
 #include "platform/com/types.h"
 
@@ -12,13 +12,15 @@ struct EncoderListing {
     std::vector<std::u16string> names;
     // S_OK, or why the enumerator could not be created (no encoders are listed then).
     HRESULT enumeratorStatus = S_OK;
-    // Set when the listing stopped before the end of the entries: the entry's number (from 1), the
-    // number of entries, the failure and the activation's own words when it gave some. The entries
-    // from there on are offered neither here nor to the batch.
-    int stoppedAtEntry = 0;
+    // An entry passed over: its number (from 1), the failure and the activation's own words when
+    // it gave some. It is offered neither here nor to the batch; the entries after it are.
+    struct BrokenEntry {
+        int entry = 0;
+        HRESULT status = S_OK;
+        std::string detail;
+    };
+    std::vector<BrokenEntry> broken;
     int entryCount = 0;
-    HRESULT stopStatus = S_OK;
-    std::string stopDetail;
 };
 
 // [thread with COM initialised]

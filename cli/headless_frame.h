@@ -22,4 +22,6 @@ public:
 
 protected:
     void showAdvertisement() override {}
+    // An interrupt stops the run without asking, with the same cleanup as the window's close.
+    bool ConfirmStopForClose() override { return true; }
 };

@@ -38,13 +38,12 @@ int listEncoders()
     }
     for (const std::u16string& name : listing.names)
         WriteOut(fromUtf16(name) + u'\n');
-    if (listing.stoppedAtEntry > 0) {
-        QString why = QString::fromUtf8(describeHResult(listing.stopStatus));
-        if (!listing.stopDetail.empty())
-            why += QStringLiteral(" (%1)").arg(QString::fromStdString(listing.stopDetail));
-        Complain(QStringLiteral("encoder entry %1 of %2 cannot be used: %3; it and the entries after it "
-                                "are not offered")
-                     .arg(listing.stoppedAtEntry)
+    for (const EncoderListing::BrokenEntry& broken : listing.broken) {
+        QString why = QString::fromUtf8(describeHResult(broken.status));
+        if (!broken.detail.empty())
+            why += QStringLiteral(" (%1)").arg(QString::fromStdString(broken.detail));
+        Complain(QStringLiteral("encoder entry %1 of %2 cannot be used: %3; it is left out")
+                     .arg(broken.entry)
                      .arg(listing.entryCount)
                      .arg(why));
     }
@@ -64,11 +63,33 @@ QStringList argumentsOf(int argc, char** argv)
 // cli/conversion_run.cpp
 int RunConversion(const CommandLine& line, int argc, char** argv);
 
+namespace {
+
+int run(int argc, char** argv);
+
+// Output that never arrived is a failure, whatever the batch did.
+int checkedOutput(int status)
+{
+    const QString lost = OutputLostReason();
+    if (lost.isEmpty())
+        return status;
+    Complain(QStringLiteral("the output could not be written to standard output: %1").arg(lost));
+    return status == kExitSuccess ? kExitRowFailed : status;
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
     // A reader that goes away (| head) must not kill a batch half way through a file.
     std::signal(SIGPIPE, SIG_IGN);
+    return checkedOutput(run(argc, argv));
+}
 
+namespace {
+
+int run(int argc, char** argv)
+{
     const ParsedCommandLine parsed = ParseCommandLine(argumentsOf(argc, argv));
     if (!parsed.commandLine)
         return usageError(parsed.error);
@@ -91,3 +112,5 @@ int main(int argc, char** argv)
     }
     return RunConversion(line, argc, argv);
 }
+
+} // namespace

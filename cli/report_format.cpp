@@ -40,11 +40,13 @@ QString EscapeField(const QString& text)
     return escaped;
 }
 
-QString RowEndLine(const QString& state, const QString& source, const QStringList& files)
+QString RowEndLine(const QString& state, const QString& source, const QStringList& files, const QString& reason)
 {
     QString line = EscapeField(state) + u'\t' + EscapeField(source);
     for (const QString& file : files)
         line += u'\t' + EscapeField(file);
+    if (!reason.isEmpty())
+        line += u'\t' + QString::fromUtf16(kReasonPrefix) + EscapeField(reason);
     return line + u'\n';
 }
 

@@ -8,8 +8,13 @@
 // \r and \n, so every line has the same fields whatever the file names hold.
 QString EscapeField(const QString& text);
 
-// "state<TAB>source[<TAB>file]...\n", fields escaped.
-QString RowEndLine(const QString& state, const QString& source, const QStringList& files);
+// "state<TAB>source[<TAB>file]...[<TAB>reason: text]\n", fields escaped. Files are absolute paths,
+// so they always start with "/"; the reason, when the row keeps one, is the last field and starts
+// with kReasonPrefix, so the columns scripts read (state, source, files) stay as they were.
+QString RowEndLine(const QString& state, const QString& source, const QStringList& files,
+                   const QString& reason = {});
+
+inline constexpr char16_t kReasonPrefix[] = u"reason: ";
 
 struct LiveProgress {
     int rowsEnded = 0;

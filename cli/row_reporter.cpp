@@ -28,7 +28,7 @@ void RowReporter::showProgress(const QString& name, const QString& state)
     drawLiveLocked();
 }
 
-void RowReporter::rowEnded(const QString& state, const QString& source, const QStringList& files)
+void RowReporter::rowEnded(const QString& state, const QString& source, const QStringList& files, const QString& reason)
 {
     std::lock_guard lock(m_mutex);
     ++m_rowsEnded;
@@ -37,7 +37,9 @@ void RowReporter::rowEnded(const QString& state, const QString& source, const QS
     m_name.clear();
     m_state.clear();
     eraseLiveLocked();
-    WriteOut(RowEndLine(state, source, files));
+    WriteOut(RowEndLine(state, source, files, reason));
+    if (!reason.isEmpty())
+        Complain(source + QStringLiteral(": ") + reason);
     drawLiveLocked();
 }
 

@@ -16,8 +16,9 @@ public:
     void setRowCount(int rows);
     // [GUI thread] The row in progress and its state text.
     void showProgress(const QString& name, const QString& state);
-    // [GUI thread] A row has ended: its line is written at once.
-    void rowEnded(const QString& state, const QString& source, const QStringList& files);
+    // [GUI thread] A row has ended: its line is written at once; a reason the row keeps also goes
+    // to standard error as "wavory-convert: <source>: <reason>".
+    void rowEnded(const QString& state, const QString& source, const QStringList& files, const QString& reason = {});
     // [any thread] A message for the user on standard error, below the finished lines.
     void complain(const QString& message);
     // [GUI thread] Removes the live line (the run is over).

@@ -17,6 +17,8 @@ SettingsOverlay OverlayFor(const CommandLine& line)
         overlay.dwords.push_back({AppSettings::FolderOpt, 0});
     if (line.deleteWav)
         overlay.dwords.push_back({AppSettings::DeleteWAV, *line.deleteWav ? 1u : 0u});
+    if (line.copyTags)
+        overlay.dwords.push_back({AppSettings::CopyTags, *line.copyTags ? 1u : 0u});
     return overlay;
 }
 

@@ -30,9 +30,9 @@ ui::DialogTemplate setStats()
 {
     return {IDD_SETSTATS, QStringLiteral("Set stats for selected files"), 146, 70, kFont, 8, kModalDialog,
             {
-                {IDC_CONVERT, ControlClass::Button, QStringLiteral("Convert selected files"), 21, 14, 85, 10,
+                {IDC_CONVERT, ControlClass::Button, QStringLiteral("&Convert selected files"), 21, 14, 85, 10,
                  BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP},
-                {IDC_DONT_CONVERT, ControlClass::Button, QStringLiteral("Don't convert selected files"), 21, 30,
+                {IDC_DONT_CONVERT, ControlClass::Button, QStringLiteral("&Don't convert selected files"), 21, 30,
                  103, 10, BS_AUTORADIOBUTTON},
                 {IDOK, ControlClass::Button, QStringLiteral("OK"), 20, 49, 50, 14,
                  BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP},
@@ -44,27 +44,32 @@ ui::DialogTemplate options()
 {
     return {IDD_OPTIONS, QStringLiteral("Options"), 267, 211, kFont, 8, kModalDialog,
             {
-                {IDC_SAME_AS_SOURCE, ControlClass::Button, QStringLiteral("Same as source file"), 20, 22, 77, 10,
-                 BS_AUTORADIOBUTTON},
-                {IDC_SPECIAL_FOLDER, ControlClass::Button, QStringLiteral("Put to the special folder below:"), 20,
+                // Tab reaches the radio group by its first button, the arrow keys move within it.
+                {IDC_SAME_AS_SOURCE, ControlClass::Button, QStringLiteral("S&ame as source file"), 20, 22, 77, 10,
+                 BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP},
+                {IDC_SPECIAL_FOLDER, ControlClass::Button, QStringLiteral("&Put to the special folder below:"), 20,
                  38, 115, 10, BS_AUTORADIOBUTTON},
-                {IDC_FOLDER, ControlClass::Edit, QString(), 29, 53, 198, 12, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL},
+                {IDC_FOLDER, ControlClass::Edit, QString(), 29, 53, 198, 12,
+                 WS_BORDER | WS_GROUP | WS_TABSTOP | ES_AUTOHSCROLL},
                 {IDC_BROWSE_FOLDER, ControlClass::Button, QStringLiteral("?"), 230, 52, 17, 14,
                  BS_PUSHBUTTON | WS_TABSTOP},
-                {IDOK, ControlClass::Button, QStringLiteral("OK"), 82, 190, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP},
+                {IDOK, ControlClass::Button, QStringLiteral("OK"), 82, 190, 50, 14,
+                 BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP},
                 {IDCANCEL, ControlClass::Button, QStringLiteral("Cancel"), 135, 190, 50, 14,
                  BS_PUSHBUTTON | WS_TABSTOP},
                 {IDC_STATIC, ControlClass::Button, QStringLiteral("Default Output Folder:"), 7, 7, 253, 72,
                  BS_GROUPBOX},
                 {IDC_STATIC, ControlClass::Button, QStringLiteral("Encoder Options:"), 7, 82, 253, 102, BS_GROUPBOX},
-                {IDC_STATIC, ControlClass::Static, QStringLiteral("Please select an output encoder:"), 20, 100, 106,
+                {IDC_STATIC, ControlClass::Static, QStringLiteral("Please select an output &encoder:"), 20, 100, 106,
                  8, SS_LEFT},
                 {IDC_ENCODER, ControlClass::ComboBox, QString(), 20, 113, 225, 123,
-                 CBS_DROPDOWNLIST | CBS_SORT | WS_VSCROLL | WS_TABSTOP},
+                 CBS_DROPDOWNLIST | CBS_SORT | WS_VSCROLL | WS_GROUP | WS_TABSTOP},
                 {IDC_ENCODER_SETUP, ControlClass::Button, QStringLiteral("&Setup"), 195, 131, 50, 14,
                  BS_PUSHBUTTON | WS_TABSTOP},
-                {IDC_DELETE_WAV, ControlClass::Button, QStringLiteral("Delete .WAV file after encode"), 21, 132,
-                 111, 10, BS_AUTOCHECKBOX | WS_TABSTOP},
+                {IDC_DELETE_WAV, ControlClass::Button, QStringLiteral("&Delete .WAV file after encode"), 21, 132,
+                 111, 10, BS_AUTOCHECKBOX | WS_GROUP | WS_TABSTOP},
+                {IDC_COPY_TAGS, ControlClass::Button, QStringLiteral("&Copy tags and cover art"), 21, 148, 111, 10,
+                 BS_AUTOCHECKBOX | WS_GROUP | WS_TABSTOP},
             }};
 }
 

@@ -15,6 +15,7 @@ inline constexpr int IDC_BROWSE_FOLDER = 1006;
 inline constexpr int IDC_ENCODER = 1007;
 inline constexpr int IDC_ENCODER_SETUP = 1008;
 inline constexpr int IDC_DELETE_WAV = 1009;
+inline constexpr int IDC_COPY_TAGS = 1010;
 
 // [GUI thread, at start-up] Registers the four templates in this module.
 void registerWavoryDialogs();

@@ -41,7 +41,7 @@ void registerWavoryResources(const QString& shareDir)
             MenuItem::command(QStringLiteral("&Status Bar"), ID_VIEW_STATUS_BAR),
         }),
         MenuItem::popup(QStringLiteral("&Help"), {
-            MenuItem::command(QStringLiteral("&Help Topics"), ID_HELP_FINDER),
+            MenuItem::command(QStringLiteral("&Help Topics\tF1"), ID_HELP_FINDER),
             MenuItem::separator(),
             MenuItem::command(QStringLiteral("&Visit Quorvane Technology ..."), ID_VISIT_MAKER),
             MenuItem::command(QStringLiteral("V&isit ") + secondSiteDomain + QStringLiteral(" ..."), ID_VISIT_SECOND_SITE),

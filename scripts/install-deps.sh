@@ -8,8 +8,10 @@ packages=(
     qt6-base-dev libgl-dev
     libavformat-dev libavcodec-dev libswresample-dev libavutil-dev
     libmp3lame-dev
+    libflac-dev libopusenc-dev libvorbis-dev
+    libtag1-dev
     googletest libgtest-dev libgmock-dev libbenchmark-dev
-    ffmpeg lame
+    ffmpeg lame flac opus-tools vorbis-tools
     xvfb xauth
     dpkg-dev file lintian desktop-file-utils appstream x11-utils man-db
 )

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Registers (or with -u unregisters) every component library of the build with regsvr, into the
-# registry in effect: $WAVORY_REGISTRY when set, else the user's own.
+# registry in effect: $WAVORY_REGISTRY when set, else the user's own. The build lists them in
+# components.txt: the media libraries, the enumerator and every encoder plug-in (MP3, APE, FLAC,
+# Opus, Vorbis), each made with wavory_add_component_library / wavory_add_encoder_plugin.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir="${WAVORY_BUILD_DIR:-build}"

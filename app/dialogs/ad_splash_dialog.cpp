@@ -49,6 +49,7 @@ LRESULT CADSplashDialog::OnPaint(WPARAM, LPARAM)
 
 LRESULT CADSplashDialog::OnLButtonDown(WPARAM wParam, LPARAM lParam)
 {
-    openWebPage(nullptr, kProductPage);
+    // The page opens with no owner; a message that it could not is this dialog's, to show above it.
+    openWebPage(GetSafeHwnd(), QString::fromUtf16(kProductPage));
     return DefWindowProc(WM_LBUTTONDOWN, wParam, lParam);
 }

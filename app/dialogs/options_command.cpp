@@ -13,6 +13,8 @@ void runOptionsCommand(CWnd* owner)
         dlg.m_savedFolderOpt = static_cast<std::int32_t>(it->value);
     if (auto it = FindValue(dwords, AppSettings::DeleteWAV); it != dwords.end())
         dlg.m_deleteWav = it->value != 0 ? 1 : 0;
+    if (auto it = FindValue(dwords, AppSettings::CopyTags); it != dwords.end())
+        dlg.m_copyTags = it->value != 0 ? 1 : 0;
 
     std::vector<StringValue> strings;
     ReadStringValues(AppSettings::KeyPath, strings);
@@ -27,6 +29,7 @@ void runOptionsCommand(CWnd* owner)
     WriteDwordValues(AppSettings::KeyPath, {
                                                {AppSettings::FolderOpt, static_cast<DWORD>(dlg.m_folderChoice)},
                                                {AppSettings::DeleteWAV, static_cast<DWORD>(dlg.m_deleteWav)},
+                                               {AppSettings::CopyTags, static_cast<DWORD>(dlg.m_copyTags)},
                                            });
     WriteStringValues(AppSettings::KeyPath, {
                                                 {AppSettings::Folder, dlg.m_folder.toStdU16String()},

@@ -32,6 +32,7 @@ void COptionsDlg::DoDataExchange(CDataExchange* pDX)
     DDX_Control(pDX, IDC_ENCODER, m_encoderList);
     DDX_CBString(pDX, IDC_ENCODER, m_encoderName);
     DDX_Check(pDX, IDC_DELETE_WAV, m_deleteWav);
+    DDX_Check(pDX, IDC_COPY_TAGS, m_copyTags);
 }
 
 BOOL COptionsDlg::OnInitDialog()

@@ -1,6 +1,7 @@
 #pragma once
 // COptionsDlg (template 131): where output goes, which encoder plug-in converts the WAV files
-// further (and its own settings), and whether the WAV file is deleted after encoding. The
+// further (and its own settings), whether the WAV file is deleted after encoding and whether
+// the source's tags and cover art are copied into the output. The
 // members are loaded from the settings before DoModal and written back by the caller on IDOK.
 
 #include "platform/ui/dialog.h"
@@ -28,6 +29,8 @@ public:
     QString m_encoderName;
     // The check box: 1 checked, 0 cleared.
     int m_deleteWav = 0;
+    // "Copy tags and cover art": 1 checked (also when the setting is absent), 0 cleared.
+    int m_copyTags = 1;
 
     static const ui::MessageMap& messageMap();
 

@@ -1,7 +1,14 @@
 #pragma once
-// Opening the maker's pages in the user's browser; the result is not looked at.
+// Opening the maker's pages and the user guide in the user's browser. When no browser can be
+// started, a message box says so and names the address, so the user can open it by hand.
 
 #include "platform/ui/window.h"
 
-// [GUI thread] owner may be null.
-void openWebPage(HWND owner, const char16_t* address);
+#include <QString>
+
+// [GUI thread] address: a web address or a local file's path. owner: the window the message box
+// belongs to; may be null.
+void openWebPage(HWND owner, const QString& address);
+
+// The message box's text when address could not be opened.
+QString browserNotStartedMessage(const QString& address);

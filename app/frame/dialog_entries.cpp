@@ -53,17 +53,17 @@ void CMainFrame::OnClear()
 
 void CMainFrame::OnVisitMaker()
 {
-    openWebPage(GetSafeHwnd(), kMakerHomePage);
+    openWebPage(GetSafeHwnd(), QString::fromUtf16(kMakerHomePage));
 }
 
 void CMainFrame::OnVisitSecondSite()
 {
-    openWebPage(GetSafeHwnd(), kSecondSite);
+    openWebPage(GetSafeHwnd(), QString::fromUtf16(kSecondSite));
 }
 
 void CMainFrame::OnFindUpdates()
 {
-    openWebPage(GetSafeHwnd(), kUpdatesPage);
+    openWebPage(GetSafeHwnd(), QString::fromUtf16(kUpdatesPage));
 }
 
 void CMainFrame::showAdvertisement()

@@ -25,3 +25,11 @@ bool CMainFrame::DeleteWavAfterEncode() const
     const auto deleteWav = FindValue(numbers, AppSettings::DeleteWAV);
     return deleteWav != numbers.end() && deleteWav->value != 0;
 }
+
+bool CMainFrame::CopyTagsIntoOutput() const
+{
+    std::vector<DwordValue> numbers;
+    ReadDwordValues(AppSettings::KeyPath, numbers);
+    const auto copyTags = FindValue(numbers, AppSettings::CopyTags);
+    return copyTags == numbers.end() || copyTags->value != 0;
+}

@@ -54,6 +54,8 @@ protected:
     std::optional<std::u16string> ChosenEncoder() const override;
     // "DeleteWAV" present and not 0.
     bool DeleteWavAfterEncode() const override;
+    // "CopyTags" absent or not 0.
+    bool CopyTagsIntoOutput() const override;
 
     static ui::MessageMapSection frameEntries();
     static ui::MessageMapSection dialogEntries();

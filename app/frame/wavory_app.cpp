@@ -1,14 +1,12 @@
 #include "app/frame/wavory_app.h"
 
+#include "app/dialogs/web_pages.h"
 #include "app/frame/main_frame.h"
 #include "platform/com/activation.h"
-#include "platform/shell/open_url.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/resources.h"
 #include "resources/resource.h"
 #include "resources/wavory_resources.h"
-
-#include <QUrl>
 
 #include <cstdio>
 
@@ -64,5 +62,5 @@ int CWavoryApp::ExitInstance()
 
 void CWavoryApp::HtmlHelp(std::uintptr_t, UINT)
 {
-    shell::openUrl(QUrl::fromLocalFile(wavoryShareDir() + QStringLiteral("/help/index.html")));
+    openWebPage(m_pMainWnd ? m_pMainWnd->GetSafeHwnd() : nullptr, wavoryShareDir() + QStringLiteral("/help/index.html"));
 }

@@ -1,5 +1,5 @@
 #pragma once
-// The main program's persisted settings: four values under one key of HKEY_CURRENT_USER, read at
+// The main program's persisted settings: five values under one key of HKEY_CURRENT_USER, read at
 // the moment of use (nothing is cached) and written only by the Options dialog's OK.
 // All functions run on the GUI thread; none shows anything to the user.
 
@@ -20,6 +20,9 @@ struct AppSettings {
     static constexpr const char16_t* Encoder = u"Encoder";
     // REG_DWORD: not 0 = delete the WAV file once the encoder has finished with it.
     static constexpr const char16_t* DeleteWAV = u"DeleteWAV";
+    // REG_DWORD: 0 = leave outputs untagged; absent or anything else = copy the source's tags and
+    // cover art into each output.
+    static constexpr const char16_t* CopyTags = u"CopyTags";
 
     // Limits of one enumerated value: the name with its NUL, and the data.
     static constexpr DWORD NameCapacity = 1024;

@@ -3,6 +3,7 @@
 // `lame -b 128 -q 2 -m j`. Both are timed in CPU seconds (the tool's from its own rusage), so other
 // load on the machine does not tilt the comparison; wall time is a counter beside it.
 
+#include "bench/support/encode_bench_support.h"
 #include "codecs/lame_enc/mp3_check.h"
 #include "encoder_feed.h"
 #include "encoders/contract/audio_encoder.h"
@@ -63,14 +64,7 @@ const Setup& setup()
         RegCloseKey(key);
 
         r.wav = r.dir / "music.wav";
-        std::string cmd =
-            "ffmpeg -nostdin -loglevel error -y -filter_complex "
-            "'anoisesrc=c=pink:a=0.25:d=60:seed=1:r=44100[n1];anoisesrc=c=pink:a=0.25:d=60:seed=2:r=44100[n2];"
-            "aevalsrc=exprs=0.3*sin(2*PI*440*t)|0.3*sin(2*PI*660*t):s=44100:d=60[t];"
-            "[n1][n2]amerge=inputs=2[n];[n][t]amix=inputs=2:normalize=0[out]' "
-            "-map '[out]' -c:a pcm_s16le -bitexact " + mp3check::quote(r.wav.string());
-        if (std::system(cmd.c_str()) != 0)
-            throw std::runtime_error("ffmpeg could not write the WAV");
+        benchsupport::writeMusicWav(r.wav);
         r.pcm = mp3check::readPcmStream(r.wav);
         CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
         return r;
@@ -78,17 +72,8 @@ const Setup& setup()
     return s;
 }
 
-double processCpuSeconds()
-{
-    timespec t{};
-    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
-double seconds(const timeval& t)
-{
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6;
-}
+using benchsupport::processCpuSeconds;
+using benchsupport::seconds;
 
 void BM_Brisklet(benchmark::State& state)
 {

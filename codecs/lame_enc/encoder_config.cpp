@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
 namespace lame_enc {
 namespace {
@@ -12,6 +13,10 @@ namespace {
 constexpr std::uint32_t minimumStructSize = offsetof(BE_CONFIG, format.LHV1.bStrictIso);
 
 constexpr std::array<unsigned, 3> mpeg1Rates{32000, 44100, 48000};
+
+// The input rates libmp3lame is handed: from the lowest MPEG rate up to what its int holds.
+constexpr std::uint32_t kLowestSampleRate = 8000;
+constexpr std::uint32_t kHighestSampleRate = std::numeric_limits<int>::max();
 
 // An MPEG-1 output rate for the input rate: the input's own when MPEG-1 has it, else the nearest
 // one above (or the highest), so the encoder never picks an MPEG-2 rate on its own.
@@ -123,7 +128,11 @@ BE_ERR readConfig(const BE_CONFIG* in, BE_CONFIG* out)
 BE_ERR applyConfig(const BE_CONFIG& config, lame_global_flags* flags)
 {
     const auto& c = config.format.LHV1;
-    if (c.dwSampleRate == 0)
+    // libmp3lame takes any rate but cannot stretch a very slow input up to an MPEG rate: below the
+    // lowest MPEG rate it overruns its frame buffer (a crash, or an assertion that ends the process).
+    if (c.dwSampleRate < kLowestSampleRate || c.dwSampleRate > kHighestSampleRate)
+        return BE_ERR_INVALID_FORMAT_PARAMETERS;
+    if (c.dwReSampleRate != 0 && (c.dwReSampleRate < kLowestSampleRate || c.dwReSampleRate > mpeg1Rates.back()))
         return BE_ERR_INVALID_FORMAT_PARAMETERS;
     lame_set_in_samplerate(flags, static_cast<int>(c.dwSampleRate));
     if (c.dwReSampleRate > 0)

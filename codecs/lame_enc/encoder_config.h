@@ -12,7 +12,8 @@ namespace lame_enc {
 BE_ERR readConfig(const BE_CONFIG* in, BE_CONFIG* out);
 
 // Applies every field of the record to flags, before lame_init_params.
-// BE_ERR_INVALID_FORMAT_PARAMETERS for a mode, preset or VBR method this library does not know.
+// BE_ERR_INVALID_FORMAT_PARAMETERS for a mode, preset or VBR method this library does not know, and
+// for a sample rate below 8000 Hz (libmp3lame would overrun its buffers) or past what it can hold.
 BE_ERR applyConfig(const BE_CONFIG& config, lame_global_flags* flags);
 
 } // namespace lame_enc

@@ -122,8 +122,9 @@ struct IEnumAudioEncoder : IDispatch {
 
     // slots 3-6: IDispatch. slot 7, dispid 1. [creating thread] Creates the encoder of the next
     // entry. Ownership: on S_OK *pAudioEncoder holds one reference for the caller. E_POINTER for
-    // a null pAudioEncoder (nothing consumed); E_FAIL at the end of the list; the creation's
-    // failure code when the entry's encoder cannot be made (the entry is consumed all the same).
+    // a null pAudioEncoder (nothing consumed); E_FAIL at the end of the list, and only there; the
+    // creation's failure code (E_UNEXPECTED for its E_FAIL) when the entry's encoder cannot be made:
+    // the entry is consumed all the same, so the caller passes over it to the next.
     // On failure nothing is left alive; *pAudioEncoder is untouched, except that an object which
     // does not answer IAudioEncoder leaves it null.
     virtual HRESULT Next(IAudioEncoder** pAudioEncoder) = 0;

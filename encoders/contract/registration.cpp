@@ -56,16 +56,19 @@ HRESULT unregisterComponent(const com::ServerRegistration& server)
 
 HRESULT registerEncoderPlugin(const com::ServerRegistration& server, const EncoderEntry& entry)
 {
+    // One change of the file: no reader sees the plug-in half registered.
+    registry::ChangeBatch batch;
     const HRESULT hr = registerComponent(server);
     writeEncoderEntry(entry);
-    return hr;
+    return batch.end() == ERROR_SUCCESS ? hr : SELFREG_E_CLASS;
 }
 
 HRESULT unregisterEncoderPlugin(const com::ServerRegistration& server, const EncoderEntry& entry)
 {
+    registry::ChangeBatch batch;
     const HRESULT hr = unregisterComponent(server);
     removeEncoderEntry(entry);
-    return hr;
+    return batch.end() == ERROR_SUCCESS ? hr : SELFREG_E_CLASS;
 }
 
 } // namespace encoders

@@ -31,6 +31,12 @@ LameLibrary::LameLibrary()
     std::string beside = pathBesidePlugin();
     if (!beside.empty())
         m_handle = ::dlopen(beside.c_str(), RTLD_NOW | RTLD_LOCAL);
+    // The module's own search path ($ORIGIN/../lib, as the build and the install lay it out),
+    // spelled out: a loader wrapper (a sanitizer's dlopen) searches as itself, not as this module.
+    if (!m_handle && !beside.empty()) {
+        const std::string libFolder = beside.substr(0, beside.rfind('/')) + "/../lib/" + LAME_ENC_LIBRARY_FILE;
+        m_handle = ::dlopen(libFolder.c_str(), RTLD_NOW | RTLD_LOCAL);
+    }
     if (!m_handle)
         m_handle = ::dlopen(LAME_ENC_LIBRARY_FILE, RTLD_NOW | RTLD_LOCAL);
 }

@@ -1,8 +1,7 @@
 #include "encoders/mp3/lame_messages.h"
 
 #include "codecs/lame_enc/lame_enc.h"
-#include "encoders/mp3/plugin_settings.h"
-#include "platform/ui/messagebox.h"
+#include "encoders/common/encoder_messages.h"
 
 namespace brisklet {
 namespace {
@@ -15,15 +14,14 @@ static_assert(LibraryFile.size() == sizeof(LAME_ENC_LIBRARY_FILE) - 1);
 
 std::u16string lameErrorText(LameError error, std::u16string_view fileName)
 {
-    const std::u16string support = SupportAddress;
+    const std::u16string support = encoders::SupportAddress;
     const std::u16string library(LibraryFile);
     switch (error) {
     case LameError::LibraryNotLoaded:
         return u"Failed to load " + library + u", please re-install this program or send report to us: " +
                support + u"!";
     case LameError::OutputNotCreated:
-        return u"Failed to create output file\nFile name: " + std::u16string(fileName) +
-               u", please report bug to " + support + u"!";
+        return encoders::outputNotCreatedText(fileName);
     case LameError::LibraryBad:
         return u"Error: " + library + u" is bad, please re-install this program and try it again!";
     case LameError::InitStreamFailed:
@@ -36,8 +34,7 @@ std::u16string lameErrorText(LameError error, std::u16string_view fileName)
 
 void showLameError(LameError error, std::u16string_view fileName)
 {
-    std::u16string text = lameErrorText(error, fileName);
-    MessageBoxW(nullptr, text.c_str(), u"Error", MB_OK | MB_ICONERROR);
+    encoders::showEncoderError(lameErrorText(error, fileName));
 }
 
 } // namespace brisklet

@@ -7,7 +7,7 @@
 
 #include "codecs/lame_enc/lame_enc.h"
 #include "encoders/mp3/lame_library.h"
-#include "encoders/mp3/output_file.h"
+#include "encoders/common/output_file.h"
 #include "encoders/mp3/pcm16.h"
 
 #include <array>
@@ -50,7 +50,7 @@ private:
     void stage(std::span<const std::uint8_t> bytes);
     void encode(std::uint32_t samples);
 
-    OutputFile m_file;
+    encoders::OutputFile m_file;
     std::uint32_t m_sampleRate = 0;
     std::int32_t m_bitRate = 0;
     std::uint32_t m_channels = 0;

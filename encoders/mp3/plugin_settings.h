@@ -1,12 +1,9 @@
 #pragma once
-// Brisklet's fixed settings: where its bit rate is kept and how users reach its maker.
+// Brisklet's fixed settings: where its bit rate is kept.
 
 #include "platform/com/types.h"
 
 namespace brisklet {
-
-// The maker's support address, quoted in the error messages.
-inline constexpr const char16_t* SupportAddress = u"support@quorvane.example";
 
 // The bit-rate setting: DWORD "OutputBPS" (bits per second) under HKEY_CURRENT_USER.
 inline constexpr const char16_t* SettingsKey = u"Software\\Quorvane Technology\\Plugins\\Lame";

@@ -47,8 +47,10 @@ public:
             m_result.stopped = true;
             return;
         }
-        if (!shell::enumerateDirectory(folder, m_listing))
+        if (!shell::enumerateDirectory(folder, m_listing)) {
+            ++m_result.foldersUnreadable;
             return;
+        }
         std::vector<QString> subfolders;
         for (shell::DirectoryEntry& entry : m_listing) {
             if (!matchesPattern(entry.name, m_pattern))

@@ -20,6 +20,8 @@ struct FindFilesResult {
     // Entries left out because their full path passes the platform's path limit; a folder left out
     // counts once, whatever it holds.
     int pathsTooLong = 0;
+    // Folders that could not be read (no permission, gone meanwhile): their entries are missing.
+    int foldersUnreadable = 0;
     // The search was asked to stop before it had visited every folder; entries is incomplete.
     bool stopped = false;
 };
@@ -30,7 +32,7 @@ QString JoinPath(const QString& folder, const QString& name);
 // [any thread] Depth-first: each folder's own entries (sorted by name, dot-files included) before
 // those of its subfolders, subfolders in the same order. Entries match pattern ('*' and '?', letter
 // case ignored; "*.*" matches every name, with or without a dot). Symbolic links are listed but never
-// entered; folders that cannot be read contribute nothing. stopRequested, when given, is read before
+// entered; folders that cannot be read contribute nothing but their count. stopRequested, when given, is read before
 // each folder is enumerated. An empty folder argument searches nothing.
 FindFilesResult FindFilesRecursive(const QString& folder, const QString& pattern,
                                    const std::atomic_bool* stopRequested = nullptr);

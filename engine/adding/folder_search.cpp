@@ -15,6 +15,7 @@ FolderSearchOutcome SearchFoldersForFiles(const QStringList& folders, const std:
     for (const QString& folder : folders) {
         FindFilesResult found = FindFilesRecursive(folder, QStringLiteral("*.*"), &stopRequested);
         outcome.pathsTooLong += found.pathsTooLong;
+        outcome.foldersUnreadable += found.foldersUnreadable;
         if (found.stopped || stopRequested.load()) {
             outcome = FolderSearchOutcome{};
             outcome.stopped = true;
@@ -39,11 +40,19 @@ QString FolderToSearch(const QString& chosen)
     return folder;
 }
 
-QString PathsLeftOutMessage(int count)
+QString PathsLeftOutMessage(int count, int unreadable)
 {
-    if (count <= 0)
-        return {};
+    QString tooLong;
     if (count == 1)
-        return QStringLiteral("1 file or folder was left out: its path is too long.");
-    return QStringLiteral("%1 files or folders were left out: their paths are too long.").arg(count);
+        tooLong = QStringLiteral("1 file or folder was left out: its path is too long.");
+    else if (count > 1)
+        tooLong = QStringLiteral("%1 files or folders were left out: their paths are too long.").arg(count);
+    QString cannotRead;
+    if (unreadable == 1)
+        cannotRead = QStringLiteral("1 folder was left out: it cannot be read.");
+    else if (unreadable > 1)
+        cannotRead = QStringLiteral("%1 folders were left out: they cannot be read.").arg(unreadable);
+    if (tooLong.isEmpty() || cannotRead.isEmpty())
+        return tooLong + cannotRead;
+    return tooLong + u' ' + cannotRead;
 }

@@ -13,6 +13,8 @@ struct FolderSearchOutcome {
     QStringList files;
     // Files and folders left out because their path passes the platform's limit.
     int pathsTooLong = 0;
+    // Folders left out because they cannot be read.
+    int foldersUnreadable = 0;
     // The search was stopped; files is then empty, since a partial tree adds no rows.
     bool stopped = false;
 };
@@ -27,5 +29,6 @@ FolderSearchOutcome SearchFoldersForFiles(const QStringList& folders, const std:
 // the text is no absolute path (an item with no file-system path gives an empty text).
 QString FolderToSearch(const QString& chosen);
 
-// The status-bar text that says how many paths were left out; empty when none were.
-QString PathsLeftOutMessage(int count);
+// The status-bar text that says how many paths were left out for their length and how many
+// folders because they cannot be read; empty when none were.
+QString PathsLeftOutMessage(int count, int unreadable = 0);

@@ -3,6 +3,8 @@
 #include "engine/driver/output_paths.h"
 #include "engine/driver/wav_layout.h"
 #include "platform/com/safearray_ptr.h"
+#include "platform/com/automation.h"
+#include "tags/copy_tags.h"
 
 #include <QFile>
 
@@ -63,6 +65,15 @@ bool passBlock(IAudioEncoder& encoder, const char* bytes, qint64 n)
     return true;
 }
 
+// The tag step on a complete output; what it could not do goes to the notice, never to the outcome.
+void copyTags(EncodeJob& job, const QString& output)
+{
+    if (job.tagSource.isEmpty())
+        return;
+    const tags::TagCopyResult result = tags::CopyTags(job.tagSource.toStdU16String(), output.toStdU16String());
+    job.tagNotice = QString::fromStdString(result.reason);
+}
+
 } // namespace
 
 QString EncodeProgressText(std::uint64_t count, std::uint64_t fileSize)
@@ -80,19 +91,31 @@ EncodeOutcome RunEncode(EncodeJob& job)
     if (!encoder)
         return EncodeOutcome::OutputNotCreated;
     const QString wavPath = job.wavPath;
-    const QString wanted = ReplaceExtension(wavPath, extensionOf(*encoder.get()));
+    const QString wanted =
+        ReplaceExtension(job.outputBase.isEmpty() ? wavPath : job.outputBase, extensionOf(*encoder.get()));
 
     QFile wav(wavPath);
-    if (!wav.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+    if (!wav.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        job.failureReason = QStringLiteral("cannot open %1: %2").arg(wavPath, wav.errorString());
         return EncodeOutcome::WavNotOpened;
+    }
     const WavLayout layout = ReadWavLayout(wav);
-    if (!layout.isIntegerPcm())
+    if (!layout.isIntegerPcm()) {
+        job.failureReason = QStringLiteral("%1 is not a WAV file of integer PCM samples").arg(wavPath);
         return EncodeOutcome::WavUnreadable;
+    }
+    if (layout.dataSize == 0) {
+        job.failureReason = QStringLiteral("%1 holds no audio").arg(wavPath);
+        return EncodeOutcome::NoSamples;
+    }
 
     // Never over an existing file, the row's own source included.
-    const QString output = ReserveFreeName(wanted);
-    if (output.isEmpty())
+    QString whyNot;
+    const QString output = ReserveFreeName(wanted, &whyNot);
+    if (output.isEmpty()) {
+        job.failureReason = QStringLiteral("cannot write to %1: %2").arg(wanted, whyNot);
         return EncodeOutcome::OutputNotCreated;
+    }
     job.outputPath = output;
 
     encoder->Init(static_cast<long>(layout.samplesPerSecond), layout.bitsPerSample, layout.channels);
@@ -129,26 +152,50 @@ EncodeOutcome RunEncode(EncodeJob& job)
         outcome = EncodeOutcome::WavUnreadable;
     encoder->Close();
     encoder.reset();
-    wav.close();
 
     if (outcome == EncodeOutcome::Encoded && FileSizeOf(output) <= 0)
         outcome = EncodeOutcome::OutputEmpty;
+    switch (outcome) {
+    case EncodeOutcome::Stopped:
+        job.failureReason = QStringLiteral("stopped before the end of the file");
+        break;
+    case EncodeOutcome::OutOfMemory:
+        job.failureReason = QStringLiteral("out of memory");
+        break;
+    case EncodeOutcome::WavUnreadable:
+        job.failureReason = QStringLiteral("cannot read %1: %2").arg(wavPath, wav.errorString());
+        break;
+    case EncodeOutcome::OutputEmpty:
+        job.failureReason = QStringLiteral("the encoder wrote nothing");
+        break;
+    default:
+        break;
+    }
     if (outcome != EncodeOutcome::Encoded) {
         // Only the file this encode created: a partial or empty output is of no use to anyone.
         QFile::remove(output);
         job.outputPath.clear();
+        return outcome;
     }
+    copyTags(job, output);
     return outcome;
+}
+
+EncodeOutcome RunTagWavOnly(EncodeJob& job)
+{
+    copyTags(job, job.wavPath);
+    return EncodeOutcome::WavTagged;
 }
 
 void EncodeWorker(std::shared_ptr<EncodeJob> job)
 {
     EncodeOutcome outcome = EncodeOutcome::OutOfMemory;
     try {
-        outcome = RunEncode(*job);
+        outcome = job->tagWavOnly ? RunTagWavOnly(*job) : RunEncode(*job);
     } catch (...) {
         // Nothing may leave a thread procedure; the end is reported all the same.
         job->encoder.reset();
+        job->failureReason = QStringLiteral("out of memory");
     }
     job->reported = true;
     if (job->reportEnd)

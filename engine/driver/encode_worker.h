@@ -1,7 +1,9 @@
 #pragma once
 // EncodeWorker: the encode stage of one row on a thread of its own. It reads the row's WAV file
 // and feeds its samples, in blocks of 2048 bytes, to the encoder the driver found, writing
-// "encoding %d%" into the row now and then, and reports its end with its outcome.
+// "encoding %d%" into the row now and then, copies the source's tags into the finished output,
+// and reports its end with its outcome. A row without an encoder runs only the tag step on its
+// WAV file here, so tagging never runs on the GUI thread.
 //
 // The worker never touches the frame object: everything it needs is in its EncodeJob, which it
 // shares with the frame, and it reaches the list and the frame only through their window handles
@@ -27,16 +29,26 @@ enum class EncodeOutcome : std::uintptr_t {
     OutputNotCreated = 4, // no output file could be created beside the WAV file
     OutputEmpty = 5,      // the encoder left its output empty (it cannot encode this, or failed)
     OutOfMemory = 6,      // a block could not be handed over
+    NoSamples = 7,        // the WAV file holds no samples: nothing to encode, nothing written
+    WavTagged = 8,        // no encoder: the tag step ran on the WAV file, which is the row's output
 };
 
 struct EncodeJob {
     // The WAV file to read (the frame's m_wavPath when the worker starts).
     QString wavPath;
+    // Whether the batch wrote wavPath (only then may the row's delete rule remove it).
+    bool wavIsOurs = false;
+    // The path the output is named from, its extension replaced with the encoder's ("/out/song.flac"
+    // gives "/out/song.mp3" even when the WAV had to be "song (2).wav"); empty: wavPath itself.
+    QString outputBase;
+    // Set beside the source's decode when it gave less than the source states ("only 9.5 of 10.0 s
+    // could be decoded"): the row then fails whatever the encode's outcome, keeping its files.
+    QString shortReason;
     // The encoder; its one reference passes to the worker, which releases it on its own thread.
     com::ComPtr<IAudioEncoder> encoder;
-    // The row whose state shows the progress; -1 once the batch has ended, so no row changes.
+    // The row encoded, whose state shows the progress; -1 once the frame has gone, so no row changes.
     std::atomic<int> row{-1};
-    // Set to end the encode at the next block (the window is closing).
+    // Set to end the encode at the next block (the window is closing, an interrupt).
     std::atomic<bool> stopRequested{false};
     // [worker thread] Writes a state text into a row (a message sent to the list).
     std::function<void(int row, const QString& text)> writeState;
@@ -49,6 +61,20 @@ struct EncodeJob {
     // Set by the worker: the output file it created ("song.mp3", or "song (2).mp3" when the name
     // was taken), empty until then and when it removed its file again.
     QString outputPath;
+    // Set by the worker for every outcome but Encoded and WavTagged: one line saying why ("the
+    // encoder wrote nothing", "cannot write to /out/song.mp3: Permission denied"). Read once it has
+    // reported.
+    QString failureReason;
+
+    // The row's source, whose tags and cover art go into the output once it is complete; empty:
+    // no tag step.
+    QString tagSource;
+    // No encoder: the worker only copies tagSource's tags into wavPath (a WAV file the batch wrote).
+    bool tagWavOnly = false;
+    // Set by the worker before it reports: what the tag step could not carry over (one line), empty
+    // when everything was copied or there was nothing to copy. Never a reason to fail the row: it
+    // is the note kept beside the row's "done!".
+    QString tagNotice;
 };
 
 // Sample bytes per WriteStream call, and the size of each block's array.
@@ -56,10 +82,16 @@ inline constexpr int kEncodeBlockSize = 2048;
 
 // [any thread] The encode itself, start to end, on the calling thread: GetExtName, the output name,
 // the WAV's layout, Init, SetOutputFileName, Open, WriteStream per block, Close. The encoder is
-// released before it returns. Used by EncodeWorker; tests call it directly.
+// released before it returns; on any outcome but Encoded job.failureReason says why and no output
+// is left behind. Used by EncodeWorker; tests call it directly.
 EncodeOutcome RunEncode(EncodeJob& job);
 
-// [worker thread] The thread procedure: RunEncode, then job.reportEnd with the outcome.
+// [any thread] The tag step alone on job.wavPath (job.tagWavOnly): WavTagged, whatever the step
+// could do (job.tagNotice says what not). Used by EncodeWorker; tests call it directly.
+EncodeOutcome RunTagWavOnly(EncodeJob& job);
+
+// [worker thread] The thread procedure: RunEncode (or RunTagWavOnly), then job.reportEnd with the
+// outcome.
 void EncodeWorker(std::shared_ptr<EncodeJob> job);
 
 // [GUI thread] Starts EncodeWorker on a new thread at once; the thread is given to the caller, who

@@ -18,6 +18,22 @@ std::u16string displayNameOf(IAudioEncoder& encoder)
 
 } // namespace
 
+bool NextCreatableEncoder(IEnumAudioEncoder& enumerator, IAudioEncoder** encoder,
+                          const std::function<void(HRESULT failure)>& passedOver)
+{
+    *encoder = nullptr;
+    for (;;) {
+        const HRESULT hr = enumerator.Next(encoder);
+        if (SUCCEEDED(hr))
+            return *encoder != nullptr;
+        *encoder = nullptr;
+        if (hr == E_FAIL || hr == E_POINTER)
+            return false;
+        if (passedOver)
+            passedOver(hr);
+    }
+}
+
 HRESULT FindEncoderIn(IEnumAudioEncoder& enumerator, std::u16string_view name, IAudioEncoder** encoder)
 {
     if (!encoder)
@@ -25,7 +41,7 @@ HRESULT FindEncoderIn(IEnumAudioEncoder& enumerator, std::u16string_view name, I
     *encoder = nullptr;
     for (;;) {
         com::ComPtr<IAudioEncoder> candidate;
-        if (FAILED(enumerator.Next(candidate.put())) || !candidate)
+        if (!NextCreatableEncoder(enumerator, candidate.put()))
             return E_FAIL;
         // A plug-in that gives no name can never be the one the user chose (names are never empty).
         const std::u16string candidateName = displayNameOf(*candidate.get());

@@ -4,6 +4,7 @@
 
 #include "encoders/contract/audio_encoder.h"
 
+#include <functional>
 #include <string_view>
 
 // [GUI thread, COM initialised] Creates the enumerator (EnumAudioEncoder) and keeps the first
@@ -16,3 +17,10 @@ HRESULT FindEncoderByName(std::u16string_view name, IAudioEncoder** encoder);
 // [enumerator's thread] The search itself over an enumerator the caller holds, from its current
 // position. Same results, except that there is no creation to fail.
 HRESULT FindEncoderIn(IEnumAudioEncoder& enumerator, std::u16string_view name, IAudioEncoder** encoder);
+
+// [enumerator's thread] The next encoder of the list that can be created, from the enumerator's
+// current position: an entry that cannot be (its library gone, no library, a wrong class) is
+// passed over, and told to passedOver with its failure (when given). Ownership: on true *encoder
+// holds one reference for the caller; false (the end of the list) leaves it null.
+bool NextCreatableEncoder(IEnumAudioEncoder& enumerator, IAudioEncoder** encoder,
+                          const std::function<void(HRESULT failure)>& passedOver = {});

@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -21,6 +22,19 @@ qsizetype extensionStart(const QString& path)
 // Highest number tried before giving up: a folder with that many copies of a name is not sane.
 constexpr int kMaxNumberedName = 9999;
 
+// stem + tail, the stem's last component shortened a character at a time until the file name
+// fits the file system's limit (NAME_MAX bytes in the file name encoding).
+QString fittedName(QString stem, const QString& tail)
+{
+    const qsizetype slash = stem.lastIndexOf(u'/');
+    const qsizetype baseStart = slash + 1;
+    while (QFile::encodeName(stem.mid(baseStart) + tail).size() > NAME_MAX && stem.size() > baseStart + 1) {
+        const bool pair = stem.back().isLowSurrogate() && stem.size() > baseStart + 1;
+        stem.chop(pair ? 2 : 1);
+    }
+    return stem + tail;
+}
+
 } // namespace
 
 QString ReplaceExtension(const QString& path, const QString& ext)
@@ -37,7 +51,7 @@ QString NumberedName(const QString& path, int n)
     const qsizetype start = extensionStart(path);
     const QString stem = start < 0 ? path : path.left(start);
     const QString ext = start < 0 ? QString() : path.mid(start);
-    return stem + QStringLiteral(" (%1)").arg(n) + ext;
+    return fittedName(stem, QStringLiteral(" (%1)").arg(n) + ext);
 }
 
 QString ReserveFreeName(const QString& wanted, QString* errorText)

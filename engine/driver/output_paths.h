@@ -9,7 +9,8 @@
 // replaced by ext; a dot is put before an ext that lacks one. "/a/song.mp3", ".wav" -> "/a/song.wav".
 QString ReplaceExtension(const QString& path, const QString& ext);
 
-// [any thread] "name (n).ext" for "name.ext" in the same folder; n >= 2.
+// [any thread] "name (n).ext" for "name.ext" in the same folder; n >= 2. A name that would pass the
+// file system's limit of 255 bytes has its base name shortened to fit.
 QString NumberedName(const QString& path, int n);
 
 // [any thread] Creates an empty file at wanted, or at the first free numbered name, atomically

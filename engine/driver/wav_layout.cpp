@@ -62,7 +62,9 @@ WavLayout ReadWavLayout(QIODevice& file)
                 return layout;
             layout.dataOffset = body;
             layout.dataSize = std::min<std::uint64_t>(chunkSize, fileSize - body);
-            if (chunkSize == 0xFFFFFFFFu)
+            // A size never filled in: 0xFFFFFFFF from a writer that streams, 0 from a recorder
+            // stopped before it finished its header. Either way the samples run to the end.
+            if (chunkSize == 0xFFFFFFFFu || chunkSize == 0)
                 layout.dataSize = fileSize - body;
             layout.valid = file.seek(static_cast<qint64>(body));
             return layout;

@@ -16,7 +16,7 @@ struct WavLayout {
     std::uint32_t samplesPerSecond = 0;
     std::uint16_t bitsPerSample = 0;
     // Byte offset of the first sample, and the number of sample bytes: the data chunk's declared
-    // size, cut to what the file holds (a writer that never filled the size in gives the rest).
+    // size, cut to what the file holds (a size never filled in, 0 or 0xFFFFFFFF, gives the rest).
     std::uint64_t dataOffset = 0;
     std::uint64_t dataSize = 0;
 

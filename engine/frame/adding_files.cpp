@@ -10,11 +10,11 @@
 
 #include <QStatusBar>
 
-#include <vector>
+#include <optional>
+#include <string>
 
 namespace {
 
-constexpr std::size_t kFileDialogBufferLength = 10240;
 constexpr char16_t kMediaFilter[] = u"Any media file(s)(*.*)|*.*||";
 constexpr char16_t kFolderBrowserTitle[] = u"Please choose a folder:";
 
@@ -22,11 +22,12 @@ constexpr char16_t kFolderBrowserTitle[] = u"Please choose a folder:";
 
 void CConvertFrame::OnAddFiles()
 {
-    std::vector<char16_t> buffer(kFileDialogBufferLength, u'\0');
     const shell::OpenFileRequest request{widget(), QString::fromUtf16(kMediaFilter), OFN_ALLOWMULTISELECT};
-    if (!shell::getOpenFileName(request, buffer.data(), buffer.size()))
+    // The selection is as long as the files chosen need: no fixed buffer leaves a large one out.
+    const std::optional<std::u16string> selection = shell::getOpenFileName(request);
+    if (!selection)
         return;
-    showPathsLeftOut(addFileRows(SelectedFilePaths(SplitFileDialogSelection({buffer.data(), buffer.size()}))));
+    showPathsLeftOut(addFileRows(SelectedFilePaths(SplitFileDialogSelection(*selection))));
 }
 
 void CConvertFrame::OnAddFolder()
@@ -57,12 +58,12 @@ int CConvertFrame::addFileRows(const QStringList& paths)
     return tooLong;
 }
 
-void CConvertFrame::showPathsLeftOut(int count)
+void CConvertFrame::showPathsLeftOut(int count, int unreadable)
 {
-    if (count <= 0)
+    if (count <= 0 && unreadable <= 0)
         return;
     if (auto* bar = dynamic_cast<CStatusBar*>(GetControlBar(AFX_IDW_STATUS_BAR)); bar && bar->statusBar())
-        bar->statusBar()->showMessage(PathsLeftOutMessage(count));
+        bar->statusBar()->showMessage(PathsLeftOutMessage(count, unreadable));
 }
 
 bool CConvertFrame::isAddingEnabled()

@@ -1,5 +1,6 @@
 // The conversion driver: walking the list and the decode stage of each row.
 
+#include "engine/driver/failure_reasons.h"
 #include "engine/driver/output_paths.h"
 #include "engine/driver/wav_layout.h"
 #include "engine/frame/convert_frame.h"
@@ -15,6 +16,12 @@ QString joinPath(const QString& folder, const QString& name)
     if (folder.isEmpty() || folder.endsWith(u'/'))
         return folder + name;
     return folder + u'/' + name;
+}
+
+// Why an encoder could not be started.
+QString encoderMissingReason(const std::u16string& name)
+{
+    return QStringLiteral("encoder '%1' is not installed").arg(QString::fromStdU16String(name));
 }
 
 // Rows that a batch still has to convert, and which Stop Convert therefore marks "cancel".
@@ -59,7 +66,7 @@ void CConvertFrame::ConvertNext()
             // Convert). Rows the user left out ("don't convert") or that are finished keep their
             // state, so a later Begin Convert neither converts what was left out nor a file twice.
             if (isStillToConvert(state))
-                SetRowState(row, item_state::kCancel);
+                EndRow(row, item_state::kCancel);
             continue;
         }
         m_converting = true;
@@ -80,29 +87,37 @@ bool CConvertFrame::StartRow(int row)
     const QString source = joinPath(folder, name);
     const QString base = joinPath(OutputFolderFor(folder), name);
     const QString wavPath = ReplaceExtension(base, QStringLiteral(".wav"));
+    m_sourcePath = source;
+    m_outputBase = base;
+    m_statedLengthMs = -1;
+    m_shortReason.clear();
+    m_wndView.m_list.SetItemTip(row, {}); // a reason of an earlier batch no longer holds
 
-    // The source already is its WAV file only when it is that very file and holds integer PCM the
-    // encoder can take as it is; any other WAV is decoded like every other source.
-    if (wavPath.compare(base, Qt::CaseInsensitive) == 0 && IsSameFile(base, source)
-        && ReadWavLayout(source).isIntegerPcm()) {
-        m_wavPath = source;
-        m_wavIsOurs = false;
+    // A WAV source in its own output place: with no encoder there is nothing to do, whatever its
+    // samples. It already is its WAV file when it holds integer PCM the encoder can take as it is;
+    // any other WAV is decoded like every other source.
+    if (wavPath.compare(base, Qt::CaseInsensitive) == 0 && IsSameFile(base, source)) {
         const std::optional<std::u16string> encoder = ChosenEncoder();
         if (!encoder) {
-            SetRowState(row, item_state::kSkip);
+            EndRow(row, item_state::kSkip);
             return false;
         }
-        m_currentItem = row;
-        if (StartEncode(*encoder))
-            return true;
-        SetRowState(row, item_state::kFailed);
-        return false;
+        if (ReadWavLayout(source).isIntegerPcm()) {
+            m_wavPath = source;
+            m_wavIsOurs = false;
+            m_currentItem = row;
+            if (StartEncode(*encoder))
+                return true;
+            EndRow(row, item_state::kFailed, encoderMissingReason(*encoder));
+            return false;
+        }
     }
 
     // A name of its own, never over an existing file (the row's own source included).
-    const QString reserved = ReserveFreeName(wavPath);
+    QString whyNot;
+    const QString reserved = ReserveFreeName(wavPath, &whyNot);
     if (reserved.isEmpty()) {
-        SetRowState(row, item_state::kFailed);
+        EndRow(row, item_state::kFailed, QStringLiteral("cannot write to %1: %2").arg(wavPath, whyNot));
         return false;
     }
     m_wavPath = reserved;
@@ -115,7 +130,7 @@ bool CConvertFrame::StartRow(int row)
         m_graph.Stop();
         m_graph.Clear();
         QFile::remove(reserved);
-        SetRowState(row, item_state::kFailed);
+        EndRow(row, item_state::kFailed, DecodeFailureReason(hr, reserved));
         return false;
     }
     m_decoding = true;
@@ -123,9 +138,9 @@ bool CConvertFrame::StartRow(int row)
     return true;
 }
 
-void CConvertFrame::FinishRow(QStringView state)
+void CConvertFrame::FinishRow(QStringView state, const QString& reason)
 {
-    SetRowState(m_currentItem, state);
+    EndRow(m_currentItem, state, reason);
     ConvertNext();
 }
 
@@ -144,8 +159,13 @@ LRESULT CConvertFrame::OnDecodeEvent(WPARAM, LPARAM)
     if (!m_decoding)
         return 0;
     LONG code = 0;
-    if (m_graph.TakeEvent(&code) != S_OK)
+    LONG_PTR param = 0;
+    if (m_graph.TakeEvent(&code, &param) != S_OK)
         return 0;
+    if (code == EC_STATED_LENGTH) {
+        m_statedLengthMs = static_cast<long long>(param);
+        return 0;
+    }
     if (code != EC_COMPLETE && !isAbortEvent(code))
         return 0;
 
@@ -155,27 +175,43 @@ LRESULT CConvertFrame::OnDecodeEvent(WPARAM, LPARAM)
     if (isAbortEvent(code)) {
         // The decode failed part way: what it wrote is no WAV anyone can use.
         QFile::remove(m_wavPath);
-        FinishRow(item_state::kFailed);
+        FinishRow(item_state::kFailed, code == EC_USERABORT ? QStringLiteral("the decode was aborted")
+                                                            : DecodeFailureReason(static_cast<HRESULT>(param), m_wavPath));
         return 0;
     }
 
-    QFile wav(m_wavPath);
-    if (!wav.open(QIODevice::ReadOnly)) {
-        FinishRow(item_state::kFailed);
+    const WavLayout wav = ReadWavLayout(m_wavPath);
+    if (!wav.isIntegerPcm()) {
+        FinishRow(item_state::kFailed, QStringLiteral("the decoded WAV file %1 cannot be read").arg(m_wavPath));
         return 0;
     }
-    const qint64 size = wav.size();
-    wav.close();
-    if (size == 0) {
-        FinishRow(item_state::kDone);
+    if (wav.dataSize == 0) {
+        // A WAV of a header only is of use to nobody.
+        QFile::remove(m_wavPath);
+        const QString nothing = ShortDecodeReason(0, m_statedLengthMs);
+        FinishRow(item_state::kFailed, nothing.isEmpty() ? QStringLiteral("the file holds no audio") : nothing);
         return 0;
     }
+    const std::uint64_t bytesPerSecond =
+        std::uint64_t{wav.samplesPerSecond} * wav.channels * ((wav.bitsPerSample + 7u) / 8u);
+    if (bytesPerSecond > 0)
+        m_shortReason = ShortDecodeReason(static_cast<long long>(wav.dataSize * 1000 / bytesPerSecond), m_statedLengthMs);
     const std::optional<std::u16string> encoder = ChosenEncoder();
     if (!encoder) {
-        FinishRow(item_state::kDone);
+        // The WAV file is the output: tagged on the worker's thread, never this one; the worker's
+        // end settles the row.
+        if (CopyTagsIntoOutput() && StartTagWav())
+            return 0;
+        if (m_shortReason.isEmpty())
+            FinishRow(item_state::kDone);
+        else
+            FinishRow(item_state::kFailed, WithFilesKept(m_shortReason, {m_wavPath}));
         return 0;
     }
-    if (!StartEncode(*encoder))
-        FinishRow(item_state::kFailed); // the decoded WAV is kept
+    if (!StartEncode(*encoder)) {
+        // The decoded WAV is kept.
+        const QString missing = encoderMissingReason(*encoder);
+        FinishRow(item_state::kFailed, m_shortReason.isEmpty() ? missing : m_shortReason + QStringLiteral("; ") + missing);
+    }
     return 0;
 }

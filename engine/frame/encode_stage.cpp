@@ -1,5 +1,6 @@
 // The conversion driver's encode stage: starting the worker, its end, stopping and closing.
 
+#include "engine/driver/failure_reasons.h"
 #include "engine/driver/find_encoder.h"
 #include "engine/frame/convert_frame.h"
 #include "engine/frame/window_messages.h"
@@ -17,7 +18,28 @@ bool CConvertFrame::StartEncode(const std::u16string& encoderName)
 
     auto job = std::make_shared<EncodeJob>();
     job->wavPath = m_wavPath;
+    job->wavIsOurs = m_wavIsOurs;
+    job->outputBase = m_outputBase;
+    job->shortReason = m_shortReason;
     job->encoder = com::ComPtr<IAudioEncoder>::attach(std::exchange(m_encoder, nullptr));
+    if (CopyTagsIntoOutput())
+        job->tagSource = m_sourcePath;
+    return StartWorker(std::move(job), item_state::kEncoding);
+}
+
+bool CConvertFrame::StartTagWav()
+{
+    auto job = std::make_shared<EncodeJob>();
+    job->wavPath = m_wavPath;
+    job->wavIsOurs = m_wavIsOurs;
+    job->shortReason = m_shortReason;
+    job->tagSource = m_sourcePath;
+    job->tagWavOnly = true;
+    return StartWorker(std::move(job), {});
+}
+
+bool CConvertFrame::StartWorker(std::shared_ptr<EncodeJob> job, QStringView state)
+{
     job->row = m_currentItem;
     // Through the frame's handle: the text is written on the GUI thread, and once the window is
     // gone nothing happens.
@@ -30,7 +52,8 @@ bool CConvertFrame::StartEncode(const std::u16string& encoderName)
         ::PostMessageW(frame, WM_ENCODE_DONE, static_cast<WPARAM>(outcome), static_cast<LPARAM>(batch));
     };
 
-    SetRowState(m_currentItem, item_state::kEncoding);
+    if (!state.isEmpty())
+        SetRowState(m_currentItem, state);
     try {
         m_encodeThread = StartEncodeWorker(job);
     } catch (const std::system_error&) {
@@ -54,25 +77,56 @@ LRESULT CConvertFrame::OnEncodeDone(WPARAM wParam, LPARAM lParam)
     if (!m_encodeJob || !m_encodeJob->reported.load())
         return 0;
     m_encodeThread.join();
-    m_encodeJob.reset();
+    const std::shared_ptr<EncodeJob> job = std::move(m_encodeJob);
+    // Whether the batch stopped or not, the row ends as its encode did.
+    EndEncodedRow(*job, static_cast<EncodeOutcome>(wParam));
     if (m_closeWhenWorkerEnds) {
         m_closeWhenWorkerEnds = false;
         PostMessage(WM_CLOSE);
         return 0;
     }
-    // The end of a worker of a stopped batch: its row reads "cancel" already; nothing changes.
-    if (!m_converting || static_cast<std::uint32_t>(lParam) != m_batchGeneration)
-        return 0;
-
-    if (static_cast<EncodeOutcome>(wParam) != EncodeOutcome::Encoded) {
-        FinishRow(item_state::kFailed); // the WAV file is kept
+    // The end of the worker of a stopped batch: nothing more to start.
+    if (!m_converting || static_cast<std::uint32_t>(lParam) != m_batchGeneration) {
+        showStatusMessage({});
         return 0;
     }
-    // Only a WAV file this batch wrote, and only now that the encoder has written a non-empty file.
-    if (m_wavIsOurs && DeleteWavAfterEncode())
-        QFile::remove(m_wavPath);
-    FinishRow(item_state::kDone);
+    ConvertNext();
     return 0;
+}
+
+void CConvertFrame::EndEncodedRow(const EncodeJob& job, EncodeOutcome outcome)
+{
+    const int row = job.row.load();
+    switch (outcome) {
+    case EncodeOutcome::Encoded:
+    case EncodeOutcome::WavTagged:
+        if (!job.shortReason.isEmpty()) {
+            // What did decode is kept for the user, and named.
+            const QString reason =
+                job.tagNotice.isEmpty() ? job.shortReason : job.shortReason + QStringLiteral("; ") + job.tagNotice;
+            const QStringList kept = outcome == EncodeOutcome::Encoded ? QStringList{job.wavPath, job.outputPath}
+                                                                        : QStringList{job.wavPath};
+            EndRow(row, item_state::kFailed, WithFilesKept(reason, kept));
+            return;
+        }
+        // Only a WAV file this batch wrote, and only now that the encoder has written a non-empty
+        // file (a WAV file that is itself the output stays).
+        if (outcome == EncodeOutcome::Encoded && job.wavIsOurs && DeleteWavAfterEncode())
+            QFile::remove(job.wavPath);
+        // Tags left behind never fail a row whose audio is complete: they are its note.
+        EndRow(row, item_state::kDone, job.tagNotice);
+        return;
+    case EncodeOutcome::Stopped:
+        // Abandoned (the window closes, an interrupt): its partial output is gone already.
+        if (job.wavIsOurs && DeleteWavAfterEncode())
+            QFile::remove(job.wavPath);
+        EndRow(row, item_state::kCancel);
+        return;
+    default: // the WAV file is kept
+        EndRow(row, item_state::kFailed,
+               job.shortReason.isEmpty() ? job.failureReason : job.shortReason + QStringLiteral("; ") + job.failureReason);
+        return;
+    }
 }
 
 void CConvertFrame::OnStopConvert()
@@ -88,8 +142,9 @@ void CConvertFrame::OnStopConvert()
     // Messages of this batch still on their way are recognised by its number and dropped.
     ++m_batchGeneration;
     if (m_encodeJob)
-        m_encodeJob->row = -1; // a running worker completes its file, showing no more progress
-    SetRowState(m_currentItem, item_state::kCancel);
+        showStatusMessage(QStringLiteral("Finishing the file being encoded ..."));
+    else
+        EndRow(m_currentItem, item_state::kCancel);
     ++m_currentItem;
     ConvertNext();
 }

@@ -20,6 +20,7 @@ void CConvertFrame::startFolderSearch(const QStringList& folders, int alreadyLef
     m_moreFoldersToSearch = folders.mid(1);
     m_stopSearch = false;
     m_searchPathsTooLong = alreadyLeftOut;
+    m_searchFoldersUnreadable = 0;
     QThread* thread = QThread::create(&CConvertFrame::FolderSearchThread, this);
     // finished arrives on this thread after the procedure has returned: from then on the search
     // touches nothing of the frame.
@@ -35,6 +36,7 @@ UINT CConvertFrame::FolderSearchThread(CConvertFrame* frame)
     folders += frame->m_moreFoldersToSearch;
     const FolderSearchOutcome outcome = SearchFoldersForFiles(folders, frame->m_stopSearch);
     frame->m_searchPathsTooLong += outcome.pathsTooLong;
+    frame->m_searchFoldersUnreadable += outcome.foldersUnreadable;
     // One row at a time would cost a round trip between the threads for every list operation; the
     // rows go in a list's worth at a time, appended on the GUI thread, in order.
     const HWND frameWindow = frame->GetSafeHwnd();
@@ -66,7 +68,7 @@ LRESULT CConvertFrame::OnAddFoundFiles(WPARAM wParam, LPARAM lParam)
 
 void CConvertFrame::folderSearchEnded()
 {
-    showPathsLeftOut(m_searchPathsTooLong.load());
+    showPathsLeftOut(m_searchPathsTooLong.load(), m_searchFoldersUnreadable.load());
     if (m_closeWhenSearchEnds && !m_searchThread.load()) {
         m_closeWhenSearchEnds = false;
         PostMessage(WM_CLOSE);
@@ -75,6 +77,11 @@ void CConvertFrame::folderSearchEnded()
 
 LRESULT CConvertFrame::OnClose(WPARAM wParam, LPARAM lParam)
 {
+    if (isWorkRunning() && !m_closeConfirmed) {
+        if (!ConfirmStopForClose())
+            return 0;
+        m_closeConfirmed = true;
+    }
     // The batch's part: the end of a running encode worker posts WM_CLOSE again.
     const bool batchEnded = StopBatchForClose();
     if (m_searchThread.load()) {

@@ -4,6 +4,7 @@
 #include "engine/adding/dropped_items.h"
 #include "engine/frame/convert_frame.h"
 #include "platform/shell/directory.h"
+#include "platform/ui/controlbars.h"
 
 #include <QDragMoveEvent>
 #include <QDropEvent>
@@ -48,6 +49,9 @@ private:
 void CConvertFrame::childWindowCreated(CWnd* child)
 {
     CFrameWnd::childWindowCreated(child);
+    // The status bar shows the reason of the row made current; the watch goes with the bar.
+    if (auto* bar = dynamic_cast<CStatusBar*>(child); bar && bar->widget())
+        m_wndView.m_list.watchCurrentRow(bar->widget(), [this](int row) { showRowReason(row); });
     if (child != &m_wndView || !child->widget())
         return;
     // The list inside takes no drops itself, so drops over it reach the client window.

@@ -9,6 +9,7 @@
 inline constexpr UINT WM_ENCODE_DONE = WM_APP + 100;
 static_assert(WM_ENCODE_DONE == 0x8064);
 // From the encode worker, sent: lParam points to its progress text ("encoding 48%"). The frame
-// writes it into the worker's row only if that row still belongs to a running batch, deciding so
-// on its own thread, so a text in flight can never overwrite the "cancel" of a stop.
+// writes it into the worker's row (also after Stop Convert: the worker still encodes it). The
+// worker sends its last progress before it reports its end, so no text can overwrite the row's
+// final state.
 inline constexpr UINT WM_ENCODE_PROGRESS = WM_APP + 101;

@@ -44,8 +44,6 @@ public:
             note(status);
     }
     HRESULT result() const { return m_ok ? S_OK : SELFREG_E_CLASS; }
-
-private:
     void note(LSTATUS status)
     {
         if (status != ERROR_SUCCESS)
@@ -121,6 +119,8 @@ bool progIdIsOurs(std::u16string_view progId, REFCLSID clsid)
 
 HRESULT registerServer(const ServerRegistration& reg, const std::u16string& libraryPath)
 {
+    // Readers see the old registration or the new one, never the class key half rewritten.
+    registry::ChangeBatch batch;
     Writer w;
     const std::u16string clsid = formatGuidBraced(reg.clsid);
     const std::u16string appId = formatGuidBraced(reg.appId);
@@ -169,11 +169,13 @@ HRESULT registerServer(const ServerRegistration& reg, const std::u16string& libr
         w.setString(versionKey + u"\\FLAGS", nullptr, u"0");
         w.setString(versionKey + u"\\HELPDIR", nullptr, folderOf(libraryPath));
     }
+    w.note(batch.end());
     return w.result();
 }
 
 HRESULT unregisterServer(const ServerRegistration& reg)
 {
+    registry::ChangeBatch batch;
     Writer w;
     const std::u16string clsid = formatGuidBraced(reg.clsid);
     const std::u16string appId = formatGuidBraced(reg.appId);
@@ -197,6 +199,7 @@ HRESULT unregisterServer(const ServerRegistration& reg)
                 w.deleteTree(moduleKey);
         }
     }
+    w.note(batch.end());
     return w.result();
 }
 

@@ -39,6 +39,9 @@ inline constexpr LONG EC_COMPLETE = 0x01;       // param1 S_OK, param2 0
 inline constexpr LONG EC_USERABORT = 0x02;      // param1 0, param2 0
 inline constexpr LONG EC_ERRORABORT = 0x03;     // param1 the failure HRESULT, param2 0
 inline constexpr LONG EC_ERRORABORTEX = 0x45;   // param1 the failure HRESULT, param2 0 (no text here)
+// Our own, in the range the platform leaves to applications: a source's audio stream states its
+// length. param1 that length in milliseconds, param2 0. Queued before that stream's end of stream.
+inline constexpr LONG EC_STATED_LENGTH = 0x8001;
 
 // True for the codes after which the graph streams no more.
 constexpr bool isAbortEvent(LONG code)

@@ -12,6 +12,7 @@
 
 #include "platform/com/types.h"
 
+#include <functional>
 #include <string>
 
 using HKEY = struct HKEY__*;
@@ -96,4 +97,30 @@ LSTATUS RegDeleteTreeW(HKEY key, LPCWSTR subKey);
 namespace registry {
 // The file in effect for this process at this moment (honours WAVORY_REGISTRY).
 std::string filePath();
+
+// [any thread] Makes this thread's changes, from construction to end(), one replacement of the
+// file: other threads and processes see all of them or none (a registration never shows half
+// done). The file stays locked meanwhile, so keep a batch short. This thread's reads see the
+// batch's changes. A batch made inside another joins it; the outermost end() stores.
+// end(): ERROR_SUCCESS, or why the file could not be read, locked or replaced (then nothing of the
+// batch is stored; each change still returns its own status as it is made).
+// Ownership: one thread, one scope; a batch destroyed without end() stores nothing (an inner one
+// gives up the outer one too).
+class ChangeBatch {
+public:
+    ChangeBatch();
+    ~ChangeBatch();
+    ChangeBatch(const ChangeBatch&) = delete;
+    ChangeBatch& operator=(const ChangeBatch&) = delete;
+    LSTATUS end();
+
+private:
+    bool m_ended = false;
+};
+
+// [any thread] Where a message for the user goes when a change finds the file damaged: it names
+// the copy kept of the file as it was. Without a sink (or after an empty one) it is a line on
+// standard error. The sink is called on the changing thread with the file locked: it must not
+// wait for another thread that uses the registry.
+void setNoticeSink(std::function<void(const std::string& message)> sink);
 } // namespace registry

@@ -1,6 +1,7 @@
 #include "platform/registry/registry_file.h"
 
 #include "platform/base/full_io.h"
+#include "platform/base/unique_fd.h"
 #include "platform/registry/machine_hive.h"
 #include "platform/registry/text_format.h"
 
@@ -11,6 +12,7 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <functional>
 #include <mutex>
 #include <pwd.h>
 #include <set>
@@ -68,6 +70,7 @@ struct Cache {
     std::string path;
     Stamp stamp;
     std::shared_ptr<const Key> root;
+    std::shared_ptr<const ParseError> damage; // null when every line parsed
 };
 
 Cache& cache()
@@ -91,11 +94,12 @@ const std::shared_ptr<const Key>& emptyRoot()
 
 enum class LoadState { Ok, Damaged, Unreadable };
 
+// Damaged: root holds what parsed, damage says what was left out.
 struct Loaded {
     LoadState state = LoadState::Ok;
     std::shared_ptr<const Key> root;
+    std::shared_ptr<const ParseError> damage;
     Stamp stamp;
-    ParseError error;
     int errorNumber = 0;
 };
 
@@ -135,23 +139,45 @@ bool makeParents(const std::string& path)
 }
 
 // The parsed content when the file is still the version read last; saves opening it.
-std::shared_ptr<const Key> cachedFor(const std::string& path, const Stamp& stamp)
+bool fromCache(const std::string& path, Loaded& result)
 {
     Cache& c = cache();
     std::lock_guard guard(c.mutex);
-    return c.root && c.path == path && c.stamp == stamp ? c.root : nullptr;
+    if (!c.root || c.path != path || !(c.stamp == result.stamp))
+        return false;
+    result.root = c.root;
+    result.damage = c.damage;
+    result.state = c.damage ? LoadState::Damaged : LoadState::Ok;
+    return true;
+}
+
+void remember(const std::string& path, const Loaded& loaded)
+{
+    Cache& c = cache();
+    std::lock_guard guard(c.mutex);
+    c.path = path;
+    c.stamp = loaded.stamp;
+    c.root = loaded.root;
+    c.damage = loaded.damage;
 }
 
 Loaded load(const std::string& path)
 {
     Loaded result;
     struct stat current{};
-    if (stat(path.c_str(), &current) == 0 && S_ISREG(current.st_mode)) {
+    if (stat(path.c_str(), &current) == 0) {
+        if (!S_ISREG(current.st_mode)) {
+            // A FIFO would block every reader; a folder or device is no registry either.
+            result.state = LoadState::Unreadable;
+            result.errorNumber = S_ISDIR(current.st_mode) ? EISDIR : EINVAL;
+            return result;
+        }
         result.stamp = Stamp::of(current);
-        if ((result.root = cachedFor(path, result.stamp)))
+        if (fromCache(path, result))
             return result;
     }
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so a FIFO put there after the check cannot hang the open.
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         if (errno == ENOENT) {
             result.root = emptyRoot();
@@ -164,12 +190,12 @@ Loaded load(const std::string& path)
     struct stat st{};
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         result.state = LoadState::Unreadable;
-        result.errorNumber = S_ISDIR(st.st_mode) ? EISDIR : errno;
+        result.errorNumber = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
         close(fd);
         return result;
     }
     result.stamp = Stamp::of(st);
-    if ((result.root = cachedFor(path, result.stamp))) {
+    if (fromCache(path, result)) {
         close(fd);
         return result;
     }
@@ -183,17 +209,13 @@ Loaded load(const std::string& path)
         return result;
     }
     auto root = std::make_shared<Key>();
-    if (!parseRegistry(text, *root, &result.error)) {
+    ParseError error;
+    if (!parseRegistry(text, *root, &error)) {
         result.state = LoadState::Damaged;
-        result.root = emptyRoot();
-        return result;
+        result.damage = std::make_shared<const ParseError>(std::move(error));
     }
     result.root = root;
-    Cache& c = cache();
-    std::lock_guard guard(c.mutex);
-    c.path = path;
-    c.stamp = result.stamp;
-    c.root = result.root;
+    remember(path, result);
     return result;
 }
 
@@ -203,8 +225,55 @@ void reportUnreadable(const std::string& path, int errorNumber)
     static std::set<std::string> reported;
     std::lock_guard guard(m);
     if (reported.insert(path).second) {
-        std::fprintf(stderr, "registry: cannot read %s: %s\n", path.c_str(), std::strerror(errorNumber));
+        if (errorNumber == EINVAL)
+            std::fprintf(stderr, "registry: cannot read %s: it is not a regular file\n", path.c_str());
+        else
+            std::fprintf(stderr, "registry: cannot read %s: %s\n", path.c_str(), std::strerror(errorNumber));
     }
+}
+
+std::string describe(const ParseError& damage)
+{
+    std::string text = "line " + std::to_string(damage.line) + ": " + damage.reason;
+    if (damage.leftOut > 1)
+        text += ", and " + std::to_string(damage.leftOut - 1) + " more lines";
+    return text;
+}
+
+// A reader says once per process and file that lines were left out; the file stays as it is.
+void reportDamage(const std::string& path, const ParseError& damage)
+{
+    static std::mutex m;
+    static std::set<std::string> reported;
+    std::lock_guard guard(m);
+    if (reported.insert(path).second)
+        std::fprintf(stderr, "registry: %s is damaged (%s); what cannot be read is left out\n", path.c_str(),
+                     describe(damage).c_str());
+}
+
+std::mutex& noticeMutex()
+{
+    static std::mutex m;
+    return m;
+}
+
+std::function<void(const std::string&)>& noticeSink()
+{
+    static std::function<void(const std::string&)> sink;
+    return sink;
+}
+
+void tellUser(const std::string& message)
+{
+    std::function<void(const std::string&)> sink;
+    {
+        std::lock_guard guard(noticeMutex());
+        sink = noticeSink();
+    }
+    if (sink)
+        sink(message);
+    else
+        std::fprintf(stderr, "registry: %s\n", message.c_str());
 }
 
 class FileLock {
@@ -250,37 +319,42 @@ std::string asideName(const std::string& path, int attempt)
     return name;
 }
 
-// Moves the damaged file aside (never over another file). The caller holds the lock. True when
-// the file is no longer in the way.
-bool setAside(const std::string& path, const Loaded& damaged)
+bool copyFile(const std::string& from, const std::string& to)
 {
-    struct stat st{};
-    if (stat(path.c_str(), &st) != 0)
-        return errno == ENOENT;
-    if (!(Stamp::of(st) == damaged.stamp))
-        return true; // replaced meanwhile; the next read looks at the new file
+    const base::UniqueFd in(open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (!in)
+        return false;
+    std::string text;
+    if (base::readAll(in.get(), text) != 0)
+        return false;
+    base::UniqueFd out(open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+    if (!out)
+        return false;
+    const bool written = base::writeAll(out.get(), text.data(), text.size()) == 0 && fsync(out.get()) == 0;
+    if (!out.close() || !written) {
+        unlink(to.c_str());
+        return false;
+    }
+    return true;
+}
+
+// Keeps the damaged file as it is under a new name beside it (never over another file), before
+// a change replaces it. The caller holds the lock. The copy's name, empty when none could be made.
+std::string keepCopy(const std::string& path)
+{
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string target = asideName(path, attempt);
-        if (link(path.c_str(), target.c_str()) == 0) {
-            unlink(path.c_str());
-        } else if (errno == EEXIST) {
+        if (link(path.c_str(), target.c_str()) == 0)
+            return target;
+        if (errno == EEXIST)
             continue;
-        } else if (access(target.c_str(), F_OK) == 0) {
-            continue; // no hard links here; rename only onto a free name
-        } else if (rename(path.c_str(), target.c_str()) != 0) {
-            break;
-        }
-        std::fprintf(stderr,
-                     "registry: %s is damaged (line %d: %s); moved it to %s and started an empty "
-                     "registry\n",
-                     path.c_str(), damaged.error.line, damaged.error.reason.c_str(), target.c_str());
-        return true;
+        if (copyFile(path, target))
+            return target; // no hard links here
+        if (errno == EEXIST)
+            continue;
+        break;
     }
-    std::fprintf(stderr,
-                 "registry: %s is damaged (line %d: %s) and could not be moved aside (%s); it is "
-                 "left untouched and no change is saved\n",
-                 path.c_str(), damaged.error.line, damaged.error.reason.c_str(), std::strerror(errno));
-    return false;
+    return {};
 }
 
 LSTATUS store(const std::string& path, const std::string& text)
@@ -302,33 +376,90 @@ LSTATUS store(const std::string& path, const std::string& text)
     return ERROR_SUCCESS;
 }
 
+
+// One thread's run of changes made as one replacement of the file (registry::ChangeBatch).
+struct Batch {
+    std::unique_lock<std::mutex> writers;
+    std::unique_ptr<FileLock> lock;
+    std::string path;
+    LSTATUS status = ERROR_SUCCESS; // the first failure; nothing is stored after one
+    std::shared_ptr<Key> root;
+    std::shared_ptr<const ParseError> damage;
+    bool changed = false;
+    int depth = 0;
+};
+
+thread_local Batch* t_batch = nullptr;
+
+// Stores root over a file read as loaded, keeping a damaged file's copy first. The caller holds
+// both locks.
+LSTATUS storeOver(const std::string& path, const std::shared_ptr<const ParseError>& damage,
+                  std::shared_ptr<const Key> root)
+{
+    std::string copy;
+    if (damage) {
+        copy = keepCopy(path);
+        if (copy.empty()) {
+            std::fprintf(stderr,
+                         "registry: %s is damaged (%s) and no copy of it could be kept (%s); it is left "
+                         "untouched and no change is saved\n",
+                         path.c_str(), describe(*damage).c_str(), std::strerror(errno));
+            return ERROR_BADDB;
+        }
+    }
+    const LSTATUS stored = store(path, formatRegistry(*root));
+    if (stored != ERROR_SUCCESS)
+        return stored;
+    if (damage) {
+        tellUser(path + " was damaged (" + describe(*damage) + "). What could be read is kept in it; the file as it "
+                 "was is saved as " + copy + ".");
+    }
+    struct stat st{};
+    if (stat(path.c_str(), &st) == 0) {
+        Loaded now;
+        now.stamp = Stamp::of(st);
+        now.root = std::move(root);
+        remember(path, now);
+    }
+    return ERROR_SUCCESS;
+}
+
 } // namespace
 
 LSTATUS readRegistry(std::shared_ptr<const Key>& root)
 {
+    if (t_batch) {
+        if (t_batch->status != ERROR_SUCCESS)
+            return t_batch->status;
+        root = withMachineBeneath(std::make_shared<const Key>(*t_batch->root));
+        return ERROR_SUCCESS;
+    }
     const std::string path = storagePath();
     Loaded loaded = load(path);
     if (loaded.state == LoadState::Unreadable) {
         reportUnreadable(path, loaded.errorNumber);
         return ERROR_CANTREAD;
     }
-    if (loaded.state == LoadState::Damaged) {
-        std::lock_guard guard(writerMutex());
-        FileLock lock(path);
-        if (lock.held()) {
-            Loaded again = load(path);
-            if (again.state == LoadState::Damaged)
-                setAside(path, again);
-            else if (again.state == LoadState::Ok)
-                loaded = again;
-        }
-    }
+    if (loaded.state == LoadState::Damaged)
+        reportDamage(path, *loaded.damage);
     root = withMachineBeneath(loaded.root);
     return ERROR_SUCCESS;
 }
 
 LSTATUS changeRegistry(const RegistryChange& change)
 {
+    if (t_batch) {
+        if (t_batch->status != ERROR_SUCCESS)
+            return t_batch->status;
+        Key copy = *t_batch->root;
+        bool changed = false;
+        const LSTATUS status = change(copy, changed);
+        if (status == ERROR_SUCCESS && changed) {
+            *t_batch->root = std::move(copy);
+            t_batch->changed = true;
+        }
+        return status;
+    }
     std::lock_guard guard(writerMutex());
     const std::string path = storagePath();
     if (!makeParents(path))
@@ -341,26 +472,86 @@ LSTATUS changeRegistry(const RegistryChange& change)
         reportUnreadable(path, loaded.errorNumber);
         return ERROR_CANTREAD;
     }
-    if (loaded.state == LoadState::Damaged && !setAside(path, loaded))
-        return ERROR_BADDB;
-
     auto root = std::make_shared<Key>(*loaded.root);
     bool changed = false;
     const LSTATUS status = change(*root, changed);
     if (status != ERROR_SUCCESS || !changed)
         return status;
-    const LSTATUS stored = store(path, formatRegistry(*root));
-    if (stored != ERROR_SUCCESS)
-        return stored;
-    struct stat st{};
-    if (stat(path.c_str(), &st) == 0) {
-        Cache& c = cache();
-        std::lock_guard cacheGuard(c.mutex);
-        c.path = path;
-        c.stamp = Stamp::of(st);
-        c.root = std::move(root);
+    return storeOver(path, loaded.damage, std::move(root));
+}
+
+void beginBatch()
+{
+    if (t_batch) {
+        ++t_batch->depth;
+        return;
     }
-    return ERROR_SUCCESS;
+    auto batch = std::make_unique<Batch>();
+    batch->depth = 1;
+    batch->writers = std::unique_lock(writerMutex());
+    batch->path = storagePath();
+    if (!makeParents(batch->path)) {
+        batch->status = ERROR_CANTWRITE;
+    } else {
+        batch->lock = std::make_unique<FileLock>(batch->path);
+        if (!batch->lock->held())
+            batch->status = ERROR_CANTWRITE;
+    }
+    if (batch->status == ERROR_SUCCESS) {
+        Loaded loaded = load(batch->path);
+        if (loaded.state == LoadState::Unreadable) {
+            reportUnreadable(batch->path, loaded.errorNumber);
+            batch->status = ERROR_CANTREAD;
+        } else {
+            batch->root = std::make_shared<Key>(*loaded.root);
+            batch->damage = loaded.damage;
+        }
+    }
+    t_batch = batch.release();
+}
+
+LSTATUS endBatch(bool keep)
+{
+    if (!t_batch)
+        return ERROR_INVALID_PARAMETER;
+    if (!keep && t_batch->status == ERROR_SUCCESS)
+        t_batch->status = ERROR_CANTWRITE; // an inner batch given up gives the outer one up too
+    if (--t_batch->depth > 0)
+        return t_batch->status;
+    std::unique_ptr<Batch> batch(t_batch);
+    t_batch = nullptr;
+    if (!keep || batch->status != ERROR_SUCCESS || !batch->changed)
+        return batch->status;
+    return storeOver(batch->path, batch->damage, std::move(batch->root));
 }
 
 } // namespace registry::detail
+
+namespace registry {
+
+ChangeBatch::ChangeBatch()
+{
+    detail::beginBatch();
+}
+
+ChangeBatch::~ChangeBatch()
+{
+    if (!m_ended)
+        detail::endBatch(false);
+}
+
+LSTATUS ChangeBatch::end()
+{
+    if (m_ended)
+        return ERROR_INVALID_PARAMETER;
+    m_ended = true;
+    return detail::endBatch(true);
+}
+
+void setNoticeSink(std::function<void(const std::string& message)> sink)
+{
+    std::lock_guard guard(detail::noticeMutex());
+    detail::noticeSink() = std::move(sink);
+}
+
+} // namespace registry

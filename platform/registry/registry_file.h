@@ -11,13 +11,16 @@
 
 namespace registry::detail {
 
-// The content at this moment: empty when the file is missing or damaged (a damaged file is
-// reported on stderr and moved aside). ERROR_CANTREAD when it exists but cannot be read.
+// The content at this moment: empty when the file is missing; of a damaged file, every key and
+// value that parses (the damage is said once on stderr; the file is never touched by a read).
+// ERROR_CANTREAD when it exists but cannot be read or is no regular file (a FIFO, a folder).
 LSTATUS readRegistry(std::shared_ptr<const Key>& root);
 
 // change edits a copy of the current content and sets changed when it did; the copy is stored
-// only when change returns ERROR_SUCCESS with changed set. ERROR_CANTREAD / ERROR_CANTWRITE when
-// the file cannot be read or replaced, ERROR_BADDB when a damaged file could not be moved aside.
+// only when change returns ERROR_SUCCESS with changed set. A damaged file is kept as a copy beside
+// it before it is replaced, and the user told once (registry::setNoticeSink). ERROR_CANTREAD /
+// ERROR_CANTWRITE when the file cannot be read or replaced, ERROR_BADDB when no copy of a damaged
+// file could be kept. Inside a registry::ChangeBatch of this thread, the batch's copy is changed.
 using RegistryChange = std::function<LSTATUS(Key& root, bool& changed)>;
 LSTATUS changeRegistry(const RegistryChange& change);
 

@@ -174,6 +174,7 @@ class Parser {
 public:
     Parser(std::string_view text, Key& root, ParseError* error) : m_text(text), m_root(root), m_error(error) {}
 
+    // Every line that parses is kept; one that does not is left out and noted.
     bool run()
     {
         if (m_text.substr(0, 3) == "\xEF\xBB\xBF")
@@ -181,20 +182,14 @@ public:
         if (trim(m_text).empty())
             return true;
         std::string_view line;
-        if (!nextLine(line) || trim(line) != kFirstLine)
-            return fail("the first line is not " + std::string(kFirstLine));
-        while (nextLine(line)) {
-            line = trim(line);
-            if (line.empty() || line.front() == ';')
-                continue;
-            if (line.front() == '[') {
-                if (!parseHeader(line))
-                    return false;
-            } else if (!parseValue(line)) {
-                return false;
-            }
+        nextLine(line);
+        if (trim(line) != kFirstLine) {
+            note("the first line is not " + std::string(kFirstLine));
+            takeLine(line);
         }
-        return true;
+        while (nextLine(line))
+            takeLine(line);
+        return m_error == nullptr || m_error->leftOut == 0;
     }
 
 private:
@@ -210,13 +205,33 @@ private:
         return true;
     }
 
+    void takeLine(std::string_view line)
+    {
+        line = trim(line);
+        if (line.empty() || line.front() == ';')
+            return;
+        if (line.front() == '[') {
+            if (!parseHeader(line))
+                m_current = nullptr; // its values have no key to go to
+        } else {
+            parseValue(line);
+        }
+    }
+
     bool fail(std::string reason)
     {
-        if (m_error) {
+        note(std::move(reason));
+        return false;
+    }
+
+    void note(std::string reason)
+    {
+        if (!m_error)
+            return;
+        if (m_error->leftOut++ == 0) {
             m_error->line = m_line;
             m_error->reason = std::move(reason);
         }
-        return false;
     }
 
     bool parseHeader(std::string_view line)
@@ -390,7 +405,16 @@ std::string formatRegistry(const Key& root)
 bool parseRegistry(std::string_view text, Key& root, ParseError* error)
 {
     root = Key{};
-    return Parser(text, root, error).run();
+    ParseError ignored;
+    std::string converted;
+    if (text.substr(0, 2) == "\xFF\xFE") {
+        // Saved as UTF-16 by an editor: read as the same text in UTF-8.
+        std::u16string units((text.size() - 2) / 2, u'\0');
+        std::memcpy(units.data(), text.data() + 2, units.size() * sizeof(char16_t));
+        if (toUtf8(units, converted))
+            text = converted;
+    }
+    return Parser(text, root, error ? error : &ignored).run();
 }
 
 } // namespace registry::detail

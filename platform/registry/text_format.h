@@ -25,12 +25,15 @@ namespace registry::detail {
 std::string formatRegistry(const Key& root);
 
 struct ParseError {
-    int line = 0;
-    std::string reason;
+    int line = 0;       // of the first line left out
+    std::string reason; // why that line was left out
+    int leftOut = 0;    // how many lines were left out
 };
 
-// False (with the first problem in *error) when the text is not a registry file we can keep
-// without losing anything.
+// Keeps every key and value that parses; a line that does not is left out, and so are the values
+// under a key header that does not. False (with the first problem and the count in *error) when
+// anything was left out, so the text cannot be written back without losing something.
+// A UTF-16LE text with its byte order mark is read as its UTF-8 form.
 bool parseRegistry(std::string_view text, Key& root, ParseError* error);
 
 } // namespace registry::detail

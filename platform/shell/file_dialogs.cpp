@@ -4,8 +4,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 
-#include <algorithm>
-
 namespace shell {
 
 namespace {
@@ -59,11 +57,6 @@ QString commonFolder(const QStringList& paths)
     return folder;
 }
 
-void writeEmpty(char16_t* buffer, std::size_t capacity)
-{
-    std::fill(buffer, buffer + std::min<std::size_t>(capacity, 2), u'\0');
-}
-
 } // namespace
 
 void setOpenFileChooser(OpenFileChooser chooser)
@@ -76,11 +69,13 @@ void setFolderChooser(FolderChooser chooser)
     folderChooser() = std::move(chooser);
 }
 
-bool getOpenFileName(const OpenFileRequest& request, char16_t* buffer, std::size_t capacity)
+std::optional<std::u16string> getOpenFileName(const OpenFileRequest& request)
 {
     const QStringList chosen =
         openFileChooser() ? openFileChooser()(request) : showOpenFileDialog(request);
-    return writeOpenFileSelection(chosen, buffer, capacity);
+    if (chosen.isEmpty())
+        return std::nullopt;
+    return openFileSelection(chosen);
 }
 
 std::optional<QUrl> browseForFolder(QWidget* owner, const QString& title)
@@ -88,7 +83,7 @@ std::optional<QUrl> browseForFolder(QWidget* owner, const QString& title)
     return folderChooser() ? folderChooser()(owner, title) : showFolderBrowser(owner, title);
 }
 
-bool writeOpenFileSelection(const QStringList& paths, char16_t* buffer, std::size_t capacity)
+std::u16string openFileSelection(const QStringList& paths)
 {
     QStringList parts;
     if (paths.size() == 1) {
@@ -100,20 +95,15 @@ bool writeOpenFileSelection(const QStringList& paths, char16_t* buffer, std::siz
         for (const QString& path : paths)
             parts.append(path.mid(skip));
     }
-    std::size_t needed = 1;
-    for (const QString& part : parts)
-        needed += static_cast<std::size_t>(part.size()) + 1;
-    if (parts.isEmpty() || needed > capacity) {
-        writeEmpty(buffer, capacity);
-        return false;
-    }
-    char16_t* out = buffer;
+    std::u16string layout;
     for (const QString& part : parts) {
-        out = std::copy(part.utf16(), part.utf16() + part.size(), out);
-        *out++ = u'\0';
+        layout += part.toStdU16String();
+        layout.push_back(u'\0');
     }
-    *out = u'\0';
-    return true;
+    layout.push_back(u'\0');
+    if (parts.isEmpty())
+        layout.push_back(u'\0');
+    return layout;
 }
 
 QStringList nameFiltersFromPattern(const QString& filter)

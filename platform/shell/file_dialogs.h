@@ -7,9 +7,9 @@
 #include <QStringList>
 #include <QUrl>
 
-#include <cstddef>
 #include <functional>
 #include <optional>
+#include <string>
 
 class QWidget;
 
@@ -34,19 +34,17 @@ using FolderChooser = std::function<std::optional<QUrl>(QWidget* owner, const QS
 void setOpenFileChooser(OpenFileChooser chooser);
 void setFolderChooser(FolderChooser chooser);
 
-// [GUI thread] Shows the open-file dialog modally and writes the selection into buffer (capacity
-// characters, the caller's) in the platform's layout. False when the user cancelled or the
-// selection does not fit; buffer then holds an empty selection.
-bool getOpenFileName(const OpenFileRequest& request, char16_t* buffer, std::size_t capacity);
+// [GUI thread] Shows the open-file dialog modally and gives the selection in the platform's
+// layout (openFileSelection), however many files were chosen; nullopt when the user cancelled.
+std::optional<std::u16string> getOpenFileName(const OpenFileRequest& request);
 
 // [GUI thread] Shows the folder browser modally with title above the tree, the whole name space
 // reachable. nullopt when the user cancelled.
 std::optional<QUrl> browseForFolder(QWidget* owner, const QString& title);
 
-// [any thread] Writes paths in the dialog's result layout: one path: it, NUL, NUL; several: their
-// common folder, NUL, each path relative to it followed by NUL, then NUL. False, with an empty
-// selection written, when paths is empty or the layout needs more than capacity characters.
-bool writeOpenFileSelection(const QStringList& paths, char16_t* buffer, std::size_t capacity);
+// [any thread] paths in the dialog's result layout: one path: it, NUL, NUL; several: their common
+// folder, NUL, each path relative to it followed by NUL, then NUL; none: NUL, NUL. No length limit.
+std::u16string openFileSelection(const QStringList& paths);
 
 // [any thread] The Qt name filters for a filter in the platform's form. "*.*" becomes "*", since the
 // platform's "*.*" matches every name, dot or not.

@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QGroupBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
@@ -48,10 +49,16 @@ protected:
         QDialog::mousePressEvent(event);
     }
     // Installed on itself after the window's own filter, so it sees events first: closing at
-    // EndDialog's request is not the user's close box, and must not turn into WM_CLOSE.
+    // EndDialog's request is not the user's close box, and must not turn into WM_CLOSE. Installed
+    // on every control too: the dialog's keys are taken before the focused control sees them.
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (watched == this && event->type() == QEvent::Close && (!m_dialog || m_dialog->m_ended)) {
+            event->accept();
+            return true;
+        }
+        if ((event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) && m_dialog &&
+            isFirstReceiver(watched) && dialogKey(event->type(), static_cast<QKeyEvent*>(event))) {
             event->accept();
             return true;
         }
@@ -59,6 +66,21 @@ protected:
     }
 
 private:
+    // A key goes first to the focus widget, then up to its parents; the dialog acts on it once.
+    bool isFirstReceiver(QObject* watched) const
+    {
+        const QWidget* focus = focusWidget();
+        return watched == (focus ? static_cast<const QObject*>(focus) : this);
+    }
+    // A shortcut override accepted keeps an access key from Qt's own button shortcuts, so that it
+    // comes back as a key press.
+    bool dialogKey(QEvent::Type type, const QKeyEvent* key)
+    {
+        const ui::DialogKeyboard& keyboard = m_dialog->m_keyboard;
+        return type == QEvent::ShortcutOverride ? keyboard.takesKey(*key, focusWidget())
+                                                : keyboard.pressKey(*key, focusWidget());
+    }
+
     // Whether Qt's own Enter handling will click a button (the default, or a focused one).
     bool hasButtonForEnter() const
     {
@@ -196,6 +218,7 @@ INT_PTR CDialog::DoModal()
     DestroyWindow();
     m_controls.clear();
     m_radioGroups.clear();
+    m_keyboard = ui::DialogKeyboard();
     return result;
 }
 
@@ -251,6 +274,7 @@ void CDialog::createControls()
 {
     QWidget* dialog = widget();
     QWidget* previous = nullptr;
+    std::vector<QPointer<QWidget>> ordered;
     int group = 0;
     bool first = true;
     for (const ui::DialogItem& item : m_template->items) {
@@ -259,6 +283,8 @@ void CDialog::createControls()
         first = false;
         const QRect pixels = ui::mapDialogRect(m_baseUnits, item.x, item.y, item.cx, item.cy);
         QWidget* control = ui::createDialogControl(item, pixels, dialog);
+        ordered.emplace_back(control);
+        control->installEventFilter(dialog);
         if (item.id != IDC_STATIC && !m_controls.count(item.id))
             m_controls[item.id] = control;
         if (qobject_cast<QRadioButton*>(control))
@@ -272,6 +298,18 @@ void CDialog::createControls()
         if (previous)
             QWidget::setTabOrder(previous, control);
         previous = control;
+    }
+    m_keyboard = ui::DialogKeyboard(ordered);
+    // A label's access key leads to the control after it; with that control as its buddy, the
+    // label shows the key underlined instead of the "&". With nowhere to lead, the "&" goes.
+    for (const QPointer<QWidget>& control : ordered) {
+        auto* label = qobject_cast<QLabel*>(control.data());
+        if (!label || (ui::dialogControlStyle(label) & SS_NOPREFIX) || !label->text().contains(u'&'))
+            continue;
+        if (QWidget* buddy = m_keyboard.nextTabStop(label, false))
+            label->setBuddy(buddy);
+        else
+            label->setText(label->text().remove(u'&'));
     }
 }
 
@@ -290,14 +328,8 @@ void CDialog::controlClicked(QWidget* control)
 
 void CDialog::focusFirstTabStop()
 {
-    for (const ui::DialogItem& item : m_template->items) {
-        QWidget* control = GetDlgItem(item.id);
-        if (control && (control->focusPolicy() & Qt::TabFocus) && control->isEnabled() &&
-            !control->isHidden() && (item.style & WS_TABSTOP)) {
-            control->setFocus(Qt::TabFocusReason);
-            return;
-        }
-    }
+    if (QWidget* control = m_keyboard.nextTabStop(nullptr, false))
+        control->setFocus(Qt::TabFocusReason);
 }
 
 QWidget* CDialog::GetDlgItem(int id) const

@@ -7,9 +7,11 @@
 // (ui::onCommand(id, &CMyDlg::OnSomething)). IDOK runs OnOK (data exchange into the members, then
 // EndDialog(IDOK)), IDCANCEL runs OnCancel (EndDialog(IDCANCEL)). Esc, the close box and the system
 // menu's Close give IDCANCEL; Enter clicks the default button, or gives IDOK when there is none.
+// Tab, the arrow keys and access keys follow the template's tab stops and groups (dialog_keyboard.h).
 // A click in the client area sends WM_LBUTTONDOWN with the client position.
 
 #include "platform/ui/dialog_controls.h"
+#include "platform/ui/dialog_keyboard.h"
 #include "platform/ui/dialog_template.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/wnd.h"
@@ -115,6 +117,7 @@ private:
     ui::DialogBaseUnits m_baseUnits;
     std::map<int, QPointer<QWidget>> m_controls;
     std::map<const QWidget*, int> m_radioGroups;
+    ui::DialogKeyboard m_keyboard;
     int m_nModalResult = -1;
     bool m_ended = false;
 };

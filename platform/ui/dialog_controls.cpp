@@ -47,8 +47,9 @@ QWidget* makeStatic(const ui::DialogItem& item, QWidget* parent)
         label->setPixmap(icon.pixmap(32, 32));
         return label;
     }
-    // Labels show "&" as it stands; without SS_NOPREFIX the platform would hide it.
-    label->setText((item.style & SS_NOPREFIX) ? item.text : QString(item.text).remove(QLatin1Char('&')));
+    // With SS_NOPREFIX "&" shows as it stands; otherwise it marks an access key, which the dialog
+    // shows once it knows the control the key leads to.
+    label->setText(item.text);
     label->setTextFormat(Qt::PlainText);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label->setWordWrap(true);

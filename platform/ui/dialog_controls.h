@@ -82,7 +82,8 @@ namespace ui {
 
 // [GUI thread] Makes the widget of one template item in parent at the pixel rectangle, with its
 // id, focus policy (WS_TABSTOP: by tab and click; otherwise by click; statics and group boxes
-// never), enabled state and kind. Icons come from loadIcon; "&" marks access keys on buttons.
+// never), enabled state and kind. Icons come from loadIcon; "&" marks access keys on buttons,
+// group boxes and static texts without SS_NOPREFIX.
 QWidget* createDialogControl(const DialogItem& item, const QRect& pixels, QWidget* parent);
 // The control made with id among dialog's children (a dialog of any module); null when none.
 QWidget* findDialogControl(const QWidget* dialog, int id);

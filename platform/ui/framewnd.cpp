@@ -38,7 +38,10 @@ private:
 } // namespace
 
 CFrameWnd::CFrameWnd() = default;
-CFrameWnd::~CFrameWnd() = default;
+CFrameWnd::~CFrameWnd()
+{
+    QObject::disconnect(m_idleHook);
+}
 
 const ui::MessageMap& CFrameWnd::messageMap()
 {
@@ -104,13 +107,13 @@ LRESULT CFrameWnd::OnCreate(WPARAM, LPARAM)
         for (const ui::Accelerator& accelerator : *table) {
             auto* shortcut = new QShortcut(accelerator.keys, window);
             UINT id = accelerator.id;
-            QObject::connect(shortcut, &QShortcut::activated, window,
+            QObject::connect(shortcut, &QShortcut::activated, m_receiver.get(),
                              [this, id] { SendMessage(WM_COMMAND, MAKEWPARAM(WORD(id), 1), 0); });
         }
     }
     // Idle: whenever the GUI thread's loop is about to wait for events.
     if (auto* dispatcher = QAbstractEventDispatcher::instance(window->thread())) {
-        QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, window, [this] {
+        m_idleHook = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, m_receiver.get(), [this] {
             if (GetSafeHwnd())
                 OnIdleUpdateCmdUI();
         });
@@ -131,7 +134,7 @@ void CFrameWnd::buildMenu(QMenu* into, const std::vector<ui::MenuItem>& items)
             into->addAction(action);
         }
     }
-    QObject::connect(into, &QMenu::aboutToShow, into, [this, into] { updateMenu(into); });
+    QObject::connect(into, &QMenu::aboutToShow, m_receiver.get(), [this, into] { updateMenu(into); });
 }
 
 QAction* CFrameWnd::commandAction(UINT id)
@@ -145,7 +148,7 @@ QAction* CFrameWnd::commandAction(UINT id)
         action->setToolTip(tip);
     action->setIconVisibleInMenu(false);
     action->setData(id);
-    QObject::connect(action, &QAction::triggered, action,
+    QObject::connect(action, &QAction::triggered, m_receiver.get(),
                      [this, id] { SendMessage(WM_COMMAND, MAKEWPARAM(WORD(id), 0), 0); });
     m_actions[id] = action;
     return action;

@@ -10,9 +10,13 @@
 #include "platform/ui/resources.h"
 #include "platform/ui/wnd.h"
 
+#include <QMetaObject>
 #include <QString>
 
+#include <QObject>
+
 #include <map>
+#include <memory>
 
 class QAction;
 class QMainWindow;
@@ -75,5 +79,10 @@ private:
     void toggleBar(UINT id);
 
     std::map<UINT, QAction*> m_actions;
+    // The receiving context of every connection whose handler uses this frame: it goes with the
+    // frame, so a signal sent after PostNcDestroy (the window outlives it) reaches nothing.
+    std::unique_ptr<QObject> m_receiver = std::make_unique<QObject>();
     UINT m_resourceId = 0;
+    // The idle hook; cut when the frame object goes, as its window may outlive it for a while.
+    QMetaObject::Connection m_idleHook;
 };

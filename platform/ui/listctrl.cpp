@@ -21,6 +21,7 @@ public:
     };
     struct Row {
         std::vector<QString> texts;
+        QString tip;
         int image = 0;
         LPARAM param = 0;
     };
@@ -73,6 +74,8 @@ public:
             return QVariant::fromValue(alignment(index.column()));
         case Qt::SizeHintRole:
             return QSize(0, height);
+        case Qt::ToolTipRole:
+            return row.tip.isEmpty() ? QVariant() : QVariant(row.tip);
         default:
             return {};
         }
@@ -136,6 +139,13 @@ public:
             QModelIndex changed = index(row, column);
             emit dataChanged(changed, changed, {Qt::DisplayRole});
         }
+        return true;
+    }
+    bool setTip(int row, const QString& tip)
+    {
+        if (!hasRow(row))
+            return false;
+        rows[row].tip = tip;
         return true;
     }
     void clear()
@@ -289,6 +299,30 @@ BOOL CListCtrl::GetItem(LVITEMW* item) const
     return static_cast<BOOL>(const_cast<CListCtrl*>(this)->SendMessage(LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(item)));
 }
 
+bool CListCtrl::watchCurrentRow(QObject* context, CurrentRowObserver observer)
+{
+    if (!m_view || !context)
+        return false;
+    QObject::connect(m_view->selectionModel(), &QItemSelectionModel::currentRowChanged, context,
+                     [observer = std::move(observer)](const QModelIndex& current) {
+                         observer(current.isValid() ? current.row() : -1);
+                     });
+    return true;
+}
+
+BOOL CListCtrl::SetItemTip(int row, const QString& tip)
+{
+    QString copy = tip;
+    return static_cast<BOOL>(SendMessage(LVM_SETITEMTIP, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&copy)));
+}
+
+QString CListCtrl::GetItemTip(int row) const
+{
+    QString tip;
+    const_cast<CListCtrl*>(this)->SendMessage(LVM_GETITEMTIP, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&tip));
+    return tip;
+}
+
 BOOL CListCtrl::DeleteAllItems()
 {
     return static_cast<BOOL>(SendMessage(LVM_DELETEALLITEMS));
@@ -373,6 +407,8 @@ const ui::MessageMap& CListCtrl::listMessages()
         ui::onMessage(LVM_SETITEMTEXTW, &CListCtrl::onSetItemText),
         ui::onMessage(LVM_GETITEMTEXTW, &CListCtrl::onGetItemText),
         ui::onMessage(LVM_GETITEMW, &CListCtrl::onGetItem),
+        ui::onMessage(LVM_SETITEMTIP, &CListCtrl::onSetItemTip),
+        ui::onMessage(LVM_GETITEMTIP, &CListCtrl::onGetItemTip),
         ui::onMessage(LVM_DELETEALLITEMS, &CListCtrl::onDeleteAllItems),
         ui::onMessage(LVM_SETITEMSTATE, &CListCtrl::onSetItemState),
         ui::onMessage(LVM_GETITEMSTATE, &CListCtrl::onGetItemState),
@@ -476,6 +512,19 @@ LRESULT CListCtrl::onGetItem(WPARAM, LPARAM lParam)
     if ((item->mask & LVIF_TEXT) && item->pszText && item->cchTextMax > 0)
         onGetItemText(item->iItem, lParam);
     return TRUE;
+}
+
+LRESULT CListCtrl::onSetItemTip(WPARAM wParam, LPARAM lParam)
+{
+    return lParam && m_model->setTip(indexOf(wParam), *reinterpret_cast<const QString*>(lParam)) ? TRUE : FALSE;
+}
+
+LRESULT CListCtrl::onGetItemTip(WPARAM wParam, LPARAM lParam)
+{
+    const int row = indexOf(wParam);
+    if (lParam && m_model->hasRow(row))
+        *reinterpret_cast<QString*>(lParam) = m_model->rows[row].tip;
+    return 0;
 }
 
 LRESULT CListCtrl::onDeleteAllItems(WPARAM, LPARAM)

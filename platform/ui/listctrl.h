@@ -32,6 +32,10 @@ inline constexpr UINT LVM_INSERTCOLUMNW = LVM_FIRST + 97;
 inline constexpr UINT LVM_GETITEMTEXTW = LVM_FIRST + 115;
 inline constexpr UINT LVM_SETITEMTEXTW = LVM_FIRST + 116;
 inline constexpr UINT HDM_GETITEMCOUNT = 0x1200;
+// Our own (the platform's list has no per-row tip): wParam the row, lParam a QString* (set: the tip
+// to keep; get: where to copy it).
+inline constexpr UINT LVM_SETITEMTIP = LVM_FIRST + 0x180;
+inline constexpr UINT LVM_GETITEMTIP = LVM_FIRST + 0x181;
 
 inline constexpr DWORD LVS_REPORT = 0x0001;
 inline constexpr DWORD LVS_SHOWSELALWAYS = 0x0008;
@@ -148,12 +152,23 @@ public:
     HIMAGELIST SetImageList(CImageList* list, int type);
     HIMAGELIST GetImageList(int type) const;
     CHeaderCtrl* GetHeaderCtrl() { return &m_header; }
+    // A row's tip: shown over every column of the row while the pointer rests on it; empty shows
+    // none. FALSE, changing nothing, when the row does not exist; the empty string for such a row.
+    BOOL SetItemTip(int row, const QString& tip);
+    QString GetItemTip(int row) const;
 
     // Told of every text a SetItemText has written, after the write, on the GUI thread.
     using TextWrittenObserver = std::function<void(int row, int column, const QString& text)>;
     // [GUI thread] One observer at a time; an empty one removes it. The view itself may learn of new
     // rows a little later (appended rows reach it in batches), so watch texts here, not in the view.
     void setTextWrittenObserver(TextWrittenObserver observer) { m_textWritten = std::move(observer); }
+
+    // Told of the row that has become current (the keyboard's or a click's row; -1 for none), on
+    // the GUI thread.
+    using CurrentRowObserver = std::function<void(int row)>;
+    // [GUI thread, the control created] Calls observer while context lives (it goes with context or
+    // the control, whichever goes first). False, changing nothing, before the control exists.
+    bool watchCurrentRow(QObject* context, CurrentRowObserver observer);
 
     // [GUI thread] Called for each row to paint when the control has LVS_OWNERDRAWFIXED.
     virtual void DrawItem(LPDRAWITEMSTRUCT drawItem);
@@ -180,6 +195,8 @@ private:
     LRESULT onSetItemText(WPARAM row, LPARAM item);
     LRESULT onGetItemText(WPARAM row, LPARAM item);
     LRESULT onGetItem(WPARAM, LPARAM item);
+    LRESULT onSetItemTip(WPARAM row, LPARAM tip);
+    LRESULT onGetItemTip(WPARAM row, LPARAM tip);
     LRESULT onDeleteAllItems(WPARAM, LPARAM);
     LRESULT onSetItemState(WPARAM row, LPARAM item);
     LRESULT onGetItemState(WPARAM row, LPARAM mask);

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <pty.h>
 #include <sys/wait.h>
@@ -72,12 +73,21 @@ CliProcess::CliProcess(const std::vector<std::string>& args, Output output)
     if (m_pid < 0)
         throw std::runtime_error("fork failed");
     if (m_pid == 0) {
+        if (output == Output::FullDevice) {
+            const int full = open("/dev/full", O_WRONLY);
+            if (full < 0)
+                _exit(127);
+            dup2(full, out[1]);
+        }
         dup2(out[1], STDOUT_FILENO);
         dup2(err[1], STDERR_FILENO);
         close(out[0]);
         close(out[1]);
         close(err[0]);
         close(err[1]);
+        if (output == Output::PipesUnprivileged && geteuid() == 0
+            && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
+            _exit(127);
         execCli(args);
     }
     close(out[1]);

@@ -20,7 +20,9 @@ struct CliResult {
 
 class CliProcess {
 public:
-    enum class Output { Pipes, Terminal };
+    // Pipes; a terminal; pipes, run as an unprivileged user when the test runs as root (so that
+    // file permissions hold); standard output on a full device (/dev/full), errors on a pipe.
+    enum class Output { Pipes, Terminal, PipesUnprivileged, FullDevice };
 
     // Starts bin/wavory-convert of the build with args, in the current environment.
     explicit CliProcess(const std::vector<std::string>& args, Output output = Output::Pipes);

@@ -8,6 +8,8 @@
 
 #include <QDir>
 
+#include <optional>
+
 namespace {
 
 QStringList args(std::initializer_list<const char*> list)
@@ -37,8 +39,11 @@ TEST(CommandLineTest, UsageErrorsSayWhatIsWrong)
         {{"--encoder", "Lame Encoder", "--no-encoder", "a.mp3"}, "--encoder and --no-encoder contradict each other"},
         {{"--output-folder", "/o", "--beside-source", "a"}, "--output-folder and --beside-source contradict each other"},
         {{"--delete-wav", "--keep-wav", "a"}, "--delete-wav and --keep-wav contradict each other"},
+        {{"--no-tags", "a", "--tags"}, "--tags and --no-tags contradict each other"},
         {{"--list-encoders", "a.mp3"}, "--list-encoders takes no PATH"},
         {{"--unknown", "--help"}, "unknown option --unknown"},
+        {{""}, "an empty PATH names no file or folder"},
+        {{"a.mp3", "--", ""}, "an empty PATH names no file or folder"},
     };
     for (const ErrorCase& c : cases) {
         const ParsedCommandLine parsed = ParseCommandLine(args(c.arguments));
@@ -117,6 +122,28 @@ TEST(RunSettingsTest, EachOptionStandsInForItsSetting)
     EXPECT_TRUE(overlay.strings.empty());
 }
 
+TEST(RunSettingsTest, TagOptionsStandInForCopyTags)
+{
+    struct TagCase {
+        std::initializer_list<const char*> arguments;
+        std::optional<DWORD> stored;
+    };
+    const TagCase cases[] = {
+        {{"a"}, std::nullopt},
+        {{"--tags", "a"}, 1u},
+        {{"--no-tags", "a", "--no-tags"}, 0u},
+    };
+    for (const auto& [arguments, stored] : cases) {
+        const ParsedCommandLine parsed = ParseCommandLine(args(arguments));
+        ASSERT_TRUE(parsed.commandLine) << parsed.error.toStdString();
+        const SettingsOverlay overlay = OverlayFor(*parsed.commandLine);
+        const auto copyTags = FindValue(overlay.dwords, AppSettings::CopyTags);
+        EXPECT_EQ(copyTags != overlay.dwords.end(), stored.has_value());
+        if (stored && copyTags != overlay.dwords.end())
+            EXPECT_EQ(copyTags->value, *stored);
+    }
+}
+
 TEST(RunSettingsTest, PathsBecomeAbsoluteAndClean)
 {
     const QString here = QDir::currentPath();
@@ -135,6 +162,10 @@ TEST(ReportFormatTest, RowLinesKeepOneFieldPerPath)
               QStringLiteral("failed\t/m/x.txt\n"));
     EXPECT_EQ(RowEndLine(QStringLiteral("done!"), QStringLiteral("/m/tab\there\\new\nline\r.ogg"), {}),
               QStringLiteral("done!\t/m/tab\\there\\\\new\\nline\\r.ogg\n"));
+    // A reason is the last field, escaped like the others, after the files.
+    EXPECT_EQ(RowEndLine(QStringLiteral("failed"), QStringLiteral("/m/a.mp3"), {QStringLiteral("/m/a.wav")},
+                         QStringLiteral("only 9.5 of 10.0 s could be decoded;\tkept")),
+              QStringLiteral("failed\t/m/a.mp3\t/m/a.wav\treason: only 9.5 of 10.0 s could be decoded;\\tkept\n"));
 }
 
 TEST(ReportFormatTest, LiveLineFitsTheTerminal)

@@ -164,11 +164,15 @@ TEST_F(ConvertTest, ExitStatusOneWhenARowFailsAndTheBatchGoesOn)
     std::ofstream(m_music / "notes.txt") << "not media\n";
     const auto result = runCli({path(m_music / "notes.txt"), path(m_root / "missing.flac"), path(m_music / "a.mp3")});
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_EQ(lines(result.out), (std::vector<std::string>{
-                                     tabbed({"failed", path(m_music / "notes.txt")}),
-                                     tabbed({"failed", path(m_root / "missing.flac")}),
-                                     tabbed({"done!", path(m_music / "a.mp3"), path(m_music / "a.wav")}),
-                                 }));
+    // A failed row's reason is its line's last field, after the columns scripts already read.
+    const auto out = lines(result.out);
+    ASSERT_EQ(out.size(), 3u) << result.out;
+    EXPECT_EQ(out[0].rfind(tabbed({"failed", path(m_music / "notes.txt"), "reason: "}), 0), 0u) << out[0];
+    EXPECT_EQ(out[1], tabbed({"failed", path(m_root / "missing.flac"), "reason: the file does not exist"}));
+    EXPECT_EQ(out[2], tabbed({"done!", path(m_music / "a.mp3"), path(m_music / "a.wav")}));
+    // And on standard error, for a user at a terminal.
+    EXPECT_NE(result.err.find(path(m_root / "missing.flac") + ": the file does not exist\n"), std::string::npos)
+        << result.err;
     EXPECT_FALSE(fs::exists(m_music / "notes.wav"));
 }
 
@@ -215,6 +219,48 @@ TEST_F(ConvertTest, AnEmptyFolderConvertsNothing)
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err, "wavory-convert: no files to convert\n");
+}
+
+// A folder that cannot be read is said as too-long paths are, given directly or met in a search.
+TEST_F(ConvertTest, AFolderThatCannotBeReadIsLeftOutAndSaid)
+{
+    fs::create_directories(m_music / "locked");
+    fs::create_directories(m_root / "tree" / "locked");
+    std::ofstream(m_music / "locked" / "a.mp3") << "x";
+    // The run may be another user's: everything but the locked folders is open to it.
+    for (const fs::path& open : {m_root, m_music, m_root / "tree"})
+        fs::permissions(open, fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+    for (const fs::path& locked : {m_music / "locked", m_root / "tree" / "locked"})
+        fs::permissions(locked, fs::perms::none);
+    setenv("WAVORY_REGISTRY", path(m_root / "no-registry.reg").c_str(), 1);
+    // Where that other user may look, so no warning about the machine's registrations comes first.
+    setenv("WAVORY_MACHINE_REGISTRY", path(m_root / "no-machine.reg").c_str(), 1);
+
+    const auto result =
+        CliProcess({path(m_music / "locked"), path(m_root / "tree")}, CliProcess::Output::PipesUnprivileged).finish();
+
+    for (const fs::path& locked : {m_music / "locked", m_root / "tree" / "locked"})
+        fs::permissions(locked, fs::perms::owner_all);
+    EXPECT_EQ(result.exitCode, 1) << result.err;
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err,
+              "wavory-convert: left out: 2 folders that cannot be read\nwavory-convert: no files to convert\n");
+}
+
+// Lines that cannot be written are a failure of the run, said where it can still be said.
+TEST_F(ConvertTest, OutputThatCannotBeWrittenFailsTheRun)
+{
+    clitest::makeMp3(m_music / "a.mp3");
+    const auto result = CliProcess({path(m_music / "a.mp3")}, CliProcess::Output::FullDevice).finish();
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(result.err.find("wavory-convert: the output could not be written to standard output: No space left "
+                              "on device"),
+              std::string::npos)
+        << result.err;
+    EXPECT_TRUE(fs::exists(m_music / "a.wav")) << "the conversion itself went on";
+
+    const auto listing = CliProcess({"--version"}, CliProcess::Output::FullDevice).finish();
+    EXPECT_EQ(listing.exitCode, 1);
 }
 
 TEST_F(ConvertTest, LiveLineOnlyOnATerminal)
@@ -285,6 +331,54 @@ TEST_F(InterruptTest, DuringAnEncodeTheWorkerEndsAndNoHalfWrittenOutputRemains)
     EXPECT_TRUE(clitest::isCompleteWav(m_music / "long.wav"));
     EXPECT_FALSE(fs::exists(m_music / "long.mp3"));
     EXPECT_FALSE(fs::exists(m_music / "next.wav"));
+}
+
+// SIGTERM with --delete-wav: the same cleanup as closing the window, without a question; the WAV
+// the batch wrote for the abandoned row goes too.
+TEST_F(InterruptTest, DuringAnEncodeWithDeleteWavNothingOfTheRowRemains)
+{
+    CliProcess run({"--encoder", "Lame Encoder", "--delete-wav", path(m_music / "long.flac"), path(m_music / "next.mp3")},
+                   CliProcess::Output::Terminal);
+    ASSERT_TRUE(run.waitForOutput([](const std::string& out) { return out.find("encoding") != std::string::npos; }));
+    run.sendSignal(SIGTERM);
+    const auto result = run.finish();
+    EXPECT_EQ(result.exitCode, 143) << result.out;
+    EXPECT_NE(result.out.find(tabbed({"cancel", path(m_music / "long.flac")}) + "\r\n"), std::string::npos) << result.out;
+    EXPECT_FALSE(fs::exists(m_music / "long.wav"));
+    EXPECT_FALSE(fs::exists(m_music / "long.mp3"));
+    EXPECT_FALSE(fs::exists(m_music / "next.wav"));
+}
+
+} // namespace
+
+namespace {
+
+// All five plug-ins are offered, and each new one converts by its display name.
+TEST_F(ConvertTest, EveryPluginIsListedAndConvertsByName)
+{
+    const auto listed = runCli({"--list-encoders"});
+    EXPECT_EQ(listed.exitCode, 0) << listed.err;
+    EXPECT_EQ(lines(listed.out), (std::vector<std::string>{"Lame Encoder", "APE Encoder", "FLAC Encoder",
+                                                           "Opus Encoder", "Vorbis Encoder"}));
+
+    clitest::makeFlac(m_music / "song.flac");
+    struct Case {
+        const char* encoder;
+        const char* extension;
+        const char* codec;
+    };
+    for (const Case& c : {Case{"FLAC Encoder", ".flac", "flac"}, Case{"Opus Encoder", ".opus", "opus"},
+                          Case{"Vorbis Encoder", ".ogg", "vorbis"}}) {
+        SCOPED_TRACE(c.encoder);
+        const auto result = runCli({"--encoder", c.encoder, "--output-folder", path(m_out), "--delete-wav",
+                                    path(m_music / "song.flac")});
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        const fs::path out = m_out / (std::string("song") + c.extension);
+        EXPECT_EQ(lines(result.out),
+                  std::vector<std::string>{tabbed({"done!", path(m_music / "song.flac"), path(out)})});
+        EXPECT_EQ(clitest::audioCodecOf(out), c.codec);
+        EXPECT_FALSE(fs::exists(m_out / "song.wav"));
+    }
 }
 
 } // namespace

@@ -11,6 +11,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -41,6 +44,31 @@ void addStaleEntry()
         u"0b6f1f3e-2a4c-4d55-8e77-9a1b2c3d4e5f 6c0d2e4f-8a1b-4c3d-9e5f-0a1b2c3d4e5f";
     ASSERT_EQ(RegSetValueExW(key, u"GoneEnc", 0, REG_SZ, reinterpret_cast<const BYTE*>(data.c_str()),
                              static_cast<DWORD>((data.size() + 1) * 2)),
+              ERROR_SUCCESS);
+    RegCloseKey(key);
+}
+
+// The library of the one encoder entry there is now, as if the plug-in had moved: its class's
+// InprocServer32 points at path.
+void pointOnlyEntryAt(const std::string& path)
+{
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, EncoderRegistryKey, 0, KEY_READ, &key), ERROR_SUCCESS);
+    char16_t name[256];
+    DWORD nameLength = 256;
+    char16_t data[256] = {};
+    DWORD size = sizeof data;
+    DWORD type = 0;
+    const LSTATUS status = RegEnumValueW(key, 0, name, &nameLength, nullptr, &type,
+                                         reinterpret_cast<BYTE*>(data), &size);
+    RegCloseKey(key);
+    ASSERT_EQ(status, ERROR_SUCCESS);
+    const std::u16string entry(data); // "{interface} {class}", unbraced
+    const std::u16string server = u"CLSID\\{" + entry.substr(entry.find(u' ') + 1) + u"}\\InprocServer32";
+    ASSERT_EQ(RegOpenKeyExW(HKEY_CLASSES_ROOT, server.c_str(), 0, KEY_ALL_ACCESS, &key), ERROR_SUCCESS);
+    const std::u16string value(path.begin(), path.end());
+    EXPECT_EQ(RegSetValueExW(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                             static_cast<DWORD>((value.size() + 1) * 2)),
               ERROR_SUCCESS);
     RegCloseKey(key);
 }
@@ -85,29 +113,37 @@ TEST_F(ListEncodersTest, BothPluginsInTheOrderTheyWereRegistered)
     EXPECT_EQ(lines(result.out), (std::vector<std::string>{kSecond.displayName, kFirst.displayName}));
 }
 
-TEST_F(ListEncodersTest, AStaleEntryHidesTheEntriesAfterItAndIsReported)
+// An entry that cannot be created is left out and named; the entries after it are listed.
+TEST_F(ListEncodersTest, AStaleEntryIsNamedAndTheEntriesAfterItListed)
 {
-    // The batch's lookup stops at the same entry, so a name after it could never be used.
     registerLibrary("tallyset");
     registerLibrary(kFirst.library);
     addStaleEntry();
     registerLibrary(kSecond.library);
     const auto result = runCli({"--list-encoders"});
     EXPECT_EQ(result.exitCode, 0);
-    EXPECT_EQ(lines(result.out), std::vector<std::string>{kFirst.displayName});
+    EXPECT_EQ(lines(result.out), (std::vector<std::string>{kFirst.displayName, kSecond.displayName}));
     EXPECT_NE(result.err.find("encoder entry 2 of 3 cannot be used: REGDB_E_CLASSNOTREG"), std::string::npos)
         << result.err;
 }
 
-TEST_F(ListEncodersTest, AStaleEntryFirstHidesEverything)
+TEST_F(ListEncodersTest, APlugInWhoseLibraryIsGoneOrNoLibraryIsLeftOut)
 {
-    registerLibrary("tallyset");
-    addStaleEntry();
-    registerLibrary(kFirst.library);
-    const auto result = runCli({"--list-encoders"});
-    EXPECT_EQ(result.exitCode, 0);
-    EXPECT_EQ(result.out, "");
-    EXPECT_NE(result.err.find("encoder entry 1 of 2"), std::string::npos) << result.err;
+    const fs::path folder = testenv::makeTempDir("list-broken");
+    std::ofstream(folder / "notalib.so") << "not a library\n";
+    for (const fs::path& library : {folder / "gone.so", folder / "notalib.so"}) {
+        SCOPED_TRACE(library.string());
+        testenv::useFreshRegistry();
+        registerLibrary("tallyset");
+        registerLibrary(kFirst.library);
+        pointOnlyEntryAt(library.string());
+        registerLibrary(kSecond.library);
+        const auto result = runCli({"--list-encoders"});
+        EXPECT_EQ(result.exitCode, 0);
+        EXPECT_EQ(lines(result.out), std::vector<std::string>{kSecond.displayName});
+        EXPECT_NE(result.err.find("encoder entry 1 of 2 cannot be used"), std::string::npos) << result.err;
+        EXPECT_NE(result.err.find(library.filename().string()), std::string::npos) << result.err;
+    }
 }
 
 TEST_F(ListEncodersTest, ThePluginsOfTheMachineFileAreListedBeneathTheUsersOwn)

@@ -273,21 +273,46 @@ TEST_F(DecodeGraphTest, SourcesThatCannotBeDecodedFailTheBuildAndLeaveTheGraphEm
     }
 }
 
-TEST_F(DecodeGraphTest, ATruncatedFileEndsWithAnAbortNotWithAShortWavCalledComplete)
+// A cut file completes with what it holds (so that can be kept), and its source says beforehand
+// how long it should have been, so the graph's owner sees what is missing.
+TEST_F(DecodeGraphTest, ATruncatedFileCompletesAfterStatingItsFullLength)
 {
     for (const char* name : {"mp3", "flac16.flac"}) {
         SCOPED_TRACE(name);
         const auto whole = fixtures::readAll(fixture(name));
         const auto cut = m_out / (std::string("cut-") + name);
         fixtures::writeAll(cut, std::string(whole.begin(), whole.begin() + static_cast<long>(whole.size() / 2 + 77)));
-        ASSERT_EQ(m_graph->Build(wide(cut), wide(m_out / "cut.wav"), nullptr), S_OK);
+        const auto wav = m_out / "cut.wav";
+        ASSERT_EQ(m_graph->Build(wide(cut), wide(wav), nullptr), S_OK);
         ASSERT_EQ(m_graph->Run(nullptr), S_OK);
-        LONG_PTR reason = 0;
-        EXPECT_EQ(waitForEnd(&reason), EC_ERRORABORT);
-        EXPECT_EQ(static_cast<HRESULT>(reason), VFW_E_FILE_TOO_SHORT);
+        long long statedMs = -1;
+        LONG code = 0;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        while (std::chrono::steady_clock::now() < deadline) {
+            LONG taken = 0;
+            LONG_PTR param = 0;
+            if (m_graph->TakeEvent(&taken, &param) != S_OK) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                continue;
+            }
+            if (taken == EC_STATED_LENGTH) {
+                EXPECT_EQ(code, 0) << "stated after the end";
+                statedMs = static_cast<long long>(param);
+            }
+            if (taken == EC_COMPLETE || isAbortEvent(taken)) {
+                code = taken;
+                break;
+            }
+        }
         m_graph->Stop();
         m_graph->Clear();
+        EXPECT_EQ(code, EC_COMPLETE);
+        const auto layout = fixtures::readAll(wav);
+        const double decodedMs = static_cast<double>(layout.size() - 44) / 4.0 / 44.1;
+        EXPECT_GT(statedMs, 0);
+        EXPECT_LT(decodedMs, static_cast<double>(statedMs) * 0.6);
         EXPECT_TRUE(filterNames().empty());
+        std::filesystem::remove(wav);
     }
 }
 

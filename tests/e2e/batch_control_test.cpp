@@ -6,9 +6,11 @@
 #include "platform/media/graph.h"
 #include "platform/media/media_errors.h"
 #include "platform/media/media_fixtures.h"
+#include "platform/ui/messagebox.h"
 
 #include <QDir>
 #include <QFile>
+#include <QStatusBar>
 
 using namespace e2e;
 
@@ -133,9 +135,10 @@ TEST_F(BatchTest, StopDuringADecodeAndResume)
     EXPECT_FALSE(QFile::exists(path("song.wav")));
 }
 
-// Stop during an encode: the worker completes its file; until it has ended Begin Convert stays
-// disabled, and its late end changes no row, deletes nothing and starts nothing.
-TEST_F(BatchTest, StopDuringAnEncodeLetsTheWorkerCompleteAndIgnoresItsEnd)
+// Stop during an encode: the worker completes its file and its row ends as if the batch had not
+// been stopped ("done!" and the delete rule); until then the status bar says so and Begin Convert
+// stays disabled. Resuming converts the rows still to do and never the same file a second time.
+TEST_F(BatchTest, StopDuringAnEncodeEndsTheRowTruthfullyAndResumeMakesNoSecondCopy)
 {
     addRow(copyOf("song.flac"));
     addRow(copyOf("song.m4a", "next.m4a"));
@@ -143,6 +146,7 @@ TEST_F(BatchTest, StopDuringAnEncodeLetsTheWorkerCompleteAndIgnoresItsEnd)
     bool stoppedWhileEncoding = false;
     bool beginRefused = false;
     bool workerStillRunning = false;
+    QString statusWhileFinishing;
     // Right as the decode completes and the encode starts, before the event loop turns again: the
     // worker cannot be done, as its first progress waits for this thread.
     frame->afterMessage = [&](UINT msg) {
@@ -151,9 +155,10 @@ TEST_F(BatchTest, StopDuringAnEncodeLetsTheWorkerCompleteAndIgnoresItsEnd)
         stoppedWhileEncoding = true;
         command(ID_STOP_CONVERT);
         workerStillRunning = frame->m_encodeJob != nullptr;
+        statusWhileFinishing = frame->m_wndStatusBar.statusBar()->currentMessage();
         EXPECT_FALSE(enabled(ID_BEGIN_CONVERT));
         command(ID_BEGIN_CONVERT);
-        beginRefused = state(0) == "cancel" && state(1) == "cancel" && !frame->m_converting;
+        beginRefused = state(0).startsWith("encoding") && state(1) == "cancel" && !frame->m_converting;
     };
 
     command(ID_BEGIN_CONVERT);
@@ -161,19 +166,26 @@ TEST_F(BatchTest, StopDuringAnEncodeLetsTheWorkerCompleteAndIgnoresItsEnd)
     EXPECT_TRUE(beginRefused);
     // Checked in the handler: once the loop turns again the worker may finish at any moment.
     EXPECT_TRUE(workerStillRunning);
+    EXPECT_EQ(statusWhileFinishing, "Finishing the file being encoded ...");
     ASSERT_TRUE(waitForBatchEnd());
 
-    EXPECT_EQ(state(0), "cancel");
+    EXPECT_EQ(state(0), "done!");
     EXPECT_EQ(state(1), "cancel");
-    EXPECT_FALSE(frame->m_converting);
-    EXPECT_FALSE(QFile::exists(path("next.wav")));
-    // The output is complete, and the WAV file stays (the late end applies no delete rule).
-    EXPECT_EQ(contents(path("song.alpha")), alphaOutput(wavSamples(path("song.wav"))));
-    EXPECT_EQ(wavSamples(path("song.wav")), ffmpegSamples(path("song.flac")));
+    EXPECT_TRUE(frame->m_wndStatusBar.statusBar()->currentMessage().isEmpty());
+    EXPECT_EQ(contents(path("song.alpha")), alphaOutput(ffmpegSamples(path("song.flac"))));
+    EXPECT_FALSE(QFile::exists(path("song.wav"))); // the delete rule of a done row
     EXPECT_TRUE(enabled(ID_BEGIN_CONVERT));
+
+    command(ID_BEGIN_CONVERT);
+    ASSERT_TRUE(waitForBatchEnd());
+    EXPECT_EQ(state(0), "done!");
+    EXPECT_EQ(state(1), "done!");
+    EXPECT_EQ(QDir(m_dir).entryList(QDir::Files, QDir::Name),
+              (QStringList{"next.alpha", "next.m4a", "song.alpha", "song.flac"}));
 }
 
-// Stop while a WAV source is being encoded from itself: the user's file stays untouched.
+// Stop while a WAV source is being encoded from itself: the row ends "done!" and the user's file
+// stays untouched whatever the delete rule says.
 TEST_F(BatchTest, StopWhileEncodingAWavSourceKeepsTheSource)
 {
     const QString source = copyOf("song.wav");
@@ -184,9 +196,9 @@ TEST_F(BatchTest, StopWhileEncodingAWavSourceKeepsTheSource)
     command(ID_BEGIN_CONVERT);
     ASSERT_EQ(state(0), "encoding ...");
     command(ID_STOP_CONVERT);
-    EXPECT_EQ(state(0), "cancel");
-    EXPECT_EQ(contents(source), original);
+    EXPECT_NE(state(0), "cancel");
     ASSERT_TRUE(waitForBatchEnd());
+    EXPECT_EQ(state(0), "done!");
     EXPECT_EQ(contents(source), original);
     EXPECT_EQ(contents(path("song.alpha")), alphaOutput(wavSamples(source)));
 }
@@ -222,6 +234,36 @@ TEST_F(BatchTest, DecodeFailuresEndTheRowAsFailed)
     EXPECT_EQ(state(3), "done!");
 }
 
+// Closing while work runs asks first; "No" leaves the batch running and the window open.
+TEST_F(BatchTest, CloseDuringABatchAsksAndNoKeepsItRunning)
+{
+    addRow(copyOf("song.flac"));
+    std::vector<std::u16string> asked;
+    const ui::MessageBoxSink previous = ui::setMessageBoxSink([&](const ui::MessageBoxRecord& box) {
+        asked.push_back(box.text);
+        return IDNO;
+    });
+    command(ID_BEGIN_CONVERT);
+    ASSERT_EQ(state(0), "running ...");
+    frame->SendMessage(WM_CLOSE);
+    ui::setMessageBoxSink(previous);
+    EXPECT_EQ(asked, std::vector<std::u16string>{u"A conversion is running. Stop it and quit?"});
+    EXPECT_TRUE(IsWindow(handle));
+    ASSERT_TRUE(waitForBatchEnd());
+    EXPECT_EQ(state(0), "done!");
+
+    // Nothing runs any more: the window closes without a question.
+    asked.clear();
+    ui::setMessageBoxSink([&](const ui::MessageBoxRecord& box) {
+        asked.push_back(box.text);
+        return IDNO;
+    });
+    frame->SendMessage(WM_CLOSE);
+    ui::setMessageBoxSink(previous);
+    EXPECT_TRUE(asked.empty());
+    EXPECT_FALSE(IsWindow(handle));
+}
+
 // Closing during a decode: the decode stops, its partial WAV goes, the window closes.
 TEST_F(BatchTest, CloseDuringADecode)
 {
@@ -234,12 +276,22 @@ TEST_F(BatchTest, CloseDuringADecode)
     EXPECT_TRUE(QFile::exists(path("long.mp3")));
 }
 
-// Closing during an encode: the worker stops at its next block and removes its partial output; the
-// event loop turns until it has ended, and only then does the window close. The WAV file stays.
+// Closing during an encode (answered yes): the worker stops at its next block and removes its
+// partial output, and the delete rule removes the batch's WAV of the abandoned row; the event loop
+// turns until the worker has ended, and only then does the window close. Without the delete rule
+// the complete WAV stays.
 TEST_F(BatchTest, CloseDuringAnEncodeWaitsForTheWorkerWithoutBlocking)
 {
+  for (const unsigned deleteWav : {1u, 0u}) {
+    SCOPED_TRACE(deleteWav);
+    if (!IsWindow(handle)) {
+        frame = new TestFrame;
+        ASSERT_TRUE(frame->LoadFrame(IDR_MAINFRAME));
+        handle = frame->GetSafeHwnd();
+        QFile::remove(path("long.mp3"));
+    }
     addRow(copyOf("long.mp3"));
-    useSettings({.encoder = kAlpha, .deleteWav = 1});
+    useSettings({.encoder = kAlpha, .deleteWav = deleteWav});
     bool closing = false;
     bool openWhenWorkerEnded = false;
     frame->afterMessage = [&](UINT msg) {
@@ -259,5 +311,10 @@ TEST_F(BatchTest, CloseDuringAnEncodeWaitsForTheWorkerWithoutBlocking)
     EXPECT_TRUE(closing);
     EXPECT_TRUE(openWhenWorkerEnded);
     EXPECT_FALSE(QFile::exists(path("long.alpha")));
-    EXPECT_EQ(wavSamples(path("long.wav")), ffmpegSamples(path("long.mp3")));
+    if (deleteWav)
+        EXPECT_FALSE(QFile::exists(path("long.wav")));
+    else
+        EXPECT_EQ(wavSamples(path("long.wav")), ffmpegSamples(path("long.mp3")));
+    QFile::remove(path("long.wav"));
+  }
 }

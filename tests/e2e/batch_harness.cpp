@@ -84,7 +84,8 @@ std::string probe(const std::filesystem::path& file, const std::string& entry)
 void BatchTest::SetUpTestSuite()
 {
     fixtures::registerMediaLibraries(); // a fresh registry with the media framework
-    for (const char* name : {"tallyset", "brisklet", "pellimore", "test_encoder_alpha", "test_encoder_beta"})
+    for (const char* name : {"tallyset", "brisklet", "pellimore", "flaxen", "opaline", "vesper", "test_encoder_alpha",
+                             "test_encoder_beta"})
         ASSERT_EQ(testenv::regsvr(testenv::library(name)), 0) << name;
     registerWavoryResources();
 }
@@ -121,6 +122,8 @@ void BatchTest::useSettings(const Settings& s)
         numbers.push_back({AppSettings::FolderOpt, *s.folderOpt});
     if (s.deleteWav)
         numbers.push_back({AppSettings::DeleteWAV, *s.deleteWav});
+    if (s.copyTags)
+        numbers.push_back({AppSettings::CopyTags, *s.copyTags});
     std::vector<StringValue> strings;
     if (s.folder)
         strings.push_back({AppSettings::Folder, s.folder->toStdU16String()});

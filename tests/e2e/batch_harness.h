@@ -46,6 +46,9 @@ std::string probe(const std::filesystem::path& file, const std::string& entry);
 // The registered encoders' display names.
 inline const QString kLame = QStringLiteral("Lame Encoder");
 inline const QString kApe = QStringLiteral("APE Encoder");
+inline const QString kFlac = QStringLiteral("FLAC Encoder");
+inline const QString kOpus = QStringLiteral("Opus Encoder");
+inline const QString kVorbis = QStringLiteral("Vorbis Encoder");
 inline const QString kAlpha = QStringLiteral("Alpha Test Encoder");
 // A test encoder whose output cannot be opened: it writes nothing.
 inline const QString kBeta = QStringLiteral("Beta Test Encoder");
@@ -55,6 +58,7 @@ struct Settings {
     std::optional<QString> folder;
     std::optional<QString> encoder;
     std::optional<unsigned> deleteWav;
+    std::optional<unsigned> copyTags;
 };
 
 class BatchTest : public testing::Test {

@@ -6,6 +6,7 @@
 #include "resources/dialog_templates.h"
 #include "support/modal_driver.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
 #include <QTest>
@@ -88,6 +89,27 @@ TEST_F(BatchTest, OptionsDuringABatchApplyFromTheNextFileOn)
     EXPECT_EQ(state(1), "done!");
     EXPECT_EQ(wavFiles(m_dir), QStringList({"long.wav"})); // the file in progress kept its place
     EXPECT_EQ(wavFiles(out), QStringList({"song.wav"}));
+}
+
+// The Options list offers every registered plug-in (the list is sorted by name).
+TEST_F(BatchTest, OptionsOfferEveryEncoderPlugin)
+{
+    testenv::ModalDriver driver;
+    QStringList offered;
+    driver.then([&](QDialog* d) {
+        auto* list = static_cast<QComboBox*>(testenv::dialogControl(d, IDC_ENCODER));
+        for (int i = 0; i < list->count(); ++i)
+            offered << list->itemText(i);
+        clickControl(d, IDCANCEL);
+    });
+    command(ID_OPTIONS);
+    EXPECT_EQ(driver.dialogsSeen(), 1);
+    QStringList plugins;
+    for (const QString& name : offered)
+        if (QStringList{kLame, kApe, kFlac, kOpus, kVorbis}.contains(name))
+            plugins << name;
+    plugins.sort();
+    EXPECT_EQ(plugins, (QStringList{kApe, kFlac, kLame, kOpus, kVorbis})) << offered.join(", ").toStdString();
 }
 
 } // namespace

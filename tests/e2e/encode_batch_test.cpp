@@ -87,6 +87,34 @@ TEST_F(BatchTest, ToApeWithAndWithoutDeletingTheWav)
     }
 }
 
+// The FLAC, Opus and Vorbis plug-ins in a whole batch: FLAC gives back the WAV's very samples,
+// Opus and Vorbis the source's length at their rate; the batch's WAV is deleted as asked.
+TEST_F(BatchTest, ToFlacOpusAndVorbis)
+{
+    struct Case {
+        QString encoder;
+        const char* extension;
+        const char* rate;
+    };
+    const QString source = copyOf("song.m4a");
+    for (const Case& c : {Case{kFlac, "flac", "44100"}, Case{kOpus, "opus", "48000"}, Case{kVorbis, "ogg", "44100"}}) {
+        SCOPED_TRACE(c.extension);
+        useSettings({.encoder = c.encoder, .deleteWav = 1});
+        const int row = addRow(source);
+
+        command(ID_BEGIN_CONVERT);
+        ASSERT_TRUE(waitForBatchEnd());
+
+        EXPECT_EQ(state(row), "done!");
+        EXPECT_FALSE(QFile::exists(path("song.wav")));
+        const QString out = path(QStringLiteral("song.") + c.extension);
+        EXPECT_EQ(probe(out.toStdString(), "stream=sample_rate"), c.rate);
+        EXPECT_NEAR(std::stod(probe(out.toStdString(), "format=duration")), 3.0, 0.05);
+        if (c.encoder == kFlac)
+            EXPECT_EQ(ffmpegSamples(out), ffmpegSamples(source));
+    }
+}
+
 // song.mp3 encoded to MP3 beside itself: the source is never written over.
 TEST_F(BatchTest, AnOutputNamedLikeTheSourceGivesWayToTheNextFreeName)
 {
@@ -156,7 +184,7 @@ TEST_F(BatchTest, AWavSourceWithAnOutputFolderIsDecodedIntoIt)
 }
 
 // A WAV whose samples are no integer PCM goes through the decode stage: the result is a WAV of its
-// own next to it, and that is what is encoded.
+// own next to it, and that is what is encoded, into a file named after the source.
 TEST_F(BatchTest, AFloatWavIsDecodedLikeAnyOtherSource)
 {
     const QString source = copyOf("float.wav");
@@ -171,7 +199,8 @@ TEST_F(BatchTest, AFloatWavIsDecodedLikeAnyOtherSource)
     EXPECT_EQ(state(0), "done!");
     const QByteArray decoded = wavSamples(path("float (2).wav"));
     EXPECT_EQ(decoded, ffmpegSamples(source));
-    EXPECT_EQ(contents(path("float (2).alpha")), alphaOutput(decoded));
+    EXPECT_EQ(contents(path("float.alpha")), alphaOutput(decoded));
+    EXPECT_FALSE(QFile::exists(path("float (2).alpha")));
     EXPECT_EQ(contents(source), original);
 }
 

@@ -27,6 +27,9 @@ HRESULT CEnumAudioEncoder::Next(IAudioEncoder** pAudioEncoder)
 
     IUnknown* created = nullptr;
     HRESULT hr = CoCreateInstance(*clsid, nullptr, CLSCTX_INPROC_SERVER, *iid, reinterpret_cast<void**>(&created));
+    // E_FAIL means the end of the list: a creation that fails with it must not end the listing.
+    if (hr == E_FAIL)
+        return E_UNEXPECTED;
     if (FAILED(hr))
         return hr;
     hr = created->QueryInterface(IID_IAudioEncoder, reinterpret_cast<void**>(pAudioEncoder));

@@ -124,9 +124,6 @@ void CMediaFileSource::stream()
         for (auto& stream : m_streams) {
             if (stream->streamIndex != packet->stream_index || !stream->active)
                 continue;
-            const std::int64_t start = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
-            if (start != AV_NOPTS_VALUE)
-                stream->dataEnd = std::max(stream->dataEnd, start + packet->duration);
             com::ComPtr<IMediaSample> sample = CPacketSample::wrap(packet.get(), stream->timeBase);
             if (!sample) {
                 notifyEvent(EC_ERRORABORT, E_OUTOFMEMORY, 0);
@@ -147,27 +144,21 @@ void CMediaFileSource::stream()
     for (auto& stream : m_streams) {
         if (!stream->active)
             continue;
-        if (endsShort(*stream))
-            notifyEvent(EC_ERRORABORT, VFW_E_FILE_TOO_SHORT, 0);
-        else
-            stream->pin->deliverEndOfStream();
+        if (const long long stated = statedLengthMs(*stream); stated >= 0)
+            notifyEvent(EC_STATED_LENGTH, static_cast<LONG_PTR>(stated), 0);
+        stream->pin->deliverEndOfStream();
     }
 }
 
-bool CMediaFileSource::endsShort(const StreamPin& stream) const
+long long CMediaFileSource::statedLengthMs(const StreamPin& stream) const
 {
     // Only a length the file itself states (a frame count, a sample count, an index) can show
-    // that data is missing; a length guessed from the bit rate cannot.
+    // that audio is missing; a length guessed from the bit rate cannot.
     const AVStream* st = m_context->streams[stream.streamIndex];
     if (m_context->duration_estimation_method != AVFMT_DURATION_FROM_STREAM || st->duration <= 0
-        || st->codecpar->codec_type != AVMEDIA_TYPE_AUDIO || stream.dataEnd == AV_NOPTS_VALUE)
-        return false;
-    const std::int64_t first = st->start_time != AV_NOPTS_VALUE ? st->start_time : 0;
-    const double stated = static_cast<double>(st->duration) * av_q2d(st->time_base);
-    const double present = static_cast<double>(stream.dataEnd - first) * av_q2d(st->time_base);
-    // Headers that are a few frames off are common and harmless; a cut file misses far more.
-    const double tolerance = std::max(0.25, stated * 0.01);
-    return stated - present > tolerance;
+        || st->codecpar->codec_type != AVMEDIA_TYPE_AUDIO)
+        return -1;
+    return av_rescale_q(st->duration, st->time_base, AVRational{1, 1000});
 }
 
 } // namespace media

@@ -1,8 +1,9 @@
 #pragma once
 // The source filter: demuxes a file with libavformat and pushes each audio or video stream's
-// packets out of a pin of its own, on one streaming thread per run. A read error, or audio that
-// ends well before the length the file states (a cut download), raises EC_ERRORABORT (the latter
-// with VFW_E_FILE_TOO_SHORT) instead of end of stream.
+// packets out of a pin of its own, on one streaming thread per run. A read error raises
+// EC_ERRORABORT instead of end of stream. Before an audio stream's end of stream it raises
+// EC_STATED_LENGTH when the file states that stream's length, so the graph's owner can tell a cut
+// or badly damaged file from a whole one by what was decoded.
 
 #include "platform/media/base/filter_base.h"
 #include "platform/media/classes.h"
@@ -33,7 +34,6 @@ private:
         AVRational timeBase{1, 1};
         COutputPin* pin = nullptr;
         bool active = false; // streaming thread only
-        std::int64_t dataEnd = AV_NOPTS_VALUE; // end of the last packet, stream time base
 
         HRESULT outputType(int index, MediaType* out) override;
     };
@@ -41,7 +41,8 @@ private:
     HRESULT onRun() override;
     void onStop() override;
     void stream();
-    bool endsShort(const StreamPin& stream) const;
+    // The length the file states for the stream in milliseconds; -1 when it states none.
+    long long statedLengthMs(const StreamPin& stream) const;
     static int interruptRequested(void* self);
 
     ff::InputFormatContextPtr m_context;

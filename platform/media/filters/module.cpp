@@ -3,6 +3,8 @@
 
 #include "platform/com/component_library.h"
 #include "platform/com/registrar.h"
+#include "platform/registry/registry.h"
+#include "platform/com/server.h"
 #include "platform/media/filters/audio_decoder.h"
 #include "platform/media/filters/file_writer.h"
 #include "platform/media/filters/filter_graph.h"
@@ -58,23 +60,25 @@ com::ServerRegistration registrationOf(const ClassNames& names)
 HRESULT registerClasses()
 {
     const std::u16string path = com::thisLibraryPath();
+    registry::ChangeBatch batch; // every class at once
     for (const ClassNames& names : kClassNames) {
         HRESULT hr = com::registerServer(registrationOf(names), path);
         if (FAILED(hr))
-            return hr;
+            return hr; // the batch ends unstored
     }
-    return S_OK;
+    return batch.end() == ERROR_SUCCESS ? S_OK : SELFREG_E_CLASS;
 }
 
 HRESULT unregisterClasses()
 {
     HRESULT result = S_OK;
+    registry::ChangeBatch batch;
     for (const ClassNames& names : kClassNames) {
         HRESULT hr = com::unregisterServer(registrationOf(names));
         if (FAILED(hr))
             result = hr;
     }
-    return result;
+    return batch.end() == ERROR_SUCCESS ? result : SELFREG_E_CLASS;
 }
 
 } // namespace

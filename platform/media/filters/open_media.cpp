@@ -62,7 +62,7 @@ bool isRefusedDemuxer(std::string_view names)
     return false;
 }
 
-HRESULT openMediaFile(const std::u16string& path, ff::InputFormatContextPtr* out)
+HRESULT openMediaFile(const std::u16string& path, ff::InputFormatContextPtr* out, MediaExamination examination)
 {
     out->reset();
     quietLibraryLog();
@@ -104,6 +104,10 @@ HRESULT openMediaFile(const std::u16string& path, ff::InputFormatContextPtr* out
         return hr == E_FAIL || hr == VFW_E_INVALID_FILE_FORMAT ? VFW_E_UNKNOWN_FILE_TYPE : hr;
     }
     ff::InputFormatContextPtr context(raw);
+    if (examination == MediaExamination::HeadersOnly) {
+        *out = std::move(context);
+        return S_OK;
+    }
 
     err = avformat_find_stream_info(context.get(), nullptr);
     if (err < 0 && context->nb_streams == 0)

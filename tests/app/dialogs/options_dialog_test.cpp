@@ -6,6 +6,7 @@
 #include "platform/com/activation.h"
 #include "platform/registry/registry.h"
 #include "platform/shell/file_dialogs.h"
+#include "platform/ui/dialog_controls.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/wnd.h"
 #include "resources/dialog_templates.h"
@@ -24,6 +25,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <vector>
 
 namespace fs = std::filesystem;
 using testenv::clickControl;
@@ -34,7 +36,7 @@ namespace {
 constexpr const char16_t* kLameKey = u"Software\\Quorvane Technology\\Plugins\\Lame";
 
 struct Stored {
-    std::optional<DWORD> folderOpt, deleteWav;
+    std::optional<DWORD> folderOpt, deleteWav, copyTags;
     std::optional<std::u16string> folder, encoder;
 };
 
@@ -49,6 +51,8 @@ Stored readSettings()
         s.folderOpt = it->value;
     if (auto it = FindValue(dwords, AppSettings::DeleteWAV); it != dwords.end())
         s.deleteWav = it->value;
+    if (auto it = FindValue(dwords, AppSettings::CopyTags); it != dwords.end())
+        s.copyTags = it->value;
     if (auto it = FindValue(strings, AppSettings::Folder); it != strings.end())
         s.folder = it->value;
     if (auto it = FindValue(strings, AppSettings::Encoder); it != strings.end())
@@ -171,14 +175,17 @@ TEST_F(OptionsCommand, FirstUseProposesTheMusicFolderAndOkWritesAllFour)
         EXPECT_EQ(encoderList(d)->currentIndex(), -1);
         EXPECT_EQ(encoderList(d)->currentText(), "");
         EXPECT_FALSE(button(d, IDC_DELETE_WAV)->isChecked());
-        // The first tab stop that is enabled.
-        EXPECT_EQ(d->focusWidget(), dialogControl(d, IDOK));
+        EXPECT_EQ(button(d, IDC_COPY_TAGS)->text(), "&Copy tags and cover art");
+        EXPECT_TRUE(button(d, IDC_COPY_TAGS)->isChecked()); // absent means on
+        // The first tab stop: the folder group, at its checked button.
+        EXPECT_EQ(d->focusWidget(), dialogControl(d, IDC_SAME_AS_SOURCE));
         clickControl(d, IDOK);
     });
     EXPECT_TRUE(QFileInfo(musicFolder).isDir()); // created when missing
     const Stored s = readSettings();
     EXPECT_EQ(s.folderOpt, 0u);
     EXPECT_EQ(s.deleteWav, 0u);
+    EXPECT_EQ(s.copyTags, 1u);
     EXPECT_EQ(s.folder, musicFolder.toStdU16String());
     EXPECT_EQ(s.encoder, u"");
 }
@@ -227,6 +234,20 @@ TEST_F(OptionsCommand, WithoutTheEnumeratorTheListIsEmpty)
     EXPECT_EQ(readSettings().encoder, u"");
 }
 
+TEST_F(OptionsCommand, CopyTagsCheckBoxShowsAndStoresTheSetting)
+{
+    for (const DWORD stored : {0u, 1u, 7u}) {
+        SCOPED_TRACE(stored);
+        WriteDwordValues(AppSettings::KeyPath, {{AppSettings::CopyTags, stored}});
+        runOptions([&](QDialog* d) {
+            EXPECT_EQ(button(d, IDC_COPY_TAGS)->isChecked(), stored != 0);
+            clickControl(d, IDC_COPY_TAGS);
+            clickControl(d, IDOK);
+        });
+        EXPECT_EQ(readSettings().copyTags, stored != 0 ? 0u : 1u);
+    }
+}
+
 TEST_F(OptionsCommand, AFolderModeOtherThanOneIsWrittenBackUnchanged)
 {
     store(7, u"/data/out", std::nullopt, 5);
@@ -264,6 +285,57 @@ TEST_F(OptionsCommand, RadioButtonsEnableTheFolderBoxAndKeepItsText)
     const Stored s = readSettings();
     EXPECT_EQ(s.folderOpt, 0u);
     EXPECT_EQ(s.folder, u"/data/typed");
+}
+
+TEST_F(OptionsCommand, EveryChoiceIsReachedFromTheKeyboard)
+{
+    registerBothPlugins();
+    runOptions([&](QDialog* d) {
+        // The user's keys go to the focused control.
+        auto press = [d](Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+            QTest::keyClick(d->focusWidget(), key, modifiers);
+        };
+        auto focused = [d] { return ui::dialogControlId(d->focusWidget()); };
+        // Tab goes round every enabled tab stop, the folder group included.
+        std::vector<int> visited;
+        for (int i = 0; i < 7; ++i) {
+            press(Qt::Key_Tab);
+            visited.push_back(focused());
+        }
+        EXPECT_EQ(visited, (std::vector<int>{IDOK, IDCANCEL, IDC_ENCODER, IDC_ENCODER_SETUP, IDC_DELETE_WAV,
+                                             IDC_COPY_TAGS, IDC_SAME_AS_SOURCE}));
+        // An arrow key chooses the other folder, as a click does.
+        press(Qt::Key_Down);
+        EXPECT_EQ(focused(), IDC_SPECIAL_FOLDER);
+        EXPECT_TRUE(button(d, IDC_SPECIAL_FOLDER)->isChecked());
+        EXPECT_FALSE(button(d, IDC_SAME_AS_SOURCE)->isChecked());
+        EXPECT_TRUE(folderBox(d)->isEnabled());
+        press(Qt::Key_Tab);
+        EXPECT_EQ(focused(), IDC_FOLDER);
+        QTest::keyClicks(folderBox(d), "/data/keys"); // Tab selected the old text
+        press(Qt::Key_Tab);
+        EXPECT_EQ(focused(), IDC_BROWSE_FOLDER);
+        // Access keys: the check boxes, the encoder list by its label, both folder choices.
+        press(Qt::Key_D, Qt::AltModifier);
+        EXPECT_TRUE(button(d, IDC_DELETE_WAV)->isChecked());
+        press(Qt::Key_C, Qt::AltModifier);
+        EXPECT_EQ(focused(), IDC_COPY_TAGS);
+        EXPECT_FALSE(button(d, IDC_COPY_TAGS)->isChecked());
+        press(Qt::Key_E, Qt::AltModifier);
+        EXPECT_EQ(focused(), IDC_ENCODER);
+        press(Qt::Key_Down); // the first entry
+        press(Qt::Key_A, Qt::AltModifier);
+        EXPECT_FALSE(folderBox(d)->isEnabled());
+        press(Qt::Key_P, Qt::AltModifier);
+        EXPECT_TRUE(folderBox(d)->isEnabled());
+        press(Qt::Key_Return);
+    });
+    const Stored s = readSettings();
+    EXPECT_EQ(s.folderOpt, 1u);
+    EXPECT_EQ(s.folder, u"/data/keys");
+    EXPECT_EQ(s.deleteWav, 1u);
+    EXPECT_EQ(s.copyTags, 0u);
+    EXPECT_EQ(s.encoder, QString(WAVORY_SECOND_NAME).toStdU16String());
 }
 
 TEST_F(OptionsCommand, CancelWritesNothing)

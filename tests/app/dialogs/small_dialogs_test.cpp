@@ -6,6 +6,7 @@
 #include "engine/list/child_view.h"
 #include "engine/list/file_entry.h"
 #include "platform/shell/open_url.h"
+#include "platform/ui/messagebox.h"
 #include "platform/ui/resources.h"
 #include "resources/dialog_templates.h"
 #include "resources/wavory_resources.h"
@@ -108,6 +109,40 @@ TEST_F(SmallDialogs, DontConvertOnAllRowsAndTheDialogStillOpensOnConvert)
     EXPECT_EQ(states(), dontConvert);
     runSetStatsCommand(&view, list); // cancelled: nothing changes
     EXPECT_EQ(states(), dontConvert);
+}
+
+TEST_F(SmallDialogs, SetStatsIsChosenFromTheKeyboard)
+{
+    addRows({{"done!", true}, {"convert", true}});
+    // The user's keys go to the focused control.
+    auto press = [](QDialog* d, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(d->focusWidget(), key, modifiers);
+    };
+    testenv::ModalDriver driver;
+    driver
+        .then([&](QDialog* d) {
+            EXPECT_EQ(ui::dialogControlId(d->focusWidget()), IDC_CONVERT);
+            press(d, Qt::Key_Down);
+            EXPECT_TRUE(checked(d, IDC_DONT_CONVERT));
+            EXPECT_FALSE(checked(d, IDC_CONVERT));
+            press(d, Qt::Key_Return);
+        })
+        .then([&](QDialog* d) {
+            press(d, Qt::Key_D, Qt::AltModifier);
+            EXPECT_TRUE(checked(d, IDC_DONT_CONVERT));
+            press(d, Qt::Key_C);
+            EXPECT_TRUE(checked(d, IDC_CONVERT));
+            // Tab leaves the group for OK and comes back to the checked button.
+            press(d, Qt::Key_Tab);
+            EXPECT_EQ(ui::dialogControlId(d->focusWidget()), IDOK);
+            press(d, Qt::Key_Backtab, Qt::ShiftModifier);
+            EXPECT_EQ(ui::dialogControlId(d->focusWidget()), IDC_CONVERT);
+            press(d, Qt::Key_Return);
+        });
+    runSetStatsCommand(&view, list);
+    EXPECT_EQ(states(), QStringList({"don't convert", "don't convert"}));
+    runSetStatsCommand(&view, list);
+    EXPECT_EQ(states(), QStringList({"convert", "convert"}));
 }
 
 TEST_F(SmallDialogs, SetStatsWithoutASelectionChangesNothing)
@@ -217,6 +252,29 @@ TEST_F(Advertisement, EveryClickOpensTheProductPageAndTheDialogStaysOpen)
     ASSERT_EQ(opened.size(), 2u);
     for (const QUrl& url : opened)
         EXPECT_EQ(url, QUrl(QString::fromUtf16(kProductPage)));
+}
+
+TEST_F(Advertisement, WithNoBrowserAClickSaysSoOverTheDialogAndNamesTheAddress)
+{
+    shell::setUrlOpener([](const QUrl&) { return false; });
+    std::vector<ui::MessageBoxRecord> boxes;
+    ui::MessageBoxSink previous = ui::setMessageBoxSink([&](const ui::MessageBoxRecord& box) {
+        boxes.push_back(box);
+        return IDOK;
+    });
+    CADSplashDialog advert(&view);
+    testenv::ModalDriver driver;
+    driver.then([&](QDialog* d) {
+        QTest::mouseClick(d, Qt::LeftButton, Qt::NoModifier, QPoint(20, 30));
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].owner, advert.GetSafeHwnd());
+        EXPECT_TRUE(d->isVisible());
+        d->close();
+    });
+    advert.DoModal();
+    ui::setMessageBoxSink(previous);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(QString::fromStdU16String(boxes[0].text).contains(QString::fromUtf16(kProductPage)));
 }
 
 TEST_F(Advertisement, EnterClosesItToo)

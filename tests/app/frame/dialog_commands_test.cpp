@@ -1,6 +1,7 @@
 // The small commands and dialogs as the main frame runs them: routing, owners, the web pages and
 // the start-up advertisement.
 
+#include "app/dialogs/web_pages.h"
 #include "app/frame/main_frame.h"
 #include "app/frame/wavory_app.h"
 #include "engine/list/file_entry.h"
@@ -14,6 +15,7 @@
 #include "support/test_environment.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTest>
@@ -88,6 +90,53 @@ TEST_F(DialogCommands, WebCommandsOpenTheMakersPages)
     EXPECT_EQ(opened, expected);
     for (const QUrl& url : opened)
         EXPECT_TRUE(url.host().endsWith(".example")) << url.toString().toStdString();
+}
+
+TEST_F(DialogCommands, WithNoBrowserThePageCommandsSaySoAndNameTheAddress)
+{
+    withoutAdvertisement();
+    shell::setUrlOpener([this](const QUrl& url) {
+        opened.push_back(url);
+        return false;
+    });
+    std::vector<ui::MessageBoxRecord> boxes;
+    ui::MessageBoxSink previous = ui::setMessageBoxSink([&](const ui::MessageBoxRecord& box) {
+        boxes.push_back(box);
+        return IDOK;
+    });
+    const UINT commands[] = {ID_VISIT_MAKER, ID_VISIT_SECOND_SITE, ID_FIND_UPDATES, ID_HELP_FINDER};
+    for (UINT id : commands)
+        command(id);
+    ui::setMessageBoxSink(previous);
+
+    ASSERT_EQ(opened.size(), 4u);
+    ASSERT_EQ(boxes.size(), 4u);
+    const QString addresses[] = {QString::fromUtf16(kMakerHomePage), QString::fromUtf16(kSecondSite),
+                                 QString::fromUtf16(kUpdatesPage), opened[3].toLocalFile()};
+    EXPECT_TRUE(addresses[3].endsWith("share/wavory/help/index.html"));
+    for (std::size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(commands[i]);
+        EXPECT_EQ(QString::fromStdU16String(boxes[i].text), browserNotStartedMessage(addresses[i]));
+        EXPECT_TRUE(QString::fromStdU16String(boxes[i].text).contains(addresses[i]));
+        EXPECT_EQ(boxes[i].caption, u"Wavory");
+        EXPECT_EQ(boxes[i].owner, handle);
+    }
+}
+
+TEST_F(DialogCommands, TheKeyShownBesideHelpTopicsOpensTheUserGuide)
+{
+    withoutAdvertisement();
+    QAction* helpTopics = frame->findCommandAction(ID_HELP_FINDER);
+    ASSERT_NE(helpTopics, nullptr);
+    const QString shown = helpTopics->text().section(u'\t', 1);
+    EXPECT_EQ(shown, "F1");
+    const QKeySequence keys(shown);
+    ASSERT_EQ(keys.count(), 1);
+    frame->widget()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame->widget()));
+    QTest::keySequence(frame->widget()->windowHandle(), keys);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_TRUE(opened[0].toLocalFile().endsWith("share/wavory/help/index.html"));
 }
 
 TEST_F(DialogCommands, ClearRemovesRowsInEveryStateWithoutAsking)

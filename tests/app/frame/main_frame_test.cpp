@@ -72,7 +72,7 @@ TEST_F(MainFrameTest, MenuHasEveryItemWithItsCommandInOrder)
           {nullptr, 0}, {"&Options", 32774}, {nullptr, 0}, {"E&xit", 57665}}},
         {"&View", {{"&Tool Bar", 59392}, {"&Status Bar", 59393}}},
         {"&Help",
-         {{"&Help Topics", 57667}, {nullptr, 0}, {"&Visit Quorvane Technology ...", 32789},
+         {{"&Help Topics\tF1", 57667}, {nullptr, 0}, {"&Visit Quorvane Technology ...", 32789},
           {"V&isit WWW.WAVETOOLS.EXAMPLE ...", 32790}, {"&Find Updates ...", 32791}, {nullptr, 0},
           {"&About ...", 57664}}},
     };

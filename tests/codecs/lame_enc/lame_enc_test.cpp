@@ -245,6 +245,20 @@ TEST_F(LameEnc, RefusesBadRecordsAndHandles)
         {"unknown mode", [](BE_CONFIG& c) { c.format.LHV1.nMode = 7; }, BE_ERR_INVALID_FORMAT_PARAMETERS},
         {"unknown preset", [](BE_CONFIG& c) { c.format.LHV1.nPreset = 9000; }, BE_ERR_INVALID_FORMAT_PARAMETERS},
         {"no sample rate", [](BE_CONFIG& c) { c.format.LHV1.dwSampleRate = 0; }, BE_ERR_INVALID_FORMAT_PARAMETERS},
+        // libmp3lame itself crashes on these (a WAV header may say anything).
+        {"1 Hz stereo", [](BE_CONFIG& c) { c.format.LHV1.dwSampleRate = 1; }, BE_ERR_INVALID_FORMAT_PARAMETERS},
+        {"100 Hz mono",
+         [](BE_CONFIG& c) {
+             c.format.LHV1.dwSampleRate = 100;
+             c.format.LHV1.nMode = BE_MP3_MODE_MONO;
+         },
+         BE_ERR_INVALID_FORMAT_PARAMETERS},
+        {"1000 Hz", [](BE_CONFIG& c) { c.format.LHV1.dwSampleRate = 1000; }, BE_ERR_INVALID_FORMAT_PARAMETERS},
+        {"7999 Hz", [](BE_CONFIG& c) { c.format.LHV1.dwSampleRate = 7999; }, BE_ERR_INVALID_FORMAT_PARAMETERS},
+        {"rate past an int", [](BE_CONFIG& c) { c.format.LHV1.dwSampleRate = 0x80000000u; },
+         BE_ERR_INVALID_FORMAT_PARAMETERS},
+        {"resampling to 100 Hz", [](BE_CONFIG& c) { c.format.LHV1.dwReSampleRate = 100; },
+         BE_ERR_INVALID_FORMAT_PARAMETERS},
         {"bit rate MPEG-1 lacks", [](BE_CONFIG& c) { c.format.LHV1.dwBitrate = 8; }, BE_ERR_INVALID_FORMAT_PARAMETERS},
     };
     for (const Case& c : cases) {
@@ -272,6 +286,29 @@ TEST_F(LameEnc, RefusesBadRecordsAndHandles)
     EXPECT_EQ(beCloseStream(stream), BE_ERR_INVALID_HANDLE);
     EXPECT_EQ(beEncodeChunk(stream, chunk, pcm.data(), out.data(), &produced), BE_ERR_INVALID_HANDLE);
     EXPECT_EQ(beDeinitStream(stream, out.data(), &produced), BE_ERR_INVALID_HANDLE);
+}
+
+// The edges of what is taken encode to the end, both channel layouts.
+TEST_F(LameEnc, EncodesAtTheRatesItTakes)
+{
+    for (uint32_t rate : {8000u, 11025u, 192000u}) {
+        for (int channels : {1, 2}) {
+            SCOPED_TRACE(testing::Message() << rate << " Hz, " << channels << " channels");
+            BE_CONFIG config = pluginConfig(rate, channels, 128);
+            uint32_t chunk = 0, size = 0;
+            HBE_STREAM stream = 0;
+            ASSERT_EQ(beInitStream(&config, &chunk, &size, &stream), BE_ERR_SUCCESSFUL);
+            std::vector<int16_t> pcm(chunk);
+            for (std::size_t i = 0; i < pcm.size(); ++i)
+                pcm[i] = static_cast<int16_t>((i * 7919) % 20000 - 10000);
+            std::vector<uint8_t> out(size);
+            uint32_t produced = 0;
+            for (int i = 0; i < 20; ++i)
+                ASSERT_EQ(beEncodeChunk(stream, chunk, pcm.data(), out.data(), &produced), BE_ERR_SUCCESSFUL);
+            EXPECT_EQ(beDeinitStream(stream, out.data(), &produced), BE_ERR_SUCCESSFUL);
+            EXPECT_EQ(beCloseStream(stream), BE_ERR_SUCCESSFUL);
+        }
+    }
 }
 
 // Streams are independent: two threads encoding at once give the bytes one thread gives alone.

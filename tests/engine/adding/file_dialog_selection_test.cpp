@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -52,17 +51,13 @@ TEST(SplitFileDialogSelection, StopsAtTheEndOfABufferWithoutItsFinalNul)
     EXPECT_TRUE(SplitFileDialogSelection(std::u16string_view()).isEmpty());
 }
 
-TEST(SplitFileDialogSelection, ASelectionTooLargeForTheBufferAddsNothing)
+TEST(SplitFileDialogSelection, ASelectionOfAnyLengthComesBackWhole)
 {
-    // 1100 names of 9 characters plus their NULs need more than 10240 characters; 1000 fit.
+    // 1100 names of 9 characters plus their NULs: past the 10240 characters of the old buffer.
     QStringList paths;
     for (int i = 0; i < 1100; ++i)
         paths.append(QStringLiteral("/music/%1.mp3").arg(i, 5, 10, QLatin1Char('0')));
-    std::vector<char16_t> buffer(10240, u'x');
-    EXPECT_FALSE(shell::writeOpenFileSelection(paths, buffer.data(), buffer.size()));
-    EXPECT_TRUE(SplitFileDialogSelection({buffer.data(), buffer.size()}).isEmpty());
-
-    paths.resize(1000);
-    EXPECT_TRUE(shell::writeOpenFileSelection(paths, buffer.data(), buffer.size()));
-    EXPECT_EQ(SelectedFilePaths(SplitFileDialogSelection({buffer.data(), buffer.size()})), paths);
+    const std::u16string selection = shell::openFileSelection(paths);
+    ASSERT_GT(selection.size(), 10240u);
+    EXPECT_EQ(SelectedFilePaths(SplitFileDialogSelection(selection)), paths);
 }

@@ -32,6 +32,8 @@ QStringList describe(const FindFilesResult& result, const fs::path& root)
         lines.append((folder.isEmpty() ? QStringLiteral(".") : folder) + u'|' + entry.find.name
                      + (isFolder ? QStringLiteral("/") : QString()));
     }
+    if (result.foldersUnreadable > 0)
+        lines.append(QStringLiteral("unreadable:%1").arg(result.foldersUnreadable));
     return lines;
 }
 
@@ -79,11 +81,13 @@ TEST(FindFilesRecursive, WalksSiblingFoldersInNameOrderAndKeepsEveryKindOfName)
 TEST(FindFilesRecursive, FindsNothingInAnEmptyMissingOrUnnamedFolder)
 {
     const fs::path root = testenv::makeTempDir("find-empty");
-    for (const QString& folder : {qpath(root), qpath(root / "missing"), QString()}) {
+    for (const auto& [folder, unreadable] : {std::pair{qpath(root), 0}, std::pair{qpath(root / "missing"), 1},
+                                             std::pair{QString(), 0}}) {
         SCOPED_TRACE(folder.toStdString());
         const FindFilesResult result = FindFilesRecursive(folder, "*.*");
         EXPECT_TRUE(result.entries.empty());
         EXPECT_EQ(result.pathsTooLong, 0);
+        EXPECT_EQ(result.foldersUnreadable, unreadable);
     }
 }
 
@@ -134,7 +138,8 @@ std::optional<QStringList> describeSearchWithoutPrivileges(const fs::path& root)
     return QString::fromUtf8(text).split(u'\n', Qt::SkipEmptyParts);
 }
 
-TEST(FindFilesRecursive, PassesOverAFolderThatCannotBeRead)
+// Counted, so the user is told as for paths too long.
+TEST(FindFilesRecursive, PassesOverAndCountsAFolderThatCannotBeRead)
 {
     const fs::path root = testenv::makeTempDir("find-unreadable");
     filetree::writeFile(root / "locked" / "secret.mp3");
@@ -146,7 +151,7 @@ TEST(FindFilesRecursive, PassesOverAFolderThatCannotBeRead)
     fs::permissions(root / "locked", fs::perms::owner_all);
     if (!found)
         GTEST_SKIP() << "cannot search as a user without the right to read every folder";
-    EXPECT_EQ(*found, (QStringList{".|locked/", ".|open/", "/open|x.mp3"}));
+    EXPECT_EQ(*found, (QStringList{".|locked/", ".|open/", "/open|x.mp3", "unreadable:1"}));
 }
 
 TEST(FindFilesRecursive, LeavesOutAndCountsPathsPastThePlatformLimit)

@@ -3,11 +3,15 @@
 
 #include "engine/driver/encode_worker.h"
 #include "engine/driver/recording_encoder.h"
+#include "engine/driver/wav_layout.h"
 #include "engine/driver/wav_fixture.h"
 #include "support/test_environment.h"
 
 #include <QDir>
 #include <QFile>
+
+#include <taglib/tpropertymap.h>
+#include <taglib/wavfile.h>
 
 #include <gtest/gtest.h>
 
@@ -30,11 +34,13 @@ protected:
     QString path(const QString& name) const { return m_dir + u'/' + name; }
 
     // Runs the worker's body on wavPath with a fresh recording encoder; the row is 7.
-    EncodeOutcome encode(const QString& wavPath, EncoderBehaviour behaviour = {})
+    EncodeOutcome encode(const QString& wavPath, EncoderBehaviour behaviour = {}, const QString& tagSource = {})
     {
         m_log = std::make_shared<EncoderLog>();
         m_job = std::make_unique<EncodeJob>();
         m_job->wavPath = wavPath;
+        m_job->tagSource = tagSource;
+        m_job->outputBase = m_outputBase;
         m_job->encoder = CRecordingEncoder::make(m_log, std::move(behaviour));
         m_job->row = 7;
         m_job->writeState = [this](int row, const QString& text) {
@@ -44,6 +50,7 @@ protected:
     }
 
     QString m_dir;
+    QString m_outputBase;
     std::shared_ptr<EncoderLog> m_log;
     std::unique_ptr<EncodeJob> m_job;
     std::vector<ShownState> m_shown;
@@ -61,7 +68,6 @@ struct ProgressCase {
 TEST_F(EncodeWorkerTest, BlocksAndProgressFigures)
 {
     const std::vector<ProgressCase> cases = {
-        {0, {}, {}},
         {1000, {1000}, {{"encoding 95%", 1}}},
         {5000, {2048, 2048, 904}, {{"encoding 99%", 2}, {"encoding 99%", 3}}},
         {256000, std::vector<long>(125, 2048), {{"encoding 99%", 124}, {"encoding 99%", 125}}},
@@ -161,7 +167,20 @@ TEST_F(EncodeWorkerTest, NeverWritesOverAnExistingFile)
     EXPECT_EQ(readFile(path("song (2).rec")), "another of the user's");
 }
 
-// Every way the stage can fail is reported with its own outcome, and leaves no output behind.
+// The output is named from the row's un-numbered name when it has one ("song (2).wav" of song.flac
+// gives song.rec), and still never over an existing file.
+TEST_F(EncodeWorkerTest, TheOutputIsNamedFromTheOutputBase)
+{
+    writeFile(path("song (2).wav"), wavBytes(samplePattern(3000)));
+    m_outputBase = path("song.flac");
+    EXPECT_EQ(encode(path("song (2).wav")), EncodeOutcome::Encoded);
+    EXPECT_EQ(m_job->outputPath, path("song.rec"));
+    EXPECT_EQ(encode(path("song (2).wav")), EncodeOutcome::Encoded);
+    EXPECT_EQ(m_job->outputPath, path("song (2).rec"));
+}
+
+// Every way the stage can fail is reported with its own outcome and reason, and leaves no output
+// behind.
 TEST_F(EncodeWorkerTest, FailuresAreReportedAndLeaveNoOutput)
 {
     writeFile(path("short.wav"), QByteArray(40, 'x'));
@@ -170,10 +189,17 @@ TEST_F(EncodeWorkerTest, FailuresAreReportedAndLeaveNoOutput)
     floatSpec.bits = 32;
     writeFile(path("float.wav"), wavBytes(samplePattern(800), floatSpec));
     writeFile(path("good.wav"), wavBytes(samplePattern(3000)));
+    writeFile(path("empty.wav"), wavBytes({}));
 
     EXPECT_EQ(encode(path("missing.wav")), EncodeOutcome::WavNotOpened);
     EXPECT_EQ(m_log->callNames(), std::vector<std::string>{"GetExtName"});
     EXPECT_TRUE(m_log->released);
+    EXPECT_TRUE(m_job->failureReason.startsWith("cannot open " + path("missing.wav"))) << m_job->failureReason.toStdString();
+
+    // No samples: nothing to encode, and no output of nothing called a result.
+    EXPECT_EQ(encode(path("empty.wav")), EncodeOutcome::NoSamples);
+    EXPECT_EQ(m_job->failureReason, path("empty.wav") + " holds no audio");
+    EXPECT_FALSE(QFile::exists(path("empty.rec")));
 
     EXPECT_EQ(encode(path("short.wav")), EncodeOutcome::WavUnreadable);
     EXPECT_EQ(m_log->callNames(), std::vector<std::string>{"GetExtName"});
@@ -185,6 +211,7 @@ TEST_F(EncodeWorkerTest, FailuresAreReportedAndLeaveNoOutput)
     EncoderBehaviour silent;
     silent.writesOutput = false;
     EXPECT_EQ(encode(path("good.wav"), silent), EncodeOutcome::OutputEmpty);
+    EXPECT_EQ(m_job->failureReason, "the encoder wrote nothing");
     EXPECT_FALSE(QFile::exists(path("good.rec")));
     EXPECT_TRUE(m_job->outputPath.isEmpty());
     EXPECT_TRUE(QFile::exists(path("good.wav")));
@@ -200,6 +227,7 @@ TEST_F(EncodeWorkerTest, AnOutputThatCannotBeCreatedIsReported)
     longExtension.extension = QStringLiteral(".recording");
 
     EXPECT_EQ(encode(wav, longExtension), EncodeOutcome::OutputNotCreated);
+    EXPECT_TRUE(m_job->failureReason.startsWith("cannot write to ")) << m_job->failureReason.toStdString();
     EXPECT_EQ(m_log->callNames(), std::vector<std::string>{"GetExtName"});
     EXPECT_TRUE(m_log->released);
 }
@@ -266,4 +294,50 @@ TEST_F(EncodeWorkerTest, TheThreadReportsItsEndWithItsOutcome)
     EXPECT_TRUE(releasedBeforeReport);
     EXPECT_EQ(reports, 1);
     EXPECT_FALSE(job->encoder);
+}
+
+// A LIST INFO chunk with one field, as a source's tags.
+static QByteArray infoChunk(const QByteArray& id, const QByteArray& text)
+{
+    QByteArray value = text + QByteArray(1, '\0');
+    if (value.size() % 2)
+        value += '\0';
+    QByteArray body = "INFO" + id;
+    putLe(body, value.size(), 4);
+    body += value;
+    QByteArray chunk = "LIST";
+    putLe(chunk, body.size(), 4);
+    return chunk + body;
+}
+
+// The tag step runs once the output is complete and never changes the outcome: an output it cannot
+// tag keeps its bytes and gets a notice; a WAV file that is the row's output is tagged in place.
+TEST_F(EncodeWorkerTest, TagStepFollowsTheOutputAndNeverFailsIt)
+{
+    WavSpec tagged;
+    tagged.chunksBeforeData = infoChunk("INAM", "S\xc3\xb6nq");
+    const QByteArray samples = samplePattern(6000);
+    writeFile(path("source.wav"), wavBytes(samples, tagged));
+    writeFile(path("plain.wav"), wavBytes(samples));
+
+    // The recording encoder's format is none TagLib knows.
+    EXPECT_EQ(encode(path("plain.wav"), {}, path("source.wav")), EncodeOutcome::Encoded);
+    EXPECT_EQ(readFile(path("plain.rec")), kOutputHeader + samples);
+    EXPECT_TRUE(m_job->tagNotice.startsWith("tags could not be written")) << m_job->tagNotice.toStdString();
+
+    // A source without fields: nothing to say, nothing changed.
+    QFile::remove(path("plain.rec"));
+    EXPECT_EQ(encode(path("plain.wav"), {}, path("plain.wav")), EncodeOutcome::Encoded);
+    EXPECT_TRUE(m_job->tagNotice.isEmpty());
+    EXPECT_EQ(readFile(path("plain.rec")), kOutputHeader + samples);
+
+    EncodeJob wavOnly;
+    wavOnly.wavPath = path("plain.wav");
+    wavOnly.tagSource = path("source.wav");
+    wavOnly.tagWavOnly = true;
+    EXPECT_EQ(RunTagWavOnly(wavOnly), EncodeOutcome::WavTagged);
+    EXPECT_TRUE(wavOnly.tagNotice.isEmpty()) << wavOnly.tagNotice.toStdString();
+    TagLib::RIFF::WAV::File wav(path("plain.wav").toUtf8().constData());
+    EXPECT_EQ(wav.properties()["TITLE"].toString().to8Bit(true), "S\xc3\xb6nq");
+    EXPECT_EQ(ReadWavLayout(path("plain.wav")).dataSize, static_cast<std::uint64_t>(samples.size()));
 }

@@ -47,6 +47,23 @@ TEST(OutputPathsTest, ReservesTheFirstFreeNameAndNeverTouchesWhatIsThere)
     EXPECT_EQ(ReserveFreeName(dir + "/other.wav"), dir + "/other.wav");
 }
 
+// A name of the longest length the file system takes still gets its " (2)": the base name gives
+// way, whole characters at a time.
+TEST(OutputPathsTest, ANumberedNameIsShortenedToFitTheNameLimit)
+{
+    const QString dir = QString::fromStdString(testenv::makeTempDir("long").string());
+    const QString base = QString(249, u'a') + QStringLiteral("\u00e9"); // 251 bytes in UTF-8
+    const QString wanted = dir + u'/' + base + QStringLiteral(".wav");
+    ASSERT_EQ(QFile::encodeName(base + QStringLiteral(".wav")).size(), 255);
+    writeFile(wanted, "mine");
+
+    const QString reserved = ReserveFreeName(wanted);
+
+    EXPECT_EQ(reserved, dir + u'/' + QString(247, u'a') + QStringLiteral(" (2).wav"));
+    EXPECT_TRUE(QFile::exists(reserved));
+    EXPECT_EQ(readFile(wanted), "mine");
+}
+
 TEST(OutputPathsTest, AFolderThatCannotTakeTheFileGivesNoName)
 {
     QString why;

@@ -73,6 +73,11 @@ TEST(WavLayoutTest, ADataSizeNeverReachesPastTheFile)
     WavSpec unfilled;
     unfilled.declaredDataSize = 0xFFFFFFFF;
     EXPECT_EQ(layoutOf(wavBytes(samplePattern(1000), unfilled)).dataSize, 1000u);
+    // A recorder stopped before it finished its header: size 0, yet the samples are there.
+    WavSpec recorder;
+    recorder.declaredDataSize = 0;
+    EXPECT_EQ(layoutOf(wavBytes(samplePattern(1000), recorder)).dataSize, 1000u);
+    EXPECT_EQ(layoutOf(wavBytes({}, recorder)).dataSize, 0u);
     WavSpec tooLong;
     tooLong.declaredDataSize = 5000;
     EXPECT_EQ(layoutOf(wavBytes(samplePattern(1000), tooLong)).dataSize, 1000u);

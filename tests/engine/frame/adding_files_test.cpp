@@ -128,18 +128,20 @@ TEST_F(AddingTest, AddFilesAppendsTheChosenFilesInTheDialogsOrder)
     EXPECT_EQ(filenames(), (QStringList{"c.mp3", "a.mp3", "b.ogg", "a.mp3", "a.mp3"}));
 }
 
-TEST_F(AddingTest, AddFilesAddsNothingWhenCancelledOrWhenTheSelectionOverflowsItsBuffer)
+TEST_F(AddingTest, AddFilesAddsNothingWhenCancelledAndEveryFileOfALongSelection)
 {
     chosenFiles = {};
     command(ID_ADD_FILES);
-    for (int i = 0; i < 1100; ++i)
-        chosenFiles.append(QStringLiteral("/music/%1.mp3").arg(i, 5, 10, QLatin1Char('0')));
-    command(ID_ADD_FILES);
     EXPECT_EQ(frame->m_wndView.m_list.GetItemCount(), 0);
 
-    chosenFiles.resize(1000);
+    // 1100 names of 9 characters with their separators take more than 10240 characters.
+    for (int i = 0; i < 1100; ++i)
+        chosenFiles.append(QStringLiteral("/music/%1.mp3").arg(i, 5, 10, QLatin1Char('0')));
+    ASSERT_GT(shell::openFileSelection(chosenFiles).size(), 10240u);
     command(ID_ADD_FILES);
-    EXPECT_EQ(frame->m_wndView.m_list.GetItemCount(), 1000);
+    ASSERT_EQ(frame->m_wndView.m_list.GetItemCount(), 1100);
+    EXPECT_EQ(frame->m_wndView.m_list.GetItemText(0, 0), "00000.mp3");
+    EXPECT_EQ(frame->m_wndView.m_list.GetItemText(1099, 0), "01099.mp3");
 }
 
 TEST_F(AddingTest, AddFolderAppendsEveryFileOfTheTreeDepthFirst)

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 namespace {
 
 const std::u16string kClsid = com::formatGuidBraced(CLSID_TestCalc);
@@ -81,6 +84,29 @@ TEST_F(Registrar, RegistrationIsIdempotentAndReplacesTheClassKeyWhole)
     EXPECT_EQ(probe::readString(kClassKey + u"\\InprocServer32", u"Extra"), std::nullopt);
     for (const Expected& e : standardContent())
         EXPECT_EQ(probe::readString(e.key, e.name), e.value) << com::toUtf8(e.key);
+}
+
+// Registering again is one change of the file: a reader in another process never finds the class
+// half written (its key deleted, not yet written back).
+TEST_F(Registrar, ReRegisteringNeverShowsTheClassAsMissing)
+{
+    ASSERT_EQ(testenv::regsvr(m_library), 0);
+    std::atomic_bool done{false};
+    std::thread registering([&] {
+        for (int i = 0; i < 15; ++i)
+            testenv::regsvr(m_library);
+        done = true;
+    });
+    int reads = 0;
+    int missing = 0;
+    while (!done.load()) {
+        ++reads;
+        if (probe::readString(kClassKey + u"\\InprocServer32") != m_path)
+            ++missing;
+    }
+    registering.join();
+    EXPECT_GT(reads, 0);
+    EXPECT_EQ(missing, 0) << "of " << reads << " reads";
 }
 
 TEST_F(Registrar, UnregistrationRemovesTheKeysButNotTheirParents)

@@ -101,7 +101,13 @@ TEST_F(SourceDecoderTest, HandsOnTheDecodedPcmAsFfmpegDecodesIt)
             }));
             h.stop();
             EXPECT_EQ(catcher->image, fixtures::ffmpegPcm(g_dir / c.file, c.ffmpegFormat));
-            EXPECT_TRUE(h.graph()->events().empty());
+            // No failure: at most the length the file states, which is what decoded.
+            const double decodedMs = static_cast<double>(catcher->image.size())
+                                     / (c.bits / 8 * format->nChannels) / 44.1;
+            for (const auto& event : h.graph()->events()) {
+                EXPECT_EQ(event.code, EC_STATED_LENGTH);
+                EXPECT_NEAR(static_cast<double>(event.param1), decodedMs, decodedMs / 100 + 30);
+            }
         }
         EXPECT_EQ(refs(chain.source.get()), sourceRefs);
         EXPECT_EQ(refs(chain.decoder.get()), decoderRefs);

@@ -131,21 +131,24 @@ TEST(RegistryFormat, ReadsFilesPeopleEdit)
     EXPECT_EQ(query(server, nullptr).data, sz(u"/lib/x.so"));
 }
 
-TEST(RegistryFormat, DamagedFileIsReportedAndSetAsideNeverOverwritten)
+// A line that does not parse costs only itself: everything else is read, a reader never touches
+// the file, and the first change keeps the damaged file as a copy beside it.
+TEST(RegistryFormat, DamagedLinesAreLeftOutAndTheRestKept)
 {
+    const std::string good = "[HKEY_CURRENT_USER\\Software\\X]\n\"good\"=\"kept\"\n";
     const std::string damagedTexts[] = {
-        "this is not a registry\n",
-        "REGEDIT4\n\"Orphan\"=\"value before any key\"\n",
-        "REGEDIT4\n[HKEY_LOCAL_MACHINE\\Software\\X]\n",
-        "REGEDIT4\n[HKEY_CURRENT_USER\\Software\\X]\n\"a\"=\"bad \\q escape\"\n",
-        "REGEDIT4\n[HKEY_CURRENT_USER\\Software\\X]\n\"a\"=\"no end\n",
-        "REGEDIT4\n[HKEY_CURRENT_USER\\Software\\X]\n\"a\"=\"\xff\xfe\"\n",
-        "REGEDIT4\n[HKEY_CURRENT_USER\\Software\\X]\n\"a\"=hex:01,zz\n",
-        "REGEDIT4\n[HKEY_CURRENT_USER\\Software\\X]\n\"a\"=hex:01,\\\n",
-        "REGEDIT4\n[HKEY_CURRENT_USER\\Software\\X]\n\"a\"=dword:123456789\n",
-        "REGEDIT4\n[-HKEY_CURRENT_USER\\Software\\X]\n",
-        "REGEDIT4\n[HKEY_CURRENT_USER\\Software\\\\X]\n",
-        "REGEDIT4\n[HKEY_CURRENT_USER\\Software\\X\n",
+        "this is not a registry\n" + good,
+        "REGEDIT4\n\"Orphan\"=\"value before any key\"\n" + good,
+        "REGEDIT4\n[HKEY_LOCAL_MACHINE\\Software\\X]\n\"lost\"=\"under a bad key\"\n" + good,
+        "REGEDIT4\n" + good + "\"a\"=\"bad \\q escape\"\n",
+        "REGEDIT4\n" + good + "\"a\"=hex:01,zz\n",
+        "REGEDIT4\n" + good + "\"a\"=dword:123456789\n",
+        "REGEDIT4\n[-HKEY_CURRENT_USER\\Software\\Y]\n" + good,
+        "REGEDIT4\n[HKEY_CURRENT_USER\\Software\\Y\n" + good,
+        "REGEDIT4\n" + good + "\"a\"=\"\xff\xfe\"\n",
+        "REGEDIT4\n" + good + std::string("\"a\0b\"=\"x\"\n\0\0\0\n", 14),
+        "REGEDIT4\n" + good + "\"a\"=hex:01,\\\n",
+        "REGEDIT4\n" + good + "\"truncated\"=\"no end",
     };
     for (const std::string& damaged : damagedTexts) {
         SCOPED_TRACE(damaged);
@@ -154,36 +157,53 @@ TEST(RegistryFormat, DamagedFileIsReportedAndSetAsideNeverOverwritten)
 
         testing::internal::CaptureStderr();
         Key key;
-        EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\X", 0, KEY_READ, key.out()), ERROR_FILE_NOT_FOUND)
-            << "a damaged file reads as empty";
-        const std::string message = testing::internal::GetCapturedStderr();
-        EXPECT_NE(message.find(file.string() + " is damaged"), std::string::npos) << message;
+        ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\X", 0, KEY_READ, key.out()), ERROR_SUCCESS);
+        EXPECT_EQ(query(key, u"good").data, sz(u"kept"));
+        EXPECT_NE(testing::internal::GetCapturedStderr().find(file.string() + " is damaged"), std::string::npos);
+        EXPECT_EQ(readText(file), damaged) << "a reader never rewrites the file";
+        EXPECT_TRUE(filesBeside(file, "registry.reg.damaged-").empty());
 
+        // The first change keeps a copy of the file as it was and tells the user its name, once.
+        std::vector<std::string> notices;
+        registry::setNoticeSink([&notices](const std::string& message) { notices.push_back(message); });
+        ASSERT_EQ(set(HKEY_CURRENT_USER, u"After", REG_DWORD, dword(1)), ERROR_SUCCESS);
+        ASSERT_EQ(set(HKEY_CURRENT_USER, u"Again", REG_DWORD, dword(2)), ERROR_SUCCESS);
+        registry::setNoticeSink({});
         const auto aside = filesBeside(file, "registry.reg.damaged-");
         ASSERT_EQ(aside.size(), 1u);
-        EXPECT_NE(message.find(aside[0].string()), std::string::npos) << message;
         EXPECT_EQ(readText(aside[0]), damaged);
-        EXPECT_FALSE(fs::exists(file));
-
-        // Work goes on in a fresh file; the damaged one stays as it was.
-        ASSERT_EQ(set(HKEY_CURRENT_USER, u"After", REG_DWORD, dword(1)), ERROR_SUCCESS);
+        ASSERT_EQ(notices.size(), 1u);
+        EXPECT_NE(notices[0].find(aside[0].string()), std::string::npos) << notices[0];
+        EXPECT_EQ(query(key, u"good").data, sz(u"kept"));
         EXPECT_EQ(query(HKEY_CURRENT_USER, u"After").data, dword(1));
-        EXPECT_EQ(readText(aside[0]), damaged);
     }
+}
 
-    // A change made straight onto a damaged file sets it aside too, and a second damaged
-    // file in the same second gets its own name.
+TEST(RegistryFormat, AUtf16FileIsReadAsItsText)
+{
     const auto file = testenv::useFreshRegistry();
-    for (const std::string& damaged : {damagedTexts[0], damagedTexts[1]}) {
-        writeText(file, damaged);
-        testing::internal::CaptureStderr();
-        EXPECT_EQ(set(HKEY_CURRENT_USER, u"New", REG_DWORD, dword(2)), ERROR_SUCCESS);
-        EXPECT_NE(testing::internal::GetCapturedStderr().find("is damaged"), std::string::npos);
-    }
-    const auto aside = filesBeside(file, "registry.reg.damaged-");
-    ASSERT_EQ(aside.size(), 2u);
-    EXPECT_NE(readText(aside[0]), readText(aside[1]));
-    EXPECT_EQ(query(HKEY_CURRENT_USER, u"New").data, dword(2));
+    const std::u16string text = u"REGEDIT4\r\n[HKEY_CURRENT_USER\\Software\\X]\r\n\"good\"=\"k\u00e9pt\"\r\n";
+    std::string bytes = "\xFF\xFE";
+    bytes.append(reinterpret_cast<const char*>(text.data()), text.size() * 2);
+    writeText(file, bytes);
+    Key key;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\X", 0, KEY_READ, key.out()), ERROR_SUCCESS);
+    EXPECT_EQ(query(key, u"good").data, sz(u"k\u00e9pt"));
+}
+
+// A FIFO would block every open for reading: refused at once, reads and writes alike.
+TEST(RegistryFile, AFifoInPlaceOfTheFileIsRefused)
+{
+    const auto file = testenv::useFreshRegistry();
+    ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
+    testing::internal::CaptureStderr();
+    Key key;
+    EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"Software", 0, KEY_READ, key.out()), ERROR_CANTREAD);
+    EXPECT_EQ(set(HKEY_CURRENT_USER, u"Any", REG_DWORD, dword(1)), ERROR_CANTREAD);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("it is not a regular file"), std::string::npos);
+    struct stat st{};
+    ASSERT_EQ(lstat(file.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "left as it is";
 }
 
 TEST(RegistryFile, LocationFoldersModeAndLinks)

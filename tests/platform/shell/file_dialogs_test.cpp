@@ -4,16 +4,7 @@
 
 #include <string>
 
-namespace {
-
-std::u16string written(const char16_t* buffer, std::size_t length)
-{
-    return std::u16string(buffer, length);
-}
-
-} // namespace
-
-TEST(WriteOpenFileSelection, UsesTheOneFileAndSeveralFilesLayouts)
+TEST(OpenFileSelection, UsesTheOneFileAndSeveralFilesLayouts)
 {
     struct Case {
         const char* what;
@@ -25,28 +16,12 @@ TEST(WriteOpenFileSelection, UsesTheOneFileAndSeveralFilesLayouts)
         {"several files", {"/music/b.mp3", "/music/a.mp3"}, std::u16string(u"/music\0b.mp3\0a.mp3\0\0", 20)},
         {"several in the root", {"/a", "/b"}, std::u16string(u"/\0a\0b\0\0", 7)},
         {"different folders", {"/m/x/a", "/m/y/b"}, std::u16string(u"/m\0x/a\0y/b\0\0", 12)},
+        {"none", {}, std::u16string(u"\0\0", 2)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        char16_t buffer[64];
-        std::fill(std::begin(buffer), std::end(buffer), u'#');
-        ASSERT_TRUE(shell::writeOpenFileSelection(c.paths, buffer, 64));
-        EXPECT_EQ(written(buffer, c.layout.size()), c.layout);
+        EXPECT_EQ(shell::openFileSelection(c.paths), c.layout);
     }
-}
-
-TEST(WriteOpenFileSelection, RefusesWhatDoesNotFitAndWritesAnEmptySelection)
-{
-    const QStringList paths{"/music/a.mp3", "/music/b.mp3"};
-    // "/music" NUL "a.mp3" NUL "b.mp3" NUL NUL: 7 + 6 + 6 + 1 characters.
-    char16_t buffer[20];
-    EXPECT_TRUE(shell::writeOpenFileSelection(paths, buffer, 20));
-    std::fill(std::begin(buffer), std::end(buffer), u'#');
-    EXPECT_FALSE(shell::writeOpenFileSelection(paths, buffer, 19));
-    EXPECT_EQ(buffer[0], u'\0');
-    EXPECT_EQ(buffer[1], u'\0');
-    EXPECT_FALSE(shell::writeOpenFileSelection({}, buffer, 20));
-    EXPECT_EQ(buffer[0], u'\0');
 }
 
 TEST(GetOpenFileName, HandsTheRequestToTheChooserAndLaysOutItsAnswer)
@@ -57,15 +32,13 @@ TEST(GetOpenFileName, HandsTheRequestToTheChooserAndLaysOutItsAnswer)
         seen = request;
         return answer;
     });
-    char16_t buffer[32];
     const shell::OpenFileRequest request{nullptr, "All|*.*||", OFN_ALLOWMULTISELECT};
-    EXPECT_TRUE(shell::getOpenFileName(request, buffer, 32));
+    EXPECT_EQ(shell::getOpenFileName(request), std::u16string(u"/x\0one.mp3\0two.mp3\0\0", 20));
     EXPECT_EQ(seen.filter, "All|*.*||");
     EXPECT_EQ(seen.flags, OFN_ALLOWMULTISELECT);
-    EXPECT_EQ(written(buffer, 20), std::u16string(u"/x\0one.mp3\0two.mp3\0\0", 20));
 
     answer.clear();
-    EXPECT_FALSE(shell::getOpenFileName(request, buffer, 32));
+    EXPECT_EQ(shell::getOpenFileName(request), std::nullopt);
     shell::setOpenFileChooser({});
 }
 

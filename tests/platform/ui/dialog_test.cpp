@@ -6,12 +6,14 @@
 #include <QCheckBox>
 #include <QWindow>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 using testenv::clickControl;
@@ -254,6 +256,209 @@ TEST(Dialog, ButtonsAndClicksReachTheMessageMap)
     EXPECT_EQ(dlg.m_actions, 2);
     ASSERT_EQ(dlg.m_clicks.size(), 1u);
     EXPECT_EQ(dlg.m_clicks[0], QPoint(3, 200));
+}
+
+// ---- keyboard ------------------------------------------------------------------------------------
+
+enum : int {
+    IDC_RED = 1101, IDC_GREEN, IDC_BLUE, IDC_NAME, IDC_LOUD, IDC_GO, IDC_FETCH, IDC_FIND,
+};
+
+// A radio group, a labelled edit, a check box alone, three buttons of which two share an access
+// key, a label whose "&" is text, and OK and Cancel.
+ui::DialogTemplate keyboardTemplate()
+{
+    using ui::ControlClass;
+    return {501, "Keys", 200, 130, "MS Shell Dlg", 8, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
+            {
+                {IDC_RED, ControlClass::Button, "&Red", 10, 10, 60, 10, BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP},
+                {IDC_GREEN, ControlClass::Button, "&Green", 10, 22, 60, 10, BS_AUTORADIOBUTTON},
+                {IDC_BLUE, ControlClass::Button, "Blue", 10, 34, 60, 10, BS_AUTORADIOBUTTON},
+                {IDC_STATIC, ControlClass::Static, "&Name:", 10, 50, 30, 8, SS_LEFT | WS_GROUP},
+                {IDC_NAME, ControlClass::Edit, "", 45, 48, 100, 12, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL},
+                {IDC_LOUD, ControlClass::Button, "&Loud", 10, 66, 60, 10, BS_AUTOCHECKBOX | WS_GROUP | WS_TABSTOP},
+                {IDC_GO, ControlClass::Button, "&Start", 10, 80, 50, 14, BS_PUSHBUTTON | WS_GROUP | WS_TABSTOP},
+                {IDC_FETCH, ControlClass::Button, "&Fetch", 65, 80, 50, 14, BS_PUSHBUTTON | WS_TABSTOP},
+                {IDC_FIND, ControlClass::Button, "&Find", 120, 80, 50, 14, BS_PUSHBUTTON | WS_TABSTOP},
+                {IDC_STATIC, ControlClass::Static, "&Zero", 10, 100, 40, 8, SS_LEFT | SS_NOPREFIX},
+                {IDOK, ControlClass::Button, "OK", 40, 110, 50, 14, BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP},
+                {IDCANCEL, ControlClass::Button, "Cancel", 100, 110, 50, 14, BS_PUSHBUTTON | WS_TABSTOP},
+            }};
+}
+
+// Records the commands its buttons send.
+class CKeysDlg : public CDialog {
+public:
+    explicit CKeysDlg(const ui::DialogTemplate& t) : CDialog(t) {}
+    std::vector<int> m_commands;
+
+    static const ui::MessageMap& messageMap()
+    {
+        static const ui::MessageMap map(&CDialog::messageMap(), {
+            ui::onCommand(IDC_RED, &CKeysDlg::OnRed),
+            ui::onCommand(IDC_GREEN, &CKeysDlg::OnGreen),
+            ui::onCommand(IDC_BLUE, &CKeysDlg::OnBlue),
+            ui::onCommand(IDC_LOUD, &CKeysDlg::OnLoud),
+            ui::onCommand(IDC_GO, &CKeysDlg::OnGo),
+            ui::onCommand(IDC_FETCH, &CKeysDlg::OnFetch),
+            ui::onCommand(IDC_FIND, &CKeysDlg::OnFind),
+        });
+        return map;
+    }
+
+protected:
+    const ui::MessageMap& GetMessageMap() const override { return messageMap(); }
+    void OnRed() { m_commands.push_back(IDC_RED); }
+    void OnGreen() { m_commands.push_back(IDC_GREEN); }
+    void OnBlue() { m_commands.push_back(IDC_BLUE); }
+    void OnLoud() { m_commands.push_back(IDC_LOUD); }
+    void OnGo() { m_commands.push_back(IDC_GO); }
+    void OnFetch() { m_commands.push_back(IDC_FETCH); }
+    void OnFind() { m_commands.push_back(IDC_FIND); }
+};
+
+// A key pressed where the user's keys go: the dialog's focused control.
+void press(QDialog* d, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QWidget* focus = d->focusWidget();
+    ASSERT_NE(focus, nullptr);
+    QTest::keyClick(focus, key, modifiers);
+}
+
+int focusId(QDialog* d)
+{
+    return ui::dialogControlId(d->focusWidget());
+}
+
+// Runs script in a keyboard dialog and ends it.
+void withKeysDialog(const std::function<void(CKeysDlg&, QDialog*)>& script)
+{
+    const ui::DialogTemplate t = keyboardTemplate();
+    CKeysDlg dlg(t);
+    testenv::ModalDriver driver;
+    driver.then([&](QDialog* d) {
+        script(dlg, d);
+        dlg.EndDialog(IDCANCEL);
+    });
+    dlg.DoModal();
+}
+
+TEST(DialogKeyboard, TabVisitsTabStopsInTemplateOrderAndEntersARadioGroupAtItsCheckedButton)
+{
+    withKeysDialog([](CKeysDlg& dlg, QDialog* d) {
+        EXPECT_EQ(focusId(d), IDC_RED); // the first tab stop
+        dlg.CheckRadioButton(IDC_RED, IDC_BLUE, IDC_GREEN);
+        press(d, Qt::Key_Tab);
+        EXPECT_EQ(focusId(d), IDC_NAME);
+        press(d, Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_EQ(focusId(d), IDC_GREEN);
+        const int cycle[] = {IDC_NAME, IDC_LOUD, IDC_GO, IDC_FETCH, IDC_FIND, IDOK, IDCANCEL, IDC_GREEN};
+        for (int expected : cycle) {
+            press(d, Qt::Key_Tab);
+            EXPECT_EQ(focusId(d), expected);
+        }
+        // Disabled controls are passed over, both ways.
+        dialogControl(d, IDC_NAME)->setEnabled(false);
+        press(d, Qt::Key_Tab);
+        EXPECT_EQ(focusId(d), IDC_LOUD);
+        press(d, Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_EQ(focusId(d), IDC_GREEN);
+        EXPECT_TRUE(dlg.m_commands.empty()); // moving the focus clicks nothing
+    });
+}
+
+TEST(DialogKeyboard, ArrowKeysMoveWithinTheGroupAndCheckTheRadioButtonReached)
+{
+    withKeysDialog([](CKeysDlg& dlg, QDialog* d) {
+        dlg.CheckRadioButton(IDC_RED, IDC_BLUE, IDC_RED);
+        struct Step { Qt::Key key; int focus; };
+        const Step steps[] = {{Qt::Key_Down, IDC_GREEN}, {Qt::Key_Right, IDC_BLUE}, {Qt::Key_Down, IDC_RED},
+                              {Qt::Key_Up, IDC_BLUE}, {Qt::Key_Left, IDC_GREEN}};
+        for (const Step& step : steps) {
+            press(d, step.key);
+            EXPECT_EQ(focusId(d), step.focus);
+            for (int id : {IDC_RED, IDC_GREEN, IDC_BLUE})
+                EXPECT_EQ(isChecked(d, id), id == step.focus) << id;
+        }
+        EXPECT_EQ(dlg.m_commands, (std::vector<int>{IDC_GREEN, IDC_BLUE, IDC_RED, IDC_BLUE, IDC_GREEN}));
+        // A disabled button is passed over.
+        dialogControl(d, IDC_BLUE)->setEnabled(false);
+        press(d, Qt::Key_Down);
+        EXPECT_EQ(focusId(d), IDC_RED);
+
+        // A check box alone in its group keeps the focus and its state.
+        dlg.m_commands.clear();
+        dialogControl(d, IDC_LOUD)->setFocus();
+        press(d, Qt::Key_Down);
+        EXPECT_EQ(focusId(d), IDC_LOUD);
+        EXPECT_FALSE(isChecked(d, IDC_LOUD));
+        // Push buttons: the focus moves, nothing is clicked.
+        dialogControl(d, IDC_GO)->setFocus();
+        press(d, Qt::Key_Right);
+        EXPECT_EQ(focusId(d), IDC_FETCH);
+        press(d, Qt::Key_Left);
+        press(d, Qt::Key_Left);
+        EXPECT_EQ(focusId(d), IDC_FIND);
+        EXPECT_TRUE(dlg.m_commands.empty());
+
+        // An edit keeps its arrows.
+        auto* name = static_cast<QLineEdit*>(dialogControl(d, IDC_NAME));
+        name->setFocus();
+        QTest::keyClicks(name, "ab");
+        press(d, Qt::Key_Left);
+        EXPECT_EQ(focusId(d), IDC_NAME);
+        EXPECT_EQ(name->cursorPosition(), 1);
+    });
+}
+
+TEST(DialogKeyboard, AccessKeysClickButtonsAndLeadFromALabelToTheControlAfterIt)
+{
+    withKeysDialog([](CKeysDlg& dlg, QDialog* d) {
+        auto* name = static_cast<QLineEdit*>(dialogControl(d, IDC_NAME));
+        // Alone while a button has the focus; a push button is clicked where the focus is.
+        dialogControl(d, IDC_GO)->setFocus();
+        press(d, Qt::Key_R);
+        EXPECT_EQ(focusId(d), IDC_RED);
+        EXPECT_TRUE(isChecked(d, IDC_RED));
+        press(d, Qt::Key_S);
+        EXPECT_EQ(focusId(d), IDC_RED);
+        EXPECT_EQ(dlg.m_commands, (std::vector<int>{IDC_RED, IDC_GO}));
+
+        // A label's key leads to the control after it; in an edit a key alone is typed.
+        press(d, Qt::Key_N, Qt::AltModifier);
+        EXPECT_EQ(focusId(d), IDC_NAME);
+        press(d, Qt::Key_S);
+        EXPECT_EQ(name->text(), "s");
+        // With Alt it works from the edit too.
+        press(d, Qt::Key_S, Qt::AltModifier);
+        press(d, Qt::Key_L, Qt::AltModifier);
+        EXPECT_EQ(focusId(d), IDC_LOUD);
+        EXPECT_TRUE(isChecked(d, IDC_LOUD));
+        press(d, Qt::Key_L, Qt::AltModifier);
+        EXPECT_FALSE(isChecked(d, IDC_LOUD));
+        press(d, Qt::Key_S, Qt::AltModifier);
+        EXPECT_EQ(dlg.m_commands, (std::vector<int>{IDC_RED, IDC_GO, IDC_GO, IDC_LOUD, IDC_LOUD, IDC_GO}));
+
+        // Two buttons sharing a key: the focus goes to each in turn, nothing is clicked.
+        dlg.m_commands.clear();
+        press(d, Qt::Key_F, Qt::AltModifier);
+        EXPECT_EQ(focusId(d), IDC_FETCH);
+        press(d, Qt::Key_F, Qt::AltModifier);
+        EXPECT_EQ(focusId(d), IDC_FIND);
+        press(d, Qt::Key_F);
+        EXPECT_EQ(focusId(d), IDC_FETCH);
+        // A label whose "&" is text has no key; nor has a key nobody carries.
+        press(d, Qt::Key_Z, Qt::AltModifier);
+        press(d, Qt::Key_Q, Qt::AltModifier);
+        EXPECT_EQ(focusId(d), IDC_FETCH);
+        EXPECT_TRUE(dlg.m_commands.empty());
+
+        // The label shows its key underlined (as its buddy's label); the other shows its "&".
+        auto labels = d->findChildren<QLabel*>();
+        ASSERT_EQ(labels.size(), 2);
+        for (QLabel* label : labels)
+            EXPECT_EQ(label->buddy(), label->text() == "&Name:" ? name : nullptr) << label->text().toStdString();
+    });
 }
 
 // A window that counts its timer ticks and posted messages, as the frame during a batch.

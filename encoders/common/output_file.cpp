@@ -1,4 +1,4 @@
-#include "encoders/mp3/output_file.h"
+#include "encoders/common/output_file.h"
 
 #include "platform/base/full_io.h"
 
@@ -6,7 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace brisklet {
+namespace encoders {
 
 OutputFile::~OutputFile()
 {
@@ -31,6 +31,22 @@ void OutputFile::write(const std::uint8_t* data, std::size_t size)
     m_failed = base::writeAll(m_file.get(), data, size) != 0;
 }
 
+bool OutputFile::seek(std::uint64_t offset)
+{
+    if (!m_file || m_failed)
+        return false;
+    if (::lseek(m_file.get(), static_cast<off_t>(offset), SEEK_SET) < 0) {
+        m_failed = true;
+        return false;
+    }
+    return true;
+}
+
+std::int64_t OutputFile::position() const
+{
+    return m_file ? static_cast<std::int64_t>(::lseek(m_file.get(), 0, SEEK_CUR)) : -1;
+}
+
 void OutputFile::close()
 {
     if (m_file && !m_file.close())
@@ -44,4 +60,4 @@ void OutputFile::remove()
     m_regular = false;
 }
 
-} // namespace brisklet
+} // namespace encoders

@@ -1,6 +1,6 @@
 #pragma once
-// The MP3 output file: created or truncated, written in order, every failure remembered so a
-// file that lost data is never left behind looking finished.
+// An encoder's output file: created or truncated, written in order, every failure remembered so a
+// file that lost data is never left behind looking finished. Used by one thread at a time.
 
 #include "platform/base/unique_fd.h"
 
@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-namespace brisklet {
+namespace encoders {
 
 class OutputFile {
 public:
@@ -22,6 +22,11 @@ public:
     bool isOpen() const { return bool(m_file); }
     // Writes all bytes or records the failure (and writes nothing more).
     void write(const std::uint8_t* data, std::size_t size);
+    // Moves the write position (for a trailer that fills in a header); false, recorded as a
+    // failure, when the file cannot seek.
+    bool seek(std::uint64_t offset);
+    // The write position; -1 when not open or unknown.
+    std::int64_t position() const;
     // Closes; a failing close is recorded like a failing write. Harmless when not open.
     void close();
     // Some data did not reach the file since open.
@@ -36,4 +41,4 @@ private:
     std::string m_path;
 };
 
-} // namespace brisklet
+} // namespace encoders

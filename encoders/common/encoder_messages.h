@@ -1,0 +1,19 @@
+#pragma once
+// The error messages of the encoder plug-ins: a box without owner, caption "Error", error icon, OK,
+// as every plug-in shows them.
+
+#include <string>
+#include <string_view>
+
+namespace encoders {
+
+// The maker's support address, quoted in the error messages.
+inline constexpr const char16_t* SupportAddress = u"support@quorvane.example";
+
+// "Failed to create output file\nFile name: <fileName>, please report bug to <support>!"
+std::u16string outputNotCreatedText(std::u16string_view fileName);
+
+// [any thread] Shows text on the calling thread's behalf and returns when it is closed.
+void showEncoderError(std::u16string_view text);
+
+} // namespace encoders

@@ -1,0 +1,294 @@
+#include "tags/tag_writer.h"
+
+#include "platform/com/text.h"
+
+#include <taglib/apefile.h>
+#include <taglib/apetag.h>
+#include <taglib/attachedpictureframe.h>
+#include <taglib/fileref.h>
+#include <taglib/flacfile.h>
+#include <taglib/flacpicture.h>
+#include <taglib/id3v2tag.h>
+#include <taglib/infotag.h>
+#include <taglib/mpegfile.h>
+#include <taglib/opusfile.h>
+#include <taglib/vorbisfile.h>
+#include <taglib/wavfile.h>
+#include <taglib/xiphcomment.h>
+
+#include <algorithm>
+#include <cctype>
+#include <memory>
+
+namespace tags {
+namespace {
+
+TagLib::String utf8(const std::string& text)
+{
+    return TagLib::String(text, TagLib::String::UTF8);
+}
+
+TagLib::ByteVector bytesOf(const std::string& bytes)
+{
+    return TagLib::ByteVector(bytes.data(), static_cast<unsigned int>(bytes.size()));
+}
+
+void noteLeftOut(const TagLib::PropertyMap& unsupported, TagWriteResult& result)
+{
+    for (const auto& entry : unsupported)
+        result.leftOut.push_back(entry.first.to8Bit(true));
+}
+
+// INFO chunks have no declared encoding; UTF-8 is what readers (FFmpeg among them) expect today,
+// where TagLib's default would turn every non-Latin-1 character into "?".
+class Utf8InfoStrings : public TagLib::RIFF::Info::StringHandler {
+public:
+    TagLib::String parse(const TagLib::ByteVector& data) const override
+    {
+        return TagLib::String(data, TagLib::String::UTF8);
+    }
+    TagLib::ByteVector render(const TagLib::String& text) const override
+    {
+        return text.data(TagLib::String::UTF8);
+    }
+};
+
+void useUtf8InfoStrings()
+{
+    static Utf8InfoStrings handler;
+    static const bool done = [] {
+        TagLib::RIFF::Info::Tag::setStringHandler(&handler);
+        return true;
+    }();
+    (void)done;
+}
+
+void addId3Pictures(TagLib::ID3v2::Tag& tag, const std::vector<SourcePicture>& pictures)
+{
+    for (const SourcePicture& picture : pictures) {
+        auto frame = std::make_unique<TagLib::ID3v2::AttachedPictureFrame>();
+        frame->setTextEncoding(TagLib::String::UTF8);
+        frame->setMimeType(picture.mimeType);
+        frame->setDescription(utf8(picture.description));
+        frame->setType(static_cast<TagLib::ID3v2::AttachedPictureFrame::Type>(picture.type));
+        frame->setPicture(bytesOf(picture.bytes));
+        tag.addFrame(frame.release()); // the tag owns its frames
+    }
+}
+
+// Vorbis comments keep number and total apart by convention.
+TagLib::PropertyMap splitTotals(TagLib::PropertyMap properties)
+{
+    const auto split = [&properties](const char* numberKey, const char* totalKey) {
+        if (!properties.contains(numberKey))
+            return;
+        TagLib::String& number = properties[numberKey].front();
+        const int slash = number.find("/");
+        if (slash < 0)
+            return;
+        const TagLib::String total = number.substr(static_cast<unsigned>(slash) + 1);
+        number = number.substr(0, static_cast<unsigned>(slash));
+        if (!total.isEmpty() && !properties.contains(totalKey))
+            properties.insert(totalKey, TagLib::StringList(total));
+    };
+    split("TRACKNUMBER", "TRACKTOTAL");
+    split("DISCNUMBER", "DISCTOTAL");
+    return properties;
+}
+
+std::unique_ptr<TagLib::FLAC::Picture> flacPicture(const SourcePicture& picture)
+{
+    auto block = std::make_unique<TagLib::FLAC::Picture>();
+    block->setType(static_cast<TagLib::FLAC::Picture::Type>(picture.type));
+    block->setMimeType(picture.mimeType);
+    block->setDescription(utf8(picture.description));
+    block->setData(bytesOf(picture.bytes));
+    return block;
+}
+
+void writeXiph(TagLib::Ogg::XiphComment& comment, const MappedFields& fields,
+               const std::vector<SourcePicture>& pictures, TagWriteResult& result)
+{
+    noteLeftOut(comment.setProperties(splitTotals(fields.properties)), result);
+    for (const SourcePicture& picture : pictures)
+        comment.addPicture(flacPicture(picture).release()); // the comment owns its pictures
+}
+
+// APE keeps one picture per type in "Cover Art (...)" items; FFmpeg knows the picture's format
+// only from the file name stored before the bytes.
+const char* apeCoverKey(int type)
+{
+    switch (static_cast<PictureType>(type)) {
+    case PictureType::FrontCover:
+        return "Cover Art (Front)";
+    case PictureType::BackCover:
+        return "Cover Art (Back)";
+    case PictureType::Leaflet:
+        return "Cover Art (Leaflet)";
+    case PictureType::Media:
+        return "Cover Art (Media)";
+    case PictureType::LeadArtist:
+        return "Cover Art (Lead Artist)";
+    case PictureType::Artist:
+        return "Cover Art (Artist)";
+    default:
+        return "Cover Art (Other)";
+    }
+}
+
+const char* apeCoverFileName(const std::string& mimeType)
+{
+    if (mimeType == "image/png")
+        return "cover.png";
+    if (mimeType == "image/gif")
+        return "cover.gif";
+    if (mimeType == "image/bmp")
+        return "cover.bmp";
+    if (mimeType == "image/webp")
+        return "cover.webp";
+    return "cover.jpg";
+}
+
+TagWriteResult saved(bool ok, TagWriteResult result)
+{
+    result.outcome = ok ? TagWriteOutcome::Written : TagWriteOutcome::NotSaved;
+    return result;
+}
+
+TagWriteResult writeMp3(const char* file, const MappedFields& fields, const std::vector<SourcePicture>& pictures)
+{
+    TagWriteResult result;
+    TagLib::MPEG::File mp3(file, false);
+    if (!mp3.isValid())
+        return result;
+    TagLib::ID3v2::Tag& tag = *mp3.ID3v2Tag(true);
+    noteLeftOut(tag.setProperties(fields.properties), result);
+    addId3Pictures(tag, pictures);
+    return saved(mp3.save(TagLib::MPEG::File::ID3v2, TagLib::File::StripOthers, TagLib::ID3v2::v4,
+                          TagLib::File::DoNotDuplicate),
+                 std::move(result));
+}
+
+TagWriteResult writeApe(const char* file, const MappedFields& fields, const std::vector<SourcePicture>& pictures)
+{
+    TagWriteResult result;
+    TagLib::APE::File ape(file, false);
+    if (!ape.isValid())
+        return result;
+    TagLib::APE::Tag& tag = *ape.APETag(true);
+    noteLeftOut(tag.setProperties(fields.properties), result);
+    for (const SourcePicture& picture : pictures) {
+        const TagLib::String key = apeCoverKey(picture.type);
+        if (tag.itemListMap().contains(key.upper())) {
+            result.leftOut.push_back(key.to8Bit());
+            continue;
+        }
+        TagLib::ByteVector value(apeCoverFileName(picture.mimeType));
+        value.append('\0');
+        value.append(bytesOf(picture.bytes));
+        tag.setItem(key, TagLib::APE::Item(key, value, true));
+    }
+    return saved(ape.save(), std::move(result));
+}
+
+// The INFO chunk holds what its few ids have room for; the ID3v2 chunk holds everything. (FFmpeg
+// reads a WAV file's ID3v2 chunk only when it has no INFO fields: its readers see these.)
+void writeInfo(TagLib::RIFF::Info::Tag& info, const TagLib::PropertyMap& properties)
+{
+    const auto first = [&properties](const char* key) {
+        return properties.contains(key) ? properties[key].front() : TagLib::String();
+    };
+    info.setTitle(first("TITLE"));
+    info.setArtist(first("ARTIST"));
+    info.setAlbum(first("ALBUM"));
+    info.setComment(first("COMMENT"));
+    info.setGenre(first("GENRE"));
+    info.setFieldText("ICRD", first("DATE"));
+    info.setFieldText("IMUS", first("COMPOSER"));
+    info.setFieldText("IPRT", first("TRACKNUMBER"));
+}
+
+TagWriteResult writeWav(const char* file, const MappedFields& fields, const std::vector<SourcePicture>& pictures)
+{
+    useUtf8InfoStrings();
+    TagWriteResult result;
+    TagLib::RIFF::WAV::File wav(file, false);
+    if (!wav.isValid())
+        return result;
+    TagLib::ID3v2::Tag& tag = *wav.ID3v2Tag();
+    noteLeftOut(tag.setProperties(fields.properties), result);
+    addId3Pictures(tag, pictures);
+    writeInfo(*wav.InfoTag(), fields.properties);
+    return saved(wav.save(TagLib::RIFF::WAV::File::AllTags, TagLib::File::StripOthers, TagLib::ID3v2::v4),
+                 std::move(result));
+}
+
+TagWriteResult writeFlac(const char* file, const MappedFields& fields, const std::vector<SourcePicture>& pictures)
+{
+    TagWriteResult result;
+    TagLib::FLAC::File flac(file, false);
+    if (!flac.isValid())
+        return result;
+    noteLeftOut(flac.xiphComment(true)->setProperties(splitTotals(fields.properties)), result);
+    for (const SourcePicture& picture : pictures)
+        flac.addPicture(flacPicture(picture).release()); // the file owns its pictures
+    return saved(flac.save(), std::move(result));
+}
+
+template <class OggFile>
+TagWriteResult writeOgg(const char* file, const MappedFields& fields, const std::vector<SourcePicture>& pictures)
+{
+    TagWriteResult result;
+    OggFile ogg(file, false);
+    if (!ogg.isValid() || !ogg.tag())
+        return result;
+    writeXiph(*ogg.tag(), fields, pictures, result);
+    return saved(ogg.save(), std::move(result));
+}
+
+TagWriteResult writeOther(const char* file, const MappedFields& fields, const std::vector<SourcePicture>& pictures)
+{
+    TagWriteResult result;
+    TagLib::FileRef ref(file, false);
+    if (ref.isNull())
+        return result;
+    noteLeftOut(ref.file()->setProperties(fields.properties), result);
+    if (!pictures.empty())
+        result.leftOut.push_back("pictures");
+    return saved(ref.save(), std::move(result));
+}
+
+std::string lowerExtension(const std::string& file)
+{
+    const auto slash = file.rfind('/');
+    const auto dot = file.rfind('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return {};
+    std::string ext = file.substr(dot + 1);
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+    return ext;
+}
+
+} // namespace
+
+TagWriteResult WriteTags(const std::u16string& path, const MappedFields& fields,
+                         const std::vector<SourcePicture>& pictures)
+{
+    const std::string file = com::toUtf8(path);
+    const std::string ext = lowerExtension(file);
+    if (ext == "mp3")
+        return writeMp3(file.c_str(), fields, pictures);
+    if (ext == "ape")
+        return writeApe(file.c_str(), fields, pictures);
+    if (ext == "wav")
+        return writeWav(file.c_str(), fields, pictures);
+    if (ext == "flac")
+        return writeFlac(file.c_str(), fields, pictures);
+    if (ext == "opus")
+        return writeOgg<TagLib::Ogg::Opus::File>(file.c_str(), fields, pictures);
+    if (ext == "ogg" || ext == "oga")
+        return writeOgg<TagLib::Ogg::Vorbis::File>(file.c_str(), fields, pictures);
+    return writeOther(file.c_str(), fields, pictures);
+}
+
+} // namespace tags

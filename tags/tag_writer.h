@@ -1,0 +1,33 @@
+#pragma once
+// Writes mapped fields and pictures into a finished output file with TagLib, in the tag each
+// format is read with: MP3 ID3v2.4 (no ID3v1), APE APEv2, WAV RIFF INFO plus an ID3v2 chunk,
+// FLAC / Ogg Vorbis / Opus Vorbis comments with pictures; any other format TagLib writes gets
+// the fields only.
+
+#include "tags/source_tags.h"
+#include "tags/tag_fields.h"
+
+#include <string>
+#include <vector>
+
+namespace tags {
+
+enum class TagWriteOutcome {
+    Written,      // every field and picture the format has a place for is in the file
+    NotOpened,    // TagLib cannot open the file or does not know its format: the file is unchanged
+    NotSaved,     // TagLib could not save (read-only, disk full); TagLib leaves the audio intact
+};
+
+struct TagWriteResult {
+    TagWriteOutcome outcome = TagWriteOutcome::NotOpened;
+    // What the format had no place for: property names, "pictures" when pictures were dropped.
+    std::vector<std::string> leftOut;
+};
+
+// [any thread; never two calls on one file at once] Adds the fields and pictures to the file at
+// path (UTF-16). The file must be complete and closed by its writer. Pictures are written
+// byte for byte as given. The caller keeps everything it passes.
+TagWriteResult WriteTags(const std::u16string& path, const MappedFields& fields,
+                         const std::vector<SourcePicture>& pictures);
+
+} // namespace tags
