@@ -2,6 +2,7 @@
 
 #include "engine/batch/row_state.h"
 #include "platform/shell/directory.h"
+#include "platform/shell/path.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -44,8 +45,8 @@ void ConversionSession::addRow(const QString& path)
     // As the list adds a file: too long a path gives no row.
     if (!shell::fitsPathLimit(path))
         return;
-    const qsizetype slash = path.lastIndexOf(u'/');
-    m_list.push_back(Row{path.left(slash + 1), path.mid(slash + 1), QString::fromUtf16(item_state::kConvert), {}});
+    const shell::PathParts parts = shell::splitPath(path);
+    m_list.push_back(Row{parts.dir, parts.fname + parts.ext, QString::fromUtf16(item_state::kConvert), {}});
 }
 
 void ConversionSession::nextStep()

@@ -1,5 +1,7 @@
 #include "encoders/mp3/lame_library.h"
 
+#include "platform/base/path_parts.h"
+
 #include <dlfcn.h>
 
 namespace brisklet {
@@ -19,11 +21,10 @@ std::string LameLibrary::pathBesidePlugin()
     Dl_info info{};
     if (!::dladdr(reinterpret_cast<const void*>(&LameLibrary::pathBesidePlugin), &info) || !info.dli_fname)
         return {};
-    std::string plugin = info.dli_fname;
-    auto slash = plugin.rfind('/');
-    if (slash == std::string::npos)
+    const std::string_view folder = base::folderWithSlash(info.dli_fname);
+    if (folder.empty())
         return {};
-    return plugin.substr(0, slash + 1) + LAME_ENC_LIBRARY_FILE;
+    return std::string(folder) + LAME_ENC_LIBRARY_FILE;
 }
 
 LameLibrary::LameLibrary()
@@ -34,7 +35,7 @@ LameLibrary::LameLibrary()
     // The module's own search path ($ORIGIN/../lib, as the build and the install lay it out),
     // spelled out: a loader wrapper (a sanitizer's dlopen) searches as itself, not as this module.
     if (!m_handle && !beside.empty()) {
-        const std::string libFolder = beside.substr(0, beside.rfind('/')) + "/../lib/" + LAME_ENC_LIBRARY_FILE;
+        const std::string libFolder = std::string(base::folderWithSlash(beside)) + "../lib/" + LAME_ENC_LIBRARY_FILE;
         m_handle = ::dlopen(libFolder.c_str(), RTLD_NOW | RTLD_LOCAL);
     }
     if (!m_handle)
