@@ -13,7 +13,7 @@ packages=(
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     ffmpeg lame flac opus-tools vorbis-tools
     xvfb xauth
-    dpkg-dev file lintian desktop-file-utils appstream x11-utils man-db
+    dpkg-dev file lintian desktop-file-utils appstream x11-utils man-db time
 )
 
 missing=()
