@@ -5,7 +5,7 @@
 namespace {
 
 enum class Option {
-    Encoder, NoEncoder, OutputFolder, BesideSource, DeleteWav, KeepWav, Tags, NoTags, ListEncoders, Help, Version
+    Encoder, NoEncoder, OutputFolder, BesideSource, DeleteWav, KeepWav, Tags, NoTags, Jobs, ListEncoders, Help, Version
 };
 
 struct OptionSpec {
@@ -14,7 +14,7 @@ struct OptionSpec {
     bool takesValue;
 };
 
-constexpr std::array<OptionSpec, 12> kOptions{{
+constexpr std::array<OptionSpec, 14> kOptions{{
     {"--encoder", Option::Encoder, true},
     {"--no-encoder", Option::NoEncoder, false},
     {"--output-folder", Option::OutputFolder, true},
@@ -23,6 +23,8 @@ constexpr std::array<OptionSpec, 12> kOptions{{
     {"--keep-wav", Option::KeepWav, false},
     {"--tags", Option::Tags, false},
     {"--no-tags", Option::NoTags, false},
+    {"--jobs", Option::Jobs, true},
+    {"-j", Option::Jobs, true},
     {"--list-encoders", Option::ListEncoders, false},
     {"--help", Option::Help, false},
     {"-h", Option::Help, false},
@@ -73,15 +75,18 @@ ParsedCommandLine ParseCommandLine(const QStringList& arguments)
             optionsEnded = true;
             continue;
         }
-        const qsizetype equals = argument.startsWith(QLatin1String("--")) ? argument.indexOf(u'=') : -1;
-        const QString name = equals < 0 ? argument : argument.left(equals);
+        const bool longOption = argument.startsWith(QLatin1String("--"));
+        // "-j4" as well as "-j 4", as other tools take it.
+        const bool gluedJobs = !longOption && argument.startsWith(QLatin1String("-j")) && argument.size() > 2;
+        const qsizetype equals = longOption ? argument.indexOf(u'=') : gluedJobs ? 1 : -1;
+        const QString name = equals < 0 ? argument : argument.left(gluedJobs ? 2 : equals);
         const OptionSpec* entry = findOption(name);
         if (!entry)
             return failure(QStringLiteral("unknown option %1").arg(name));
         std::optional<QString> value;
         if (entry->takesValue) {
             if (equals >= 0)
-                value = argument.mid(equals + 1);
+                value = argument.mid(gluedJobs ? 2 : equals + 1);
             else if (i + 1 < arguments.size())
                 value = arguments[++i];
             else
@@ -119,6 +124,15 @@ ParsedCommandLine ParseCommandLine(const QStringList& arguments)
             if (line.copyTags && *line.copyTags != copy)
                 return failure(QStringLiteral("--tags and --no-tags contradict each other"));
             line.copyTags = copy;
+            break;
+        }
+        case Option::Jobs: {
+            bool number = false;
+            const int jobs = value->toInt(&number);
+            if (!number || jobs < 1 || jobs > kMostJobs)
+                return failure(QStringLiteral("%1 needs a number of files from 1 to %2, not \"%3\"")
+                                   .arg(name).arg(kMostJobs).arg(*value));
+            line.jobs = jobs;
             break;
         }
         case Option::ListEncoders:
@@ -164,6 +178,7 @@ QString UsageText()
         "  --keep-wav            keep each WAV file after encoding\n"
         "  --tags                copy each source's tags and cover art into its output\n"
         "  --no-tags             leave the output untagged\n"
+        "  -j, --jobs N          convert N files at once (default: one per processor)\n"
         "\n"
         "  --list-encoders       print the display names of the installed encoders, one a line\n"
         "  -h, --help            print this help\n"
@@ -172,7 +187,8 @@ QString UsageText()
         "Output: one line per file when it ends, its fields separated by tabs: the state\n"
         "(done!, skip, failed or cancel), the source path, then each file written that\n"
         "remains. A backslash, tab or line break in a path is written as \\\\, \\t or \\n.\n"
-        "On a terminal a live line shows the file in progress and the batch's progress.\n"
+        "With more than one job, lines come in the order files end.\n"
+        "On a terminal a live line shows the files in progress and the batch's progress.\n"
         "\n"
         "Exit status: 0 every file ended done! or skip; 1 a file failed or was left out,\n"
         "or the lines could not be written to standard output;\n"

@@ -7,6 +7,9 @@
 
 #include <optional>
 
+// The most files converted at once that --jobs takes.
+inline constexpr int kMostJobs = 256;
+
 struct CommandLine {
     enum class Action { Convert, ListEncoders, Help, Version };
     Action action = Action::Convert;
@@ -18,6 +21,7 @@ struct CommandLine {
     bool besideSource = false;           // --beside-source
     std::optional<bool> deleteWav;       // --delete-wav / --keep-wav
     std::optional<bool> copyTags;        // --tags / --no-tags
+    std::optional<int> jobs;             // --jobs N, -j N: files converted at once (1 or more)
 
     // Files and folders, in the order given.
     QStringList paths;

@@ -48,8 +48,9 @@ int RunConversion(const CommandLine& given, int argc, char** argv)
     CommandLine line = given;
     if (line.outputFolder) {
         line.outputFolder = AbsolutePath(*line.outputFolder);
-        if (!QFileInfo(*line.outputFolder).isDir())
-            return usageError(QStringLiteral("--output-folder: no folder %1").arg(*line.outputFolder));
+        const QFileInfo folder(*line.outputFolder);
+        if (folder.exists() && !folder.isDir())
+            return usageError(QStringLiteral("--output-folder: %1 is not a folder").arg(*line.outputFolder));
     }
     QStringList paths;
     for (const QString& path : line.paths)
@@ -84,10 +85,16 @@ int RunConversion(const CommandLine& given, int argc, char** argv)
         return usageError(QStringLiteral("no installed encoder is named \"%1\" (see --list-encoders)")
                               .arg(*line.encoder));
 
+    // Made only once every option has been found usable.
+    if (line.outputFolder) {
+        if (const QString whyNot = MakeOutputFolder(*line.outputFolder); !whyNot.isEmpty())
+            return usageError(QStringLiteral("--output-folder: %1").arg(whyNot));
+    }
+
     // From here on the stored settings are only read, with the options standing in for them.
     UseSettingsOverlay(OverlayFor(line));
 
-    ConversionSession session(paths, reporter);
+    ConversionSession session(paths, reporter, line.jobs.value_or(ProcessorsAvailable()));
     InterruptWatcher interrupts([&session](int signal) { session.interrupt(signal); });
     session.start();
     QCoreApplication::exec();

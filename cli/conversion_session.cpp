@@ -8,9 +8,12 @@
 #include <QFileInfo>
 #include <QThread>
 
-ConversionSession::ConversionSession(const QStringList& paths, RowReporter& reporter) : m_reporter(reporter)
+#include <algorithm>
+
+ConversionSession::ConversionSession(const QStringList& paths, RowReporter& reporter, int jobs) : m_reporter(reporter)
 {
-    m_driver.AddListener(this);
+    for (int slot = 0; slot < std::max(jobs, 1); ++slot)
+        m_engines.push_back(std::make_unique<ConversionEngine>(slot, m_list, static_cast<EngineHost&>(*this)));
     // Consecutive files are added together, consecutive folders searched together, in the order given.
     for (const QString& path : paths) {
         const bool folder = QFileInfo(path).isDir();
@@ -28,7 +31,6 @@ ConversionSession::ConversionSession(const QStringList& paths, RowReporter& repo
 
 ConversionSession::~ConversionSession()
 {
-    m_driver.RemoveListener(this);
     if (m_search) {
         m_stopSearch = true;
         m_search->wait();
@@ -46,7 +48,7 @@ void ConversionSession::addRow(const QString& path)
     if (!shell::fitsPathLimit(path))
         return;
     const shell::PathParts parts = shell::splitPath(path);
-    m_list.push_back(Row{parts.dir, parts.fname + parts.ext, QString::fromUtf16(item_state::kConvert), {}});
+    m_list.push_back(ConversionRow{parts.dir, parts.fname + parts.ext, QString::fromUtf16(item_state::kConvert), {}});
 }
 
 void ConversionSession::nextStep()
@@ -101,44 +103,60 @@ void ConversionSession::afterSearch()
 
 void ConversionSession::beginConvert()
 {
-    const int rows = rowCount();
+    const int rows = static_cast<int>(m_list.size());
     if (rows == 0)
         m_reporter.complain(QStringLiteral("no files to convert"));
     m_reporter.setRowCount(rows);
     m_converting = true;
-    m_driver.Begin();
-    if (!m_driver.IsRunning())
-        done(); // an empty list, or every row ended at once
+    m_feeding = true;
+    for (const auto& engine : m_engines)
+        feed(*engine);
+    m_feeding = false;
+    endIfIdle(); // an empty list, or every row ended at once
 }
 
-void ConversionSession::rowStateChanged(int row, const QString& state)
+void ConversionSession::feed(ConversionEngine& engine)
 {
-    if (!item_state::isFinal(state))
-        m_reporter.showProgress(m_list.at(row).name, state);
-}
-
-void ConversionSession::rowEnded(const RowEnd& end)
-{
-    m_ended[end.row] = end;
-    flushEndedRows();
-}
-
-void ConversionSession::flushEndedRows()
-{
-    for (;;) {
-        const auto it = m_ended.find(m_nextRowToReport);
-        if (it == m_ended.end())
+    const int rows = static_cast<int>(m_list.size());
+    while (!m_closing && m_nextRow < rows) {
+        if (engine.convert(m_nextRow++))
             return;
-        const RowEnd& end = it->second;
-        const Row& row = m_list.at(end.row);
-        m_reporter.rowEnded(end.state, row.folder + row.name, end.files, end.reason);
-        m_ended.erase(it);
-        ++m_nextRowToReport;
     }
 }
 
-void ConversionSession::batchEnded()
+void ConversionSession::engineRowState(int slot, int row, const QString& state)
 {
+    if (!item_state::isFinal(state))
+        m_reporter.showProgress(slot, m_list.at(row).name, state);
+}
+
+void ConversionSession::engineRowEnded(int slot, const RowEnd& end)
+{
+    const ConversionRow& row = m_list.at(end.row);
+    m_reporter.rowEnded(slot, end.state, row.folder + row.name, end.files, end.reason);
+}
+
+void ConversionSession::engineFree(int slot)
+{
+    feed(*m_engines.at(slot));
+    endIfIdle();
+}
+
+void ConversionSession::endIfIdle()
+{
+    if (m_feeding || m_done)
+        return;
+    for (const auto& engine : m_engines) {
+        if (engine->isRunning())
+            return;
+    }
+    // After a stop: the rows no engine began, as a stopped batch ends its rows still to convert.
+    const int rows = static_cast<int>(m_list.size());
+    for (; m_converting && m_nextRow < rows; ++m_nextRow) {
+        ConversionRow& row = m_list.at(m_nextRow);
+        row.state = QString::fromUtf16(item_state::kCancel);
+        m_reporter.rowEnded(-1, row.state, row.folder + row.name, {});
+    }
     done();
 }
 
@@ -154,9 +172,15 @@ void ConversionSession::interrupt(int signal)
         m_stopSearch = true; // the search's end quits
         return;
     }
-    // As the window's close: the batch stops as Stop Convert stops it, and a running worker ends
-    // first (its end comes as batchEnded).
-    if (m_driver.StopForClose())
+    // As the window's close: each batch stops as Stop Convert stops it, and a running worker ends
+    // first (its end comes as engineFree).
+    m_feeding = true;
+    for (const auto& engine : m_engines)
+        engine->stopForClose();
+    m_feeding = false;
+    if (m_converting)
+        endIfIdle();
+    else
         done();
 }
 
@@ -171,6 +195,5 @@ void ConversionSession::done()
 
 void ConversionSession::finish()
 {
-    flushEndedRows();
     m_reporter.finish();
 }

@@ -55,16 +55,34 @@ QString LiveLine(const LiveProgress& progress, int width)
     width = std::max(width, kMinimumWidth);
     QString line = QStringLiteral("%1 %2/%3").arg(bar(progress.rowsEnded, progress.rowsTotal))
                        .arg(progress.rowsEnded).arg(progress.rowsTotal);
-    if (!progress.name.isEmpty()) {
-        const QString tail = QLatin1String(": ") + progress.state;
-        const qsizetype room = width - line.size() - 1 - tail.size();
-        QString name = progress.name;
-        if (room < 4)
-            name.clear();
-        else if (name.size() > room)
-            name = QChar(0x2026) + name.right(room - 1);
-        if (!name.isEmpty())
-            line += u' ' + name + tail;
+    const std::vector<RunningRow>& running = progress.running;
+    const QString separator = QStringLiteral(" | ");
+    constexpr qsizetype kShortestName = 4;
+    // As many rows as leave each of them room for a name, the rest counted at the end.
+    for (auto shown = static_cast<qsizetype>(running.size()); shown > 0; --shown) {
+        const qsizetype hidden = static_cast<qsizetype>(running.size()) - shown;
+        const QString more = hidden > 0 ? QStringLiteral(" +%1 more").arg(hidden) : QString();
+        const qsizetype share = (width - line.size() - more.size()) / shown;
+        bool fits = true;
+        for (qsizetype i = 0; i < shown && fits; ++i) {
+            const qsizetype before = i == 0 ? 1 : separator.size();
+            fits = share - before - 2 - running[static_cast<std::size_t>(i)].state.size() >= kShortestName;
+        }
+        if (!fits)
+            continue;
+        for (qsizetype i = 0; i < shown; ++i) {
+            const RunningRow& row = running[static_cast<std::size_t>(i)];
+            const QString before = i == 0 ? QStringLiteral(" ") : separator;
+            const QString tail = QLatin1String(": ") + row.state;
+            // Each row gets an equal share of the room still left; a short name leaves room to the next.
+            const qsizetype room = (width - line.size() - more.size()) / (shown - i) - before.size() - tail.size();
+            QString name = row.name;
+            if (name.size() > room)
+                name = QChar(0x2026) + name.right(room - 1);
+            line += before + name + tail;
+        }
+        line += more;
+        break;
     }
     return line.left(width);
 }

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 // A path as one field of a line: backslash, tab, carriage return and line feed written as \\, \t,
 // \r and \n, so every line has the same fields whatever the file names hold.
 QString EscapeField(const QString& text);
@@ -16,14 +18,20 @@ QString RowEndLine(const QString& state, const QString& source, const QStringLis
 
 inline constexpr char16_t kReasonPrefix[] = u"reason: ";
 
-struct LiveProgress {
-    int rowsEnded = 0;
-    int rowsTotal = 0;
-    // The row in progress; empty between rows.
+// A row in progress and its state text.
+struct RunningRow {
     QString name;
     QString state;
 };
 
+struct LiveProgress {
+    int rowsEnded = 0;
+    int rowsTotal = 0;
+    // The rows in progress, one per busy engine; none between rows.
+    std::vector<RunningRow> running;
+};
+
 // The live line, at most width columns (width < 20 is taken as 20): a bar of the rows ended, the
-// count, then the row in progress and its state, the name shortened from the left when it does not fit.
+// count, then each row in progress and its state, separated by " | ", each name shortened from the
+// left to its share of the room; a row with no room left shows as "+N more".
 QString LiveLine(const LiveProgress& progress, int width);

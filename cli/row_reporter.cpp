@@ -18,24 +18,24 @@ void RowReporter::setRowCount(int rows)
     drawLiveLocked();
 }
 
-void RowReporter::showProgress(const QString& name, const QString& state)
+void RowReporter::showProgress(int slot, const QString& name, const QString& state)
 {
     std::lock_guard lock(m_mutex);
-    if (name == m_name && state == m_state)
+    RunningRow& running = m_running[slot];
+    if (name == running.name && state == running.state)
         return;
-    m_name = name;
-    m_state = state;
+    running = RunningRow{name, state};
     drawLiveLocked();
 }
 
-void RowReporter::rowEnded(const QString& state, const QString& source, const QStringList& files, const QString& reason)
+void RowReporter::rowEnded(int slot, const QString& state, const QString& source, const QStringList& files,
+                           const QString& reason)
 {
     std::lock_guard lock(m_mutex);
     ++m_rowsEnded;
     if (state == QStringView(item_state::kFailed))
         ++m_rowsFailed;
-    m_name.clear();
-    m_state.clear();
+    m_running.erase(slot);
     eraseLiveLocked();
     WriteOut(RowEndLine(state, source, files, reason));
     if (!reason.isEmpty())
@@ -69,6 +69,9 @@ void RowReporter::drawLiveLocked()
 {
     if (!m_live)
         return;
-    WriteOut(kEraseLine + LiveLine({m_rowsEnded, m_rowCount, m_name, m_state}, TerminalWidth() - 1));
+    LiveProgress progress{m_rowsEnded, m_rowCount, {}};
+    for (const auto& [slot, running] : m_running)
+        progress.running.push_back(running);
+    WriteOut(kEraseLine + LiveLine(progress, TerminalWidth() - 1));
     m_liveShown = true;
 }

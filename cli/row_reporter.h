@@ -1,10 +1,13 @@
 #pragma once
-// The terminal side of a run: a line per row that has ended, in row order, and on a terminal a live
-// line with the row in progress and the batch's progress, kept below the finished lines.
+// The terminal side of a run: a line per row as it ends, and on a terminal a live line with the rows
+// in progress (one per engine) and the batch's progress, kept below the finished lines.
+
+#include "cli/report_format.h"
 
 #include <QString>
 #include <QStringList>
 
+#include <map>
 #include <mutex>
 
 class RowReporter {
@@ -14,11 +17,12 @@ public:
 
     // [GUI thread] The batch's size, once every row has been added.
     void setRowCount(int rows);
-    // [GUI thread] The row in progress and its state text.
-    void showProgress(const QString& name, const QString& state);
-    // [GUI thread] A row has ended: its line is written at once; a reason the row keeps also goes
-    // to standard error as "wavory-convert: <source>: <reason>".
-    void rowEnded(const QString& state, const QString& source, const QStringList& files, const QString& reason = {});
+    // [GUI thread] The row engine slot works on, and its state text.
+    void showProgress(int slot, const QString& name, const QString& state);
+    // [GUI thread] A row of engine slot (-1: of none) has ended: its line is written at once; a
+    // reason the row keeps also goes to standard error as "wavory-convert: <source>: <reason>".
+    void rowEnded(int slot, const QString& state, const QString& source, const QStringList& files,
+                  const QString& reason = {});
     // [any thread] A message for the user on standard error, below the finished lines.
     void complain(const QString& message);
     // [GUI thread] Removes the live line (the run is over).
@@ -37,6 +41,6 @@ private:
     int m_rowCount = 0;
     int m_rowsEnded = 0;
     int m_rowsFailed = 0;
-    QString m_name;
-    QString m_state;
+    // What each engine works on, by slot.
+    std::map<int, RunningRow> m_running;
 };

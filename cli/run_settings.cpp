@@ -1,6 +1,14 @@
 #include "cli/run_settings.h"
 
 #include <QDir>
+#include <QFile>
+
+#include <sched.h>
+
+#include <algorithm>
+
+#include <filesystem>
+#include <system_error>
 
 SettingsOverlay OverlayFor(const CommandLine& line)
 {
@@ -25,4 +33,28 @@ SettingsOverlay OverlayFor(const CommandLine& line)
 QString AbsolutePath(const QString& path)
 {
     return QDir::cleanPath(QDir::current().absoluteFilePath(path));
+}
+
+QString MakeOutputFolder(const QString& folder)
+{
+    const std::filesystem::path path(QFile::encodeName(folder).toStdString());
+    std::error_code error;
+    if (std::filesystem::exists(path, error)) {
+        if (std::filesystem::is_directory(path, error))
+            return {};
+        return QStringLiteral("%1 is not a folder").arg(folder);
+    }
+    // A part of it that exists but is no folder fails here too, with the system's reason.
+    if (!std::filesystem::create_directories(path, error) && error)
+        return QStringLiteral("cannot create %1: %2").arg(folder, QString::fromLocal8Bit(error.message()));
+    return {};
+}
+
+int ProcessorsAvailable()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof(set), &set) != 0)
+        return 1;
+    return std::max(CPU_COUNT(&set), 1);
 }

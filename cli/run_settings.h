@@ -11,3 +11,11 @@ SettingsOverlay OverlayFor(const CommandLine& line);
 // A path as the engine takes it: absolute (from the current folder), without "." and ".." parts
 // and without a trailing separator (except the root).
 QString AbsolutePath(const QString& path);
+
+// [any thread] Makes the output folder with its parents when it does not exist yet. Empty when
+// folder is a folder now, else why not ("/x/y is not a folder", "cannot create /x/y: ...").
+QString MakeOutputFolder(const QString& folder);
+
+// [any thread] The processors this process may run on (its affinity), at least 1: the engines a
+// run uses when --jobs is not given.
+int ProcessorsAvailable();

@@ -44,6 +44,11 @@ TEST(CommandLineTest, UsageErrorsSayWhatIsWrong)
         {{"--unknown", "--help"}, "unknown option --unknown"},
         {{""}, "an empty PATH names no file or folder"},
         {{"a.mp3", "--", ""}, "an empty PATH names no file or folder"},
+        {{"--jobs", "0", "a"}, "--jobs needs a number of files from 1 to 256, not \"0\""},
+        {{"-j", "two", "a"}, "-j needs a number of files from 1 to 256, not \"two\""},
+        {{"-j-1", "a"}, "-j needs a number of files from 1 to 256, not \"-1\""},
+        {{"--jobs=257", "a"}, "--jobs needs a number of files from 1 to 256, not \"257\""},
+        {{"a", "-j"}, "-j needs a value"},
     };
     for (const ErrorCase& c : cases) {
         const ParsedCommandLine parsed = ParseCommandLine(args(c.arguments));
@@ -71,6 +76,16 @@ TEST(CommandLineTest, OptionsAndPathsInTheirOrder)
     ASSERT_TRUE(parsed.commandLine);
     EXPECT_EQ(parsed.commandLine->paths, args({"--help", "-"}));
     EXPECT_EQ(parsed.commandLine->deleteWav, false);
+
+    // The number of files at once, in each spelling; none given leaves the default to the run.
+    EXPECT_EQ(ParseCommandLine(args({"a"})).commandLine->jobs, std::nullopt);
+    for (const auto& spelling : {args({"-j", "3", "a"}), args({"-j3", "a"}), args({"--jobs", "3", "a"}),
+                                 args({"a", "--jobs=3"})}) {
+        parsed = ParseCommandLine(spelling);
+        ASSERT_TRUE(parsed.commandLine) << parsed.error.toStdString();
+        EXPECT_EQ(parsed.commandLine->jobs, 3);
+        EXPECT_EQ(parsed.commandLine->paths, args({"a"}));
+    }
 
     // An encoder name may be empty or start with a dash when given with "=".
     parsed = ParseCommandLine(args({"--encoder=", "a"}));
@@ -170,10 +185,10 @@ TEST(ReportFormatTest, RowLinesKeepOneFieldPerPath)
 
 TEST(ReportFormatTest, LiveLineFitsTheTerminal)
 {
-    LiveProgress progress{3, 12, QStringLiteral("song.flac"), QStringLiteral("1024 KB copied")};
+    LiveProgress progress{3, 12, {{QStringLiteral("song.flac"), QStringLiteral("1024 KB copied")}}};
     EXPECT_EQ(LiveLine(progress, 80), QStringLiteral("[#####---------------] 3/12 song.flac: 1024 KB copied"));
 
-    progress.name = QStringLiteral("a-very-long-file-name-that-does-not-fit.flac");
+    progress.running[0].name = QStringLiteral("a-very-long-file-name-that-does-not-fit.flac");
     const QString narrow = LiveLine(progress, 60);
     EXPECT_LE(narrow.size(), 60);
     EXPECT_TRUE(narrow.endsWith(QStringLiteral("fit.flac: 1024 KB copied"))) << narrow.toStdString();
@@ -181,8 +196,31 @@ TEST(ReportFormatTest, LiveLineFitsTheTerminal)
 
     // Too narrow for a name: the bar and the count stay.
     EXPECT_EQ(LiveLine(progress, 10), QStringLiteral("[#####---------------] 3/12").left(20));
-    EXPECT_EQ(LiveLine({12, 12, {}, {}}, 80), QStringLiteral("[####################] 12/12"));
-    EXPECT_EQ(LiveLine({0, 0, {}, {}}, 80), QStringLiteral("[--------------------] 0/0"));
+    EXPECT_EQ(LiveLine({12, 12, {}}, 80), QStringLiteral("[####################] 12/12"));
+    EXPECT_EQ(LiveLine({0, 0, {}}, 80), QStringLiteral("[--------------------] 0/0"));
+}
+
+TEST(ReportFormatTest, LiveLineShowsEveryRowInProgress)
+{
+    LiveProgress progress{2, 40, {{QStringLiteral("one.flac"), QStringLiteral("running ...")},
+                                  {QStringLiteral("two.flac"), QStringLiteral("encoding 41%")}}};
+    EXPECT_EQ(LiveLine(progress, 100),
+              QStringLiteral("[#-------------------] 2/40 one.flac: running ... | two.flac: encoding 41%"));
+
+    // Long names share the room: each is shortened, every state stays whole.
+    for (RunningRow& running : progress.running)
+        running.name = QStringLiteral("a-long-name-of-a-track-in-a-deep-folder-") + running.name;
+    const QString shared = LiveLine(progress, 90);
+    EXPECT_LE(shared.size(), 90);
+    EXPECT_TRUE(shared.contains(QStringLiteral("one.flac: running ... | ")));
+    EXPECT_TRUE(shared.endsWith(QStringLiteral("two.flac: encoding 41%"))) << shared.toStdString();
+
+    // More rows than the terminal has room for: as many as fit, then how many more.
+    progress.running.assign(8, RunningRow{QStringLiteral("track.flac"), QStringLiteral("running ...")});
+    const QString crowded = LiveLine(progress, 80);
+    EXPECT_LE(crowded.size(), 80);
+    EXPECT_TRUE(crowded.contains(QStringLiteral(".flac: running ... | "))) << crowded.toStdString();
+    EXPECT_TRUE(crowded.endsWith(QStringLiteral(".flac: running ... +6 more"))) << crowded.toStdString();
 }
 
 } // namespace

@@ -12,6 +12,8 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <set>
 #include <thread>
 
 namespace fs = std::filesystem;
@@ -30,6 +32,7 @@ std::string tabbed(std::initializer_list<std::string> fields)
     return line;
 }
 
+// Runs whose lines are compared in row order ask for one engine ("-j 1"): rows then end in order.
 class ConvertTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -61,7 +64,7 @@ protected:
 TEST_F(ConvertTest, AFolderToWavBesideEachSource)
 {
     makeMusicFolder();
-    const auto result = runCli({path(m_music)});
+    const auto result = runCli({"-j", "1", path(m_music)});
     EXPECT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(result.err, "");
     const fs::path sub = m_music / "sub";
@@ -81,7 +84,7 @@ TEST_F(ConvertTest, AFolderToMp3InAChosenFolderDeletingTheWavFiles)
 {
     makeMusicFolder();
     const auto result =
-        runCli({"--encoder", "Lame Encoder", "--output-folder", path(m_out), "--delete-wav", path(m_music)});
+        runCli({"-j", "1", "--encoder", "Lame Encoder", "--output-folder", path(m_out), "--delete-wav", path(m_music)});
     EXPECT_EQ(result.exitCode, 0) << result.err;
     const fs::path sub = m_music / "sub";
     EXPECT_EQ(lines(result.out), (std::vector<std::string>{
@@ -103,7 +106,7 @@ TEST_F(ConvertTest, FilesAndFoldersToApeBesideTheSourceInTheOrderGiven)
     const fs::path sub = m_music / "sub";
     // A file, then a folder, then a file from that folder again: rows in this order, the last one
     // written beside the first one's output under a name of its own.
-    const auto result = runCli({"--encoder", "APE Encoder", "--beside-source", path(m_root / "single.flac"),
+    const auto result = runCli({"-j", "1", "--encoder", "APE Encoder", "--beside-source", path(m_root / "single.flac"),
                                 path(sub), path(sub / "b.flac")});
     EXPECT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(lines(result.out),
@@ -162,7 +165,8 @@ TEST_F(ConvertTest, ExitStatusOneWhenARowFailsAndTheBatchGoesOn)
 {
     clitest::makeMp3(m_music / "a.mp3");
     std::ofstream(m_music / "notes.txt") << "not media\n";
-    const auto result = runCli({path(m_music / "notes.txt"), path(m_root / "missing.flac"), path(m_music / "a.mp3")});
+    const auto result =
+        runCli({"-j", "1", path(m_music / "notes.txt"), path(m_root / "missing.flac"), path(m_music / "a.mp3")});
     EXPECT_EQ(result.exitCode, 1);
     // A failed row's reason is its line's last field, after the columns scripts already read.
     const auto out = lines(result.out);
@@ -198,8 +202,14 @@ TEST_F(ConvertTest, UsageErrorsConvertNothing)
     const UsageCase cases[] = {
         {{"--encoder", "Lame encoder", path(m_music)},
          "wavory-convert: no installed encoder is named \"Lame encoder\" (see --list-encoders)\n"},
-        {{"--output-folder", path(m_root / "nowhere"), path(m_music)},
-         "wavory-convert: --output-folder: no folder " + path(m_root / "nowhere") + "\n"},
+        {{"--output-folder", path(m_music / "a.mp3"), path(m_music)},
+         "wavory-convert: --output-folder: " + path(m_music / "a.mp3") + " is not a folder\n"},
+        {{"--output-folder", path(m_music / "a.mp3" / "out"), path(m_music)},
+         "wavory-convert: --output-folder: cannot create " + path(m_music / "a.mp3" / "out") + ": Not a directory\n"},
+        {{"--output-folder", path(m_root / "never"), "--encoder", "Lame encoder", path(m_music)},
+         "wavory-convert: no installed encoder is named \"Lame encoder\" (see --list-encoders)\n"},
+        {{"--jobs", "0", path(m_music)},
+         "wavory-convert: --jobs needs a number of files from 1 to 256, not \"0\"\n"},
         {{"--delete", path(m_music)}, "wavory-convert: unknown option --delete\n"},
         {{"--keep-wav"}, "wavory-convert: no PATH given\n"},
     };
@@ -210,6 +220,7 @@ TEST_F(ConvertTest, UsageErrorsConvertNothing)
         EXPECT_EQ(result.err, c.message + "Try 'wavory-convert --help' for more information.\n");
     }
     EXPECT_FALSE(fs::exists(m_music / "a.wav"));
+    EXPECT_FALSE(fs::exists(m_root / "never")) << "no folder is made for a run that cannot start";
 }
 
 TEST_F(ConvertTest, AnEmptyFolderConvertsNothing)
@@ -298,7 +309,7 @@ TEST_F(InterruptTest, DuringADecodeThePartialWavIsRemoved)
 {
     // Ctrl+C, and a polite kill the same way: 128 + the signal.
     for (const auto& [signal, status] : {std::pair{SIGINT, 130}, std::pair{SIGTERM, 143}}) {
-        CliProcess run({"--no-encoder", path(m_music / "long.flac"), path(m_music / "next.mp3")});
+        CliProcess run({"-j", "1", "--no-encoder", path(m_music / "long.flac"), path(m_music / "next.mp3")});
         // Wait (not time) until the decode has written something.
         const fs::path wav = m_music / "long.wav";
         for (int i = 0; i < 6000 && !(fs::exists(wav) && fs::file_size(wav) > 44); ++i)
@@ -318,7 +329,7 @@ TEST_F(InterruptTest, DuringADecodeThePartialWavIsRemoved)
 
 TEST_F(InterruptTest, DuringAnEncodeTheWorkerEndsAndNoHalfWrittenOutputRemains)
 {
-    CliProcess run({"--encoder", "Lame Encoder", path(m_music / "long.flac"), path(m_music / "next.mp3")},
+    CliProcess run({"-j", "1", "--encoder", "Lame Encoder", path(m_music / "long.flac"), path(m_music / "next.mp3")},
                    CliProcess::Output::Terminal);
     ASSERT_TRUE(run.waitForOutput([](const std::string& out) { return out.find("encoding") != std::string::npos; }));
     run.sendSignal(SIGINT);
@@ -337,7 +348,8 @@ TEST_F(InterruptTest, DuringAnEncodeTheWorkerEndsAndNoHalfWrittenOutputRemains)
 // the batch wrote for the abandoned row goes too.
 TEST_F(InterruptTest, DuringAnEncodeWithDeleteWavNothingOfTheRowRemains)
 {
-    CliProcess run({"--encoder", "Lame Encoder", "--delete-wav", path(m_music / "long.flac"), path(m_music / "next.mp3")},
+    CliProcess run({"-j", "1", "--encoder", "Lame Encoder", "--delete-wav", path(m_music / "long.flac"),
+                    path(m_music / "next.mp3")},
                    CliProcess::Output::Terminal);
     ASSERT_TRUE(run.waitForOutput([](const std::string& out) { return out.find("encoding") != std::string::npos; }));
     run.sendSignal(SIGTERM);
@@ -379,6 +391,124 @@ TEST_F(ConvertTest, EveryPluginIsListedAndConvertsByName)
         EXPECT_EQ(clitest::audioCodecOf(out), c.codec);
         EXPECT_FALSE(fs::exists(m_out / "song.wav"));
     }
+}
+
+} // namespace
+
+namespace {
+
+// One line of a run's output, split into its tab-separated fields.
+std::vector<std::string> fieldsOf(const std::string& line)
+{
+    std::vector<std::string> fields;
+    std::string::size_type start = 0;
+    for (;;) {
+        const auto tab = line.find('\t', start);
+        fields.push_back(line.substr(start, tab - start));
+        if (tab == std::string::npos)
+            return fields;
+        start = tab + 1;
+    }
+}
+
+std::set<fs::path> filesIn(const fs::path& folder)
+{
+    std::set<fs::path> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        if (entry.is_regular_file())
+            files.insert(entry.path());
+    return files;
+}
+
+// Several engines at once: twelve sources of one name from twelve folders into one output folder.
+class JobsTest : public ConvertTest {
+protected:
+    // music/dNN/song.flac (or .mp3), each a different length so every output can be told apart.
+    std::map<std::string, double> makeCollidingSources(int count, double firstSeconds, double step)
+    {
+        std::map<std::string, double> seconds;
+        for (int i = 0; i < count; ++i) {
+            const double length = firstSeconds + step * i;
+            const fs::path source = m_music / ("d" + std::to_string(10 + i)) / (i % 2 ? "song.mp3" : "song.flac");
+            if (i % 2)
+                clitest::makeMp3(source, length);
+            else
+                clitest::makeFlac(source, length);
+            seconds[path(source)] = length;
+        }
+        return seconds;
+    }
+};
+
+TEST_F(JobsTest, FourEnginesNeverWriteOverEachOtherAndEveryLineIsWhole)
+{
+    const std::map<std::string, double> sources = makeCollidingSources(12, 1.0, 0.25);
+    const fs::path out = m_root / "new" / "out"; // made with its parents
+    const auto result =
+        runCli({"--jobs", "4", "--encoder", "Lame Encoder", "--delete-wav", "--output-folder", path(out), path(m_music)});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+
+    const std::vector<std::string> rows = lines(result.out);
+    ASSERT_EQ(rows.size(), sources.size()) << result.out;
+    std::set<std::string> converted;
+    std::set<fs::path> outputs;
+    for (const std::string& row : rows) {
+        const std::vector<std::string> fields = fieldsOf(row);
+        ASSERT_EQ(fields.size(), 3u) << row;
+        EXPECT_EQ(fields[0], "done!") << row;
+        ASSERT_EQ(sources.count(fields[1]), 1u) << row;
+        converted.insert(fields[1]);
+        const fs::path mp3 = fields[2];
+        EXPECT_EQ(mp3.parent_path(), out) << row;
+        outputs.insert(mp3);
+        // Each output is its own source's: the lengths tell them apart.
+        EXPECT_EQ(clitest::audioCodecOf(mp3), "mp3") << row;
+        EXPECT_NEAR(clitest::durationOf(mp3), sources.at(fields[1]), 0.1) << row;
+    }
+    EXPECT_EQ(converted.size(), sources.size());
+    EXPECT_EQ(outputs.size(), sources.size());
+    EXPECT_EQ(filesIn(out), outputs) << "no WAV file left, nothing unreported";
+    EXPECT_TRUE(outputs.count(out / "song.mp3"));
+    EXPECT_TRUE(outputs.count(out / "song (12).mp3"));
+}
+
+TEST_F(JobsTest, CtrlCStopsEveryEngineAndLeavesNoPartialOutput)
+{
+    const std::map<std::string, double> sources = makeCollidingSources(12, 40.0, 0.5);
+    CliProcess run({"-j", "4", "--encoder", "Lame Encoder", "--delete-wav", "--output-folder", path(m_out),
+                    path(m_music)},
+                   CliProcess::Output::Terminal);
+    // The live line names two files in progress at once.
+    ASSERT_TRUE(run.waitForOutput([](const std::string& out) { return out.find(" | song.") != std::string::npos; }));
+    run.sendSignal(SIGINT);
+    const auto result = run.finish();
+    EXPECT_EQ(result.exitCode, 130) << result.out;
+
+    // Every row has one whole line; what remains in the folder is exactly what the lines report.
+    std::set<std::string> ended;
+    std::set<fs::path> reported;
+    int cancelled = 0;
+    for (std::string row : lines(result.out)) {
+        // A row's line follows the erasure of the live line and ends with the terminal's "\r\n".
+        if (const auto erased = row.rfind("\x1b[K"); erased != std::string::npos)
+            row.erase(0, erased + 3);
+        if (!row.empty() && row.back() == '\r')
+            row.pop_back();
+        if (row.rfind("done!\t", 0) != 0 && row.rfind("cancel\t", 0) != 0)
+            continue; // the last live line
+        const std::vector<std::string> fields = fieldsOf(row);
+        ASSERT_EQ(sources.count(fields[1]), 1u) << row;
+        EXPECT_TRUE(ended.insert(fields[1]).second) << "one line per row: " << row;
+        cancelled += fields[0] == "cancel";
+        for (std::size_t i = 2; i < fields.size(); ++i) {
+            reported.insert(fields[i]);
+            EXPECT_EQ(clitest::audioCodecOf(fields[i]), "mp3") << row;
+        }
+    }
+    EXPECT_EQ(ended.size(), sources.size()) << result.out;
+    EXPECT_GT(cancelled, 0) << "the signal came in the middle";
+    EXPECT_EQ(filesIn(m_out), reported);
 }
 
 } // namespace

@@ -88,10 +88,12 @@ void makeVideo(const std::filesystem::path& path, double seconds)
                path);
 }
 
-std::string audioCodecOf(const std::filesystem::path& path)
+namespace {
+
+// What ffprobe prints for entries of the file, without the line end; empty when it says nothing.
+std::string probe(const std::filesystem::path& path, const std::string& entries)
 {
-    const std::string command = "ffprobe -v error -select_streams a:0 -show_entries stream=codec_name "
-                                "-of default=noprint_wrappers=1:nokey=1 "
+    const std::string command = "ffprobe -v error " + entries + " -of default=noprint_wrappers=1:nokey=1 "
                                 + quoted(path) + " 2>/dev/null";
     std::string out;
     if (FILE* pipe = popen(command.c_str(), "r")) {
@@ -103,6 +105,19 @@ std::string audioCodecOf(const std::filesystem::path& path)
     while (!out.empty() && (out.back() == '\n' || out.back() == '\r'))
         out.pop_back();
     return out;
+}
+
+} // namespace
+
+std::string audioCodecOf(const std::filesystem::path& path)
+{
+    return probe(path, "-select_streams a:0 -show_entries stream=codec_name");
+}
+
+double durationOf(const std::filesystem::path& path)
+{
+    const std::string text = probe(path, "-show_entries format=duration");
+    return text.empty() ? -1 : std::stod(text);
 }
 
 bool isCompleteWav(const std::filesystem::path& path)

@@ -20,6 +20,9 @@ void makeVideo(const std::filesystem::path& path, double seconds = 1.5);
 // empty when ffprobe finds none.
 std::string audioCodecOf(const std::filesystem::path& path);
 
+// The file's duration in seconds as ffprobe gives it; -1 when it gives none.
+double durationOf(const std::filesystem::path& path);
+
 // Whether the file is a complete canonical WAV file: RIFF and data sizes match the file's size.
 bool isCompleteWav(const std::filesystem::path& path);
 
