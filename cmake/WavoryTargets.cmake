@@ -15,7 +15,7 @@ function(wavory_add_library name)
     cmake_parse_arguments(ARG "SHARED;STATIC;TEST_ONLY" "" "SOURCES;PUBLIC_DEPS;PRIVATE_DEPS" ${ARGN})
     if(ARG_SHARED)
         add_library(${name} SHARED ${ARG_SOURCES})
-        target_link_options(${name} PRIVATE -Wl,-z,defs)
+        target_link_options(${name} PRIVATE ${WAVORY_NO_UNDEFINED})
         if(NOT ARG_TEST_ONLY)
             wavory_install_private_library(${name})
         endif()
@@ -40,7 +40,7 @@ function(wavory_add_component_library name)
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} PRIVATE ${ARG_DEPS})
     target_link_options(${name} PRIVATE
-        -Wl,-z,defs
+        ${WAVORY_NO_UNDEFINED}
         -Wl,--version-script=${PROJECT_SOURCE_DIR}/cmake/component.version)
     set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/cmake/component.version)
     if(NOT ARG_TEST_ONLY)
@@ -83,6 +83,10 @@ function(wavory_add_test name)
     # LABELS only when given, so an empty value cannot swallow the next property.
     set(test_properties ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 600)
     if(ARG_LABELS)
+        # The ThreadSanitizer build makes only these (target threads_tests).
+        if("threads" IN_LIST ARG_LABELS)
+            set_property(GLOBAL APPEND PROPERTY WAVORY_THREADS_TESTS ${name})
+        endif()
         list(JOIN ARG_LABELS "," test_labels)
         list(APPEND test_properties LABELS "${test_labels}")
     endif()
