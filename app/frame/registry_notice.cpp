@@ -4,6 +4,7 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/resources.h"
 #include "platform/ui/winapp.h"
+#include "platform/ui/wnd.h"
 #include "resources/resource.h"
 
 #include <QCoreApplication>

@@ -88,8 +88,7 @@ Bytes wav(unsigned formatTag, unsigned channels, unsigned bits, std::uint32_t ra
         tag(body, "LIST");
         put32(body, 10);
         tag(body, "INFO");
-        tag(body, "ab");
-        put16(body, 0);
+        tag(body, "ab\0\0");
         put16(body, 0);
     }
     tag(body, "data");
