@@ -1,8 +1,8 @@
 #include "cli/console.h"
 
+#include "platform/base/full_io.h"
+
 #include <atomic>
-#include <cerrno>
-#include <cstring>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -14,19 +14,7 @@ std::atomic<int> g_outputError{0};
 // The errno of a failed write, 0 when every byte went out.
 int writeAll(int fd, const QByteArray& bytes)
 {
-    const char* data = bytes.constData();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t written = ::write(fd, data, static_cast<size_t>(left));
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return errno; // a closed pipe or a full device: nothing more can be said there
-        }
-        data += written;
-        left -= written;
-    }
-    return 0;
+    return base::writeAll(fd, bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
 } // namespace

@@ -26,19 +26,24 @@ function(wavory_add_library name)
     target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
 endfunction()
 
-# wavory_add_component_library(name SOURCES ... [DEPS ...] [TEST_ONLY])
+# wavory_add_component_library(name SOURCES ... [DEPS ...] [TEST_ONLY] [OWN_ENTRY_POINTS])
 # An in-process component server: a shared library loaded only through CoCreateInstance.
-# It exports nothing but the four Dll* entry points. TEST_ONLY keeps it out of components.txt,
-# so scripts/register.sh never enters a test fixture into a user's registry, and out of the
-# installation; every other one is installed and registered in the machine's registry.
+# It exports nothing but the four Dll* entry points, made from the com::thisLibrary its sources
+# define (platform/com/component_library.h). OWN_ENTRY_POINTS is for a test fixture that must
+# lack one of them. TEST_ONLY keeps it out of components.txt, so scripts/register.sh never enters
+# a test fixture into a user's registry, and out of the installation; every other one is
+# installed and registered in the machine's registry.
 function(wavory_add_component_library name)
-    cmake_parse_arguments(ARG "TEST_ONLY" "" "SOURCES;DEPS" ${ARGN})
+    cmake_parse_arguments(ARG "TEST_ONLY;OWN_ENTRY_POINTS" "" "SOURCES;DEPS" ${ARGN})
     add_library(${name} SHARED ${ARG_SOURCES})
     set_target_properties(${name} PROPERTIES
         CXX_VISIBILITY_PRESET hidden
         VISIBILITY_INLINES_HIDDEN ON)
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} PRIVATE ${ARG_DEPS})
+    if(NOT ARG_OWN_ENTRY_POINTS)
+        target_link_libraries(${name} PRIVATE wavory_component_entry_points)
+    endif()
     target_link_options(${name} PRIVATE
         ${WAVORY_NO_UNDEFINED}
         -Wl,--version-script=${PROJECT_SOURCE_DIR}/cmake/component.version)
@@ -64,12 +69,14 @@ function(wavory_add_executable name)
     target_link_libraries(${name} PRIVATE ${ARG_DEPS})
 endfunction()
 
-# wavory_add_test(name SOURCES ... [DEPS ...] [GUI] [LABELS ...])
+# wavory_add_test(name SOURCES ... [DEPS ...] [GUI] [E2E] [LABELS ...])
 # A GoogleTest executable. Without GUI it links wavory_test_main (no QApplication); with GUI it
 # links wavory_gui_test_main, which forces the offscreen platform before QApplication exists.
-# Each test gets its own empty registry file so tests never touch the user's settings.
+# Both mains give the process its own empty registry file before any test runs.
+# Every test carries one kind label: e2e (whole program or whole batches), gui (a QApplication),
+# else unit; `ctest -L unit` runs the quick ones. LABELS adds more.
 function(wavory_add_test name)
-    cmake_parse_arguments(ARG "GUI" "" "SOURCES;DEPS;LABELS" ${ARGN})
+    cmake_parse_arguments(ARG "GUI;E2E" "" "SOURCES;DEPS;LABELS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
     if(ARG_GUI)
@@ -78,24 +85,34 @@ function(wavory_add_test name)
         target_link_libraries(${name} PRIVATE wavory_test_main)
     endif()
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock)
+    if(ARG_E2E)
+        set(kind e2e)
+    elseif(ARG_GUI)
+        set(kind gui)
+    else()
+        set(kind unit)
+    endif()
     # One ENVIRONMENT entry only: CMake 3.25's test discovery splits a list-valued property into
-    # separate properties. The build folder reaches tests compiled in (tests/CMakeLists.txt).
-    # LABELS only when given, so an empty value cannot swallow the next property.
-    set(test_properties ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 600)
-    if(ARG_LABELS)
-        # The ThreadSanitizer build makes only these (target threads_tests).
-        if("threads" IN_LIST ARG_LABELS)
-            set_property(GLOBAL APPEND PROPERTY WAVORY_THREADS_TESTS ${name})
-        endif()
-        list(JOIN ARG_LABELS "," test_labels)
-        list(APPEND test_properties LABELS "${test_labels}")
+    # separate properties, so the labels are joined with commas for the same reason.
+    # The build folder reaches tests compiled in (tests/CMakeLists.txt).
+    list(JOIN ARG_LABELS "," extra_labels)
+    set(test_labels ${kind})
+    if(extra_labels)
+        set(test_labels "${kind},${extra_labels}")
+    endif()
+    # The ThreadSanitizer build makes only these (target threads_tests).
+    if("threads" IN_LIST ARG_LABELS)
+        set_property(GLOBAL APPEND PROPERTY WAVORY_THREADS_TESTS ${name})
     endif()
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
-        PROPERTIES ${test_properties})
+        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 600 LABELS "${test_labels}"
+                   FIXTURES_REQUIRED wavory_test_media)
 endfunction()
 
 # wavory_add_benchmark(name SOURCES ... [DEPS ...])
+# With -DWAVORY_BENCH_TESTS=ON each benchmark is also a ctest test labelled bench (`ctest -L bench`);
+# off by default, since benchmarks take minutes and measure rather than check.
 function(wavory_add_benchmark name)
     cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
     find_package(benchmark REQUIRED)
@@ -103,4 +120,9 @@ function(wavory_add_benchmark name)
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark)
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+    if(WAVORY_BENCH_TESTS)
+        add_test(NAME ${name} COMMAND ${name})
+        set_tests_properties(${name} PROPERTIES LABELS bench RUN_SERIAL ON TIMEOUT 3600
+                             ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    endif()
 endfunction()

@@ -1,9 +1,12 @@
 #include "codecs/ape/frame_encoder.h"
 
-#include "codecs/ape/crc32.h"
 #include "codecs/ape/nn_filter.h"
 #include "codecs/ape/offset_predictor.h"
 #include "codecs/ape/range_coder.h"
+
+extern "C" {
+#include <libavutil/crc.h>
+}
 
 #include <algorithm>
 #include <cstring>
@@ -100,7 +103,9 @@ public:
     void encode(const std::uint8_t* pcm, std::uint32_t blocks) override
     {
         const std::size_t bytes = std::size_t(blocks) * m_format.blockAlign();
-        const std::uint32_t crc = crc32(pcm, bytes);
+        // The reflected CRC-32 (0xEDB88320) with the usual inversions before and after.
+        static const AVCRC* const table = av_crc_get_table(AV_CRC_32_IEEE_LE);
+        const std::uint32_t crc = ~av_crc(table, ~0u, pcm, bytes);
         const bool mayBeSpecial = m_format.bitsPerSample == 16 && m_format.channels <= 2;
         const std::uint32_t special = mayBeSpecial ? specialCode(pcm, blocks, m_format.channels) : 0;
 

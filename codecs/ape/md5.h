@@ -1,24 +1,43 @@
 #pragma once
-// MD5 (RFC 1321), fed in pieces; the file's checksum covers parts written at different times.
+// The file's MD5, fed in pieces (it covers parts written at different times): libavutil's MD5,
+// owned here.
+
+extern "C" {
+#include <libavutil/md5.h>
+#include <libavutil/mem.h>
+}
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <new>
 
 namespace ape {
 
 class Md5 {
 public:
-    Md5();
-    void update(const std::uint8_t* data, std::size_t size);
-    std::array<std::uint8_t, 16> finish();
+    // Throws std::bad_alloc when libavutil cannot allocate its context.
+    Md5() : m_context(av_md5_alloc())
+    {
+        if (!m_context)
+            throw std::bad_alloc();
+        av_md5_init(m_context.get());
+    }
+    void update(const std::uint8_t* data, std::size_t size) { av_md5_update(m_context.get(), data, size); }
+    // The digest of everything fed; the object is then spent.
+    std::array<std::uint8_t, 16> finish()
+    {
+        std::array<std::uint8_t, 16> digest{};
+        av_md5_final(m_context.get(), digest.data());
+        return digest;
+    }
 
 private:
-    void transform(const std::uint8_t* block);
-
-    std::array<std::uint32_t, 4> m_state;
-    std::array<std::uint8_t, 64> m_buffer{};
-    std::uint64_t m_length = 0;
+    struct Free {
+        void operator()(AVMD5* context) const { av_free(context); }
+    };
+    std::unique_ptr<AVMD5, Free> m_context;
 };
 
 } // namespace ape

@@ -1,6 +1,7 @@
 #include "codecs/ape/output_file.h"
 
-#include <cerrno>
+#include "platform/base/full_io.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -48,59 +49,29 @@ OutputFile::~OutputFile()
 bool OutputFile::create(const std::string& path)
 {
     close();
-    m_fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (m_fd < 0)
+    m_file.reset(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+    if (!m_file)
         return false;
     // Only a regular file is ever removed again: never a device such as /dev/full.
     struct stat info {};
-    m_removable = ::fstat(m_fd, &info) == 0 && S_ISREG(info.st_mode);
+    m_removable = ::fstat(m_file.get(), &info) == 0 && S_ISREG(info.st_mode);
     m_path = path;
     return true;
 }
 
-namespace {
-
-// Hands all of data to write(bytes, count) -> bytes written, again after a signal or a short write.
-template <class Write>
-bool writeFully(const void* data, std::size_t size, Write write)
-{
-    const char* p = static_cast<const char*>(data);
-    while (size) {
-        const ssize_t written = write(p, size);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        p += written;
-        size -= std::size_t(written);
-    }
-    return true;
-}
-
-} // namespace
-
 bool OutputFile::append(const void* data, std::size_t size)
 {
-    return writeFully(data, size, [&](const char* p, std::size_t n) { return ::write(m_fd, p, n); });
+    return base::writeAll(m_file.get(), data, size) == 0;
 }
 
 bool OutputFile::writeAt(std::uint64_t offset, const void* data, std::size_t size)
 {
-    return writeFully(data, size, [&](const char* p, std::size_t n) {
-        const ssize_t written = ::pwrite(m_fd, p, n, off_t(offset));
-        if (written > 0)
-            offset += std::uint64_t(written);
-        return written;
-    });
+    return base::writeAllAt(m_file.get(), data, size, offset) == 0;
 }
 
 bool OutputFile::close()
 {
-    if (m_fd < 0)
-        return true;
-    const int result = ::close(m_fd);
-    m_fd = -1;
-    return result == 0;
+    return m_file.close();
 }
 
 void OutputFile::remove()

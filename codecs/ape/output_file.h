@@ -2,6 +2,8 @@
 // The compressor's output file: created (or truncated) by path, written at its end or at a given
 // offset, and removable by the object that created it.
 
+#include "platform/base/unique_fd.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -26,10 +28,10 @@ public:
     bool close();
     // Closes and deletes the file, if it is a regular file.
     void remove();
-    bool isOpen() const { return m_fd >= 0; }
+    bool isOpen() const { return bool(m_file); }
 
 private:
-    int m_fd = -1;
+    base::UniqueFd m_file;
     std::string m_path;
     bool m_removable = false;
 };

@@ -1,5 +1,8 @@
 #include "codecs/lame_enc/header_frame.h"
 
+#include "platform/base/full_io.h"
+#include "platform/base/unique_fd.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -7,7 +10,6 @@
 #include <fcntl.h>
 #include <mutex>
 #include <unistd.h>
-#include <utility>
 
 namespace lame_enc {
 namespace {
@@ -23,24 +25,6 @@ std::vector<std::uint8_t>& keptFrame()
     static std::vector<std::uint8_t> frame;
     return frame;
 }
-
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : m_fd(fd) {}
-    ~FileDescriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return m_fd; }
-    // Closes now so that a failing close is seen.
-    bool close() { return ::close(std::exchange(m_fd, -1)) == 0; }
-
-private:
-    int m_fd;
-};
 
 bool readExactly(int fd, void* data, std::size_t size, off_t offset)
 {
@@ -78,8 +62,8 @@ BE_ERR writeHeaderFrame(const char* path)
     if (!path)
         return BE_ERR_INVALID_FORMAT_PARAMETERS;
 
-    FileDescriptor file(::open(path, O_RDWR | O_CLOEXEC));
-    if (file.get() < 0)
+    base::UniqueFd file(::open(path, O_RDWR | O_CLOEXEC));
+    if (!file)
         return BE_ERR_INVALID_FORMAT_PARAMETERS;
     off_t start = audioStart(file.get());
     std::vector<std::uint8_t> present(frame.size());
@@ -95,7 +79,7 @@ BE_ERR writeHeaderFrame(const char* path)
     bool bodyEmpty = std::all_of(present.begin() + 4, present.end(), [](std::uint8_t b) { return b == 0; });
     if (!sameHeader || !(bodyEmpty || present == frame))
         return BE_ERR_INVALID_FORMAT;
-    if (::pwrite(file.get(), frame.data(), frame.size(), start) != static_cast<ssize_t>(frame.size()))
+    if (base::writeAllAt(file.get(), frame.data(), frame.size(), static_cast<std::uint64_t>(start)) != 0)
         return BE_ERR_INVALID_FORMAT_PARAMETERS;
     return file.close() ? BE_ERR_SUCCESSFUL : BE_ERR_INVALID_FORMAT_PARAMETERS;
 }

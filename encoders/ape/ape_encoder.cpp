@@ -1,6 +1,7 @@
 #include "encoders/ape/ape_encoder.h"
 
 #include "encoders/contract/encoder_strings.h"
+#include "platform/com/safearray_ptr.h"
 
 #include <algorithm>
 
@@ -50,18 +51,15 @@ HRESULT CAPEEncoder::Open()
 
 HRESULT CAPEEncoder::WriteStream(SAFEARRAY* pData, long Len)
 {
-    void* data = nullptr;
-    const HRESULT access = SafeArrayAccessData(pData, &data);
-    if (FAILED(access))
-        return access;
+    const com::SafeArrayAccess access(pData);
+    if (!access)
+        return access.status();
     if (m_compressor && Len > 0) {
         // Never past the array's end, whatever Len says.
-        const std::size_t available = std::size_t(SafeArrayElementCount(pData)) * SafeArrayGetElemsize(pData);
-        const std::size_t length = std::min(std::size_t(Len), available);
-        if (m_compressor->AddData(static_cast<const unsigned char*>(data), std::int64_t(length)) != ERROR_SUCCESS)
+        const std::size_t length = std::min(std::size_t(Len), access.byteSize());
+        if (m_compressor->AddData(static_cast<const unsigned char*>(access.data()), std::int64_t(length)) != ERROR_SUCCESS)
             abandonStream();
     }
-    SafeArrayUnaccessData(pData);
     return S_OK;
 }
 

@@ -21,16 +21,8 @@ const com::ClassEntry CPellimoreModule::classes[1] = {
     {CLSID_APEEncoder, com::classObjectOf<CAPEEncoder>},
 };
 
-COM_EXPORT HRESULT DllRegisterServer()
-{
-    return encoders::registerEncoderPlugin(CPellimoreModule::server, CPellimoreModule::entry);
-}
-COM_EXPORT HRESULT DllUnregisterServer()
-{
-    return encoders::unregisterEncoderPlugin(CPellimoreModule::server, CPellimoreModule::entry);
-}
-COM_EXPORT HRESULT DllGetClassObject(REFCLSID clsid, REFIID riid, void** ppv)
-{
-    return com::getClassObject(CPellimoreModule::classes, clsid, riid, ppv);
-}
-COM_EXPORT HRESULT DllCanUnloadNow() { return com::canUnloadNow(); }
+const com::ComponentLibrary com::thisLibrary{
+    .classes = CPellimoreModule::classes,
+    .registerServer = [] { return encoders::registerEncoderPlugin(CPellimoreModule::server, CPellimoreModule::entry); },
+    .unregisterServer = [] { return encoders::unregisterEncoderPlugin(CPellimoreModule::server, CPellimoreModule::entry); },
+};

@@ -1,6 +1,7 @@
 #include "encoders/common/output_file.h"
 
-#include <cerrno>
+#include "platform/base/full_io.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,36 +16,26 @@ OutputFile::~OutputFile()
 bool OutputFile::open(const std::string& path)
 {
     close();
-    m_fd = path.empty() ? -1 : ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    m_file.reset(path.empty() ? -1 : ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
     m_failed = false;
     m_path = path;
     struct stat st{};
-    m_regular = m_fd >= 0 && ::fstat(m_fd, &st) == 0 && S_ISREG(st.st_mode);
-    return m_fd >= 0;
+    m_regular = m_file && ::fstat(m_file.get(), &st) == 0 && S_ISREG(st.st_mode);
+    return bool(m_file);
 }
 
 void OutputFile::write(const std::uint8_t* data, std::size_t size)
 {
-    if (m_fd < 0 || m_failed)
+    if (!m_file || m_failed)
         return;
-    while (size > 0) {
-        ssize_t n = ::write(m_fd, data, size);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            m_failed = true;
-            return;
-        }
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
+    m_failed = base::writeAll(m_file.get(), data, size) != 0;
 }
 
 bool OutputFile::seek(std::uint64_t offset)
 {
-    if (m_fd < 0 || m_failed)
+    if (!m_file || m_failed)
         return false;
-    if (::lseek(m_fd, static_cast<off_t>(offset), SEEK_SET) < 0) {
+    if (::lseek(m_file.get(), static_cast<off_t>(offset), SEEK_SET) < 0) {
         m_failed = true;
         return false;
     }
@@ -53,21 +44,18 @@ bool OutputFile::seek(std::uint64_t offset)
 
 std::int64_t OutputFile::position() const
 {
-    return m_fd < 0 ? -1 : static_cast<std::int64_t>(::lseek(m_fd, 0, SEEK_CUR));
+    return m_file ? static_cast<std::int64_t>(::lseek(m_file.get(), 0, SEEK_CUR)) : -1;
 }
 
 void OutputFile::close()
 {
-    if (m_fd < 0)
-        return;
-    if (::close(m_fd) != 0)
+    if (m_file && !m_file.close())
         m_failed = true;
-    m_fd = -1;
 }
 
 void OutputFile::remove()
 {
-    if (m_fd < 0 && m_regular && !m_path.empty())
+    if (!m_file && m_regular && !m_path.empty())
         ::unlink(m_path.c_str());
     m_regular = false;
 }

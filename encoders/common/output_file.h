@@ -2,6 +2,8 @@
 // An encoder's output file: created or truncated, written in order, every failure remembered so a
 // file that lost data is never left behind looking finished. Used by one thread at a time.
 
+#include "platform/base/unique_fd.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -17,7 +19,7 @@ public:
 
     // Creates or truncates path (UTF-8) for writing. False when it cannot.
     bool open(const std::string& path);
-    bool isOpen() const { return m_fd >= 0; }
+    bool isOpen() const { return bool(m_file); }
     // Writes all bytes or records the failure (and writes nothing more).
     void write(const std::uint8_t* data, std::size_t size);
     // Moves the write position (for a trailer that fills in a header); false, recorded as a
@@ -33,7 +35,7 @@ public:
     void remove();
 
 private:
-    int m_fd = -1;
+    base::UniqueFd m_file;
     bool m_failed = false;
     bool m_regular = false;
     std::string m_path;

@@ -46,19 +46,19 @@
 //            // the seven IAudioEncoder operations and Setup, with the rules written below
 //        };
 //    The object then answers IUnknown, IDispatch, IMyEncoder, IAudioEncoder and IEncoderSetup.
-// 4. Export the four entry points, each one call (registration.h has the data types; the test
-//    plug-ins in tests/encoders/contract/plugins are complete examples):
+// 4. Say what the library serves and registers (platform/com/component_library.h; registration.h
+//    has the data types; the test plug-ins in tests/encoders/contract/plugins are complete
+//    examples). The four entry points are made from com::thisLibrary by the build:
 //        const com::ServerRegistration kServer{.appId = ..., .appName = u"MyPlugin",
 //            .moduleName = u"MyPlugin.DLL", .clsid = CLSID_MyEncoder, .classDescription = u"MyEncoder Class",
 //            .versionedProgId = u"MyPlugin.MyEncoder.1", .progId = u"MyPlugin.MyEncoder",
 //            .typeLibId = LIBID_MyPluginLib, .typeLibName = u"MyPlugin 1.0 Type Library"};
 //        const encoders::EncoderEntry kEntry{u"MyEnc", IMyEncoder::iid, CLSID_MyEncoder};
 //        const com::ClassEntry kClasses[] = {{CLSID_MyEncoder, com::classObjectOf<CMyEncoder>}};
-//        COM_EXPORT HRESULT DllRegisterServer() { return encoders::registerEncoderPlugin(kServer, kEntry); }
-//        COM_EXPORT HRESULT DllUnregisterServer() { return encoders::unregisterEncoderPlugin(kServer, kEntry); }
-//        COM_EXPORT HRESULT DllGetClassObject(REFCLSID c, REFIID i, void** p)
-//        { return com::getClassObject(kClasses, c, i, p); }
-//        COM_EXPORT HRESULT DllCanUnloadNow() { return com::canUnloadNow(); }
+//        const com::ComponentLibrary com::thisLibrary{
+//            .classes = kClasses,
+//            .registerServer = [] { return encoders::registerEncoderPlugin(kServer, kEntry); },
+//            .unregisterServer = [] { return encoders::unregisterEncoderPlugin(kServer, kEntry); }};
 // 5. Build it with wavory_add_encoder_plugin(myplugin SOURCES ... DEPS wavory_encoder_registration)
 //    and register it with `regsvr libmyplugin.so`. The enumerator then offers it; the Options
 //    dialog lists its display name.

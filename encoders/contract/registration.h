@@ -1,9 +1,8 @@
 #pragma once
 // Self-registration of Wavory's component libraries (static library wavory_encoder_registration).
 //
-// Every component library's DllRegisterServer / DllUnregisterServer is one call here; its
-// DllGetClassObject / DllCanUnloadNow are com::getClassObject / com::canUnloadNow
-// (platform/com/server.h). audio_encoder.h shows the four lines of a plug-in.
+// The register and unregister work of every Wavory component library (com::thisLibrary,
+// platform/com/component_library.h) is one call here. audio_encoder.h shows a plug-in's lines.
 //
 //   component (the enumerator):  registerComponent(kServer)   / unregisterComponent(kServer)
 //   encoder plug-in:             registerEncoderPlugin(kServer, kEntry)

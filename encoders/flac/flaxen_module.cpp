@@ -21,16 +21,8 @@ const com::ClassEntry CFlaxenModule::classes[1] = {
     {CLSID_FlacEncoder, com::classObjectOf<CFlacEncoder>},
 };
 
-COM_EXPORT HRESULT DllRegisterServer()
-{
-    return encoders::registerEncoderPlugin(CFlaxenModule::server, CFlaxenModule::entry);
-}
-COM_EXPORT HRESULT DllUnregisterServer()
-{
-    return encoders::unregisterEncoderPlugin(CFlaxenModule::server, CFlaxenModule::entry);
-}
-COM_EXPORT HRESULT DllGetClassObject(REFCLSID clsid, REFIID riid, void** ppv)
-{
-    return com::getClassObject(CFlaxenModule::classes, clsid, riid, ppv);
-}
-COM_EXPORT HRESULT DllCanUnloadNow() { return com::canUnloadNow(); }
+const com::ComponentLibrary com::thisLibrary{
+    .classes = CFlaxenModule::classes,
+    .registerServer = [] { return encoders::registerEncoderPlugin(CFlaxenModule::server, CFlaxenModule::entry); },
+    .unregisterServer = [] { return encoders::unregisterEncoderPlugin(CFlaxenModule::server, CFlaxenModule::entry); },
+};

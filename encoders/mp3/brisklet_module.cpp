@@ -21,16 +21,8 @@ const com::ClassEntry CBriskletModule::classes[1] = {
     {CLSID_LameEncoder, com::classObjectOf<CLameEncoder>},
 };
 
-COM_EXPORT HRESULT DllRegisterServer()
-{
-    return encoders::registerEncoderPlugin(CBriskletModule::server, CBriskletModule::entry);
-}
-COM_EXPORT HRESULT DllUnregisterServer()
-{
-    return encoders::unregisterEncoderPlugin(CBriskletModule::server, CBriskletModule::entry);
-}
-COM_EXPORT HRESULT DllGetClassObject(REFCLSID clsid, REFIID riid, void** ppv)
-{
-    return com::getClassObject(CBriskletModule::classes, clsid, riid, ppv);
-}
-COM_EXPORT HRESULT DllCanUnloadNow() { return com::canUnloadNow(); }
+const com::ComponentLibrary com::thisLibrary{
+    .classes = CBriskletModule::classes,
+    .registerServer = [] { return encoders::registerEncoderPlugin(CBriskletModule::server, CBriskletModule::entry); },
+    .unregisterServer = [] { return encoders::unregisterEncoderPlugin(CBriskletModule::server, CBriskletModule::entry); },
+};

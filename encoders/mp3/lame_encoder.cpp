@@ -3,6 +3,7 @@
 #include "encoders/contract/encoder_strings.h"
 #include "encoders/mp3/lame_options_dlg.h"
 #include "encoders/mp3/plugin_settings.h"
+#include "platform/com/safearray_ptr.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -53,14 +54,12 @@ HRESULT CLameEncoder::WriteStream(SAFEARRAY* pData, long Len)
 {
     if (!pData || Len <= 0)
         return S_OK;
-    void* data = nullptr;
-    if (FAILED(SafeArrayAccessData(pData, &data)))
+    const com::SafeArrayAccess access(pData);
+    if (!access)
         return S_OK;
     // Never past the array's end, whatever Len says.
-    std::size_t available = static_cast<std::size_t>(SafeArrayElementCount(pData)) * SafeArrayGetElemsize(pData);
-    std::size_t length = std::min(static_cast<std::size_t>(Len), available);
-    m_stream.write(std::span(static_cast<const std::uint8_t*>(data), length));
-    SafeArrayUnaccessData(pData);
+    const std::size_t length = std::min(static_cast<std::size_t>(Len), access.byteSize());
+    m_stream.write(std::span(static_cast<const std::uint8_t*>(access.data()), length));
     return S_OK;
 }
 

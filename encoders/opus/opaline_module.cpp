@@ -21,16 +21,8 @@ const com::ClassEntry COpalineModule::classes[1] = {
     {CLSID_OpusEncoder, com::classObjectOf<COpusEncoder>},
 };
 
-COM_EXPORT HRESULT DllRegisterServer()
-{
-    return encoders::registerEncoderPlugin(COpalineModule::server, COpalineModule::entry);
-}
-COM_EXPORT HRESULT DllUnregisterServer()
-{
-    return encoders::unregisterEncoderPlugin(COpalineModule::server, COpalineModule::entry);
-}
-COM_EXPORT HRESULT DllGetClassObject(REFCLSID clsid, REFIID riid, void** ppv)
-{
-    return com::getClassObject(COpalineModule::classes, clsid, riid, ppv);
-}
-COM_EXPORT HRESULT DllCanUnloadNow() { return com::canUnloadNow(); }
+const com::ComponentLibrary com::thisLibrary{
+    .classes = COpalineModule::classes,
+    .registerServer = [] { return encoders::registerEncoderPlugin(COpalineModule::server, COpalineModule::entry); },
+    .unregisterServer = [] { return encoders::unregisterEncoderPlugin(COpalineModule::server, COpalineModule::entry); },
+};

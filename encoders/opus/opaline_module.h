@@ -3,7 +3,7 @@
 
 #include "encoders/contract/registration.h"
 #include "platform/com/registrar.h"
-#include "platform/com/server.h"
+#include "platform/com/component_library.h"
 
 struct COpalineModule {
     static const com::ServerRegistration server;

@@ -21,16 +21,8 @@ const com::ClassEntry CVesperModule::classes[1] = {
     {CLSID_VorbisEncoder, com::classObjectOf<CVorbisEncoder>},
 };
 
-COM_EXPORT HRESULT DllRegisterServer()
-{
-    return encoders::registerEncoderPlugin(CVesperModule::server, CVesperModule::entry);
-}
-COM_EXPORT HRESULT DllUnregisterServer()
-{
-    return encoders::unregisterEncoderPlugin(CVesperModule::server, CVesperModule::entry);
-}
-COM_EXPORT HRESULT DllGetClassObject(REFCLSID clsid, REFIID riid, void** ppv)
-{
-    return com::getClassObject(CVesperModule::classes, clsid, riid, ppv);
-}
-COM_EXPORT HRESULT DllCanUnloadNow() { return com::canUnloadNow(); }
+const com::ComponentLibrary com::thisLibrary{
+    .classes = CVesperModule::classes,
+    .registerServer = [] { return encoders::registerEncoderPlugin(CVesperModule::server, CVesperModule::entry); },
+    .unregisterServer = [] { return encoders::unregisterEncoderPlugin(CVesperModule::server, CVesperModule::entry); },
+};

@@ -2,6 +2,7 @@
 
 #include "engine/driver/output_paths.h"
 #include "engine/driver/wav_layout.h"
+#include "platform/com/safearray_ptr.h"
 #include "platform/com/automation.h"
 #include "tags/copy_tags.h"
 
@@ -51,18 +52,16 @@ private:
 // so the encoder never holds on to memory of the main program.
 bool passBlock(IAudioEncoder& encoder, const char* bytes, qint64 n)
 {
-    SAFEARRAY* block = SafeArrayCreateVector(VT_I1, 0, kEncodeBlockSize);
+    const com::SafeArrayPtr block(SafeArrayCreateVector(VT_I1, 0, kEncodeBlockSize));
     if (!block)
         return false;
-    void* data = nullptr;
-    if (FAILED(SafeArrayAccessData(block, &data))) {
-        SafeArrayDestroy(block);
-        return false;
+    {
+        const com::SafeArrayAccess access(block.get());
+        if (!access)
+            return false;
+        std::memcpy(access.data(), bytes, static_cast<std::size_t>(n));
     }
-    std::memcpy(data, bytes, static_cast<std::size_t>(n));
-    SafeArrayUnaccessData(block);
-    encoder.WriteStream(block, static_cast<long>(n));
-    SafeArrayDestroy(block);
+    encoder.WriteStream(block.get(), static_cast<long>(n));
     return true;
 }
 

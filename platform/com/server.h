@@ -1,15 +1,8 @@
 #pragma once
 // What an in-process component library needs to serve its classes: a class factory per class, the
-// DllGetClassObject lookup and the DllCanUnloadNow test. Each library defines its four entry
-// points with COM_EXPORT and these helpers; only those four symbols leave the library:
-//
-//   const com::ClassEntry kClasses[] = {{CLSID_Foo, &com::classObjectOf<CFoo>}};
-//   COM_EXPORT HRESULT DllGetClassObject(REFCLSID clsid, REFIID riid, void** ppv)
-//   { return com::getClassObject(kClasses, clsid, riid, ppv); }
-//   COM_EXPORT HRESULT DllCanUnloadNow() { return com::canUnloadNow(); }
-//   COM_EXPORT HRESULT DllRegisterServer()      // registrar.h
-//   { return com::registerServer(kRegistration, com::modulePathOf(&someObjectOfThisLibrary)); }
-//   COM_EXPORT HRESULT DllUnregisterServer() { return com::unregisterServer(kRegistration); }
+// DllGetClassObject lookup and the DllCanUnloadNow test. A library lists its classes in its
+// com::thisLibrary (component_library.h), from which its four entry points are made; only those
+// four symbols (COM_EXPORT) leave the library.
 
 #include "platform/com/comobject.h"
 

@@ -1,5 +1,7 @@
 #include "platform/registry/registry_file.h"
 
+#include "platform/base/full_io.h"
+#include "platform/base/unique_fd.h"
 #include "platform/registry/machine_hive.h"
 #include "platform/registry/text_format.h"
 
@@ -136,21 +138,6 @@ bool makeParents(const std::string& path)
     return stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool readAll(int fd, std::string& text)
-{
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return false;
-        if (n == 0)
-            return true;
-        text.append(buffer, static_cast<std::size_t>(n));
-    }
-}
-
 // The parsed content when the file is still the version read last; saves opening it.
 bool fromCache(const std::string& path, Loaded& result)
 {
@@ -213,7 +200,7 @@ Loaded load(const std::string& path)
         return result;
     }
     std::string text;
-    const bool readOk = readAll(fd, text);
+    const bool readOk = base::readAll(fd, text) == 0;
     const int readErrno = errno;
     close(fd);
     if (!readOk) {
@@ -332,33 +319,19 @@ std::string asideName(const std::string& path, int attempt)
     return name;
 }
 
-bool writeAll(int fd, const std::string& text)
-{
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 bool copyFile(const std::string& from, const std::string& to)
 {
-    const int in = open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (in < 0)
+    const base::UniqueFd in(open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (!in)
         return false;
     std::string text;
-    const bool read = readAll(in, text);
-    close(in);
-    const int out = read ? open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600) : -1;
-    if (out < 0)
+    if (base::readAll(in.get(), text) != 0)
         return false;
-    const bool written = writeAll(out, text) && fsync(out) == 0;
-    if (close(out) != 0 || !written) {
+    base::UniqueFd out(open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+    if (!out)
+        return false;
+    const bool written = base::writeAll(out.get(), text.data(), text.size()) == 0 && fsync(out.get()) == 0;
+    if (!out.close() || !written) {
         unlink(to.c_str());
         return false;
     }
@@ -390,7 +363,7 @@ LSTATUS store(const std::string& path, const std::string& text)
     const int fd = mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0)
         return ERROR_CANTWRITE;
-    const bool written = fchmod(fd, 0600) == 0 && writeAll(fd, text) && fsync(fd) == 0;
+    const bool written = fchmod(fd, 0600) == 0 && base::writeAll(fd, text.data(), text.size()) == 0 && fsync(fd) == 0;
     if (close(fd) != 0 || !written || rename(temporary.c_str(), path.c_str()) != 0) {
         unlink(temporary.c_str());
         return ERROR_CANTWRITE;

@@ -397,197 +397,280 @@ HIMAGELIST CListCtrl::GetImageList(int type) const
     return reinterpret_cast<HIMAGELIST>(const_cast<CListCtrl*>(this)->SendMessage(LVM_GETIMAGELIST, static_cast<WPARAM>(type)));
 }
 
-LRESULT CListCtrl::DefWindowProc(UINT msg, WPARAM wParam, LPARAM lParam)
+const ui::MessageMap& CListCtrl::listMessages()
 {
-    bool handled = false;
-    LRESULT result = handleListMessage(msg, wParam, lParam, &handled);
-    return handled ? result : CWnd::DefWindowProc(msg, wParam, lParam);
+    // The list messages the control answers itself; the rest go to CWnd.
+    static const ui::MessageMap map(nullptr, {
+        ui::onMessage(LVM_GETITEMCOUNT, &CListCtrl::onGetItemCount),
+        ui::onMessage(HDM_GETITEMCOUNT, &CListCtrl::onGetColumnCount),
+        ui::onMessage(LVM_INSERTITEMW, &CListCtrl::onInsertItem),
+        ui::onMessage(LVM_SETITEMTEXTW, &CListCtrl::onSetItemText),
+        ui::onMessage(LVM_GETITEMTEXTW, &CListCtrl::onGetItemText),
+        ui::onMessage(LVM_GETITEMW, &CListCtrl::onGetItem),
+        ui::onMessage(LVM_SETITEMTIP, &CListCtrl::onSetItemTip),
+        ui::onMessage(LVM_GETITEMTIP, &CListCtrl::onGetItemTip),
+        ui::onMessage(LVM_DELETEALLITEMS, &CListCtrl::onDeleteAllItems),
+        ui::onMessage(LVM_SETITEMSTATE, &CListCtrl::onSetItemState),
+        ui::onMessage(LVM_GETITEMSTATE, &CListCtrl::onGetItemState),
+        ui::onMessage(LVM_GETNEXTITEM, &CListCtrl::onGetNextItem),
+        ui::onMessage(LVM_INSERTCOLUMNW, &CListCtrl::onInsertColumn),
+        ui::onMessage(LVM_GETCOLUMNW, &CListCtrl::onGetColumn),
+        ui::onMessage(LVM_GETCOLUMNWIDTH, &CListCtrl::onGetColumnWidth),
+        ui::onMessage(LVM_SETCOLUMNWIDTH, &CListCtrl::onSetColumnWidth),
+        ui::onMessage(LVM_SETEXTENDEDLISTVIEWSTYLE, &CListCtrl::onSetExtendedStyle),
+        ui::onMessage(LVM_GETEXTENDEDLISTVIEWSTYLE, &CListCtrl::onGetExtendedStyle),
+        ui::onMessage(LVM_SETIMAGELIST, &CListCtrl::onSetImageList),
+        ui::onMessage(LVM_GETIMAGELIST, &CListCtrl::onGetImageList),
+    });
+    return map;
 }
 
-LRESULT CListCtrl::handleListMessage(UINT msg, WPARAM wParam, LPARAM lParam, bool* handled)
+LRESULT CListCtrl::DefWindowProc(UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    *handled = true;
-    if (!m_model || !m_view) {
-        *handled = false;
-        return 0;
-    }
-    ui::ListModel& model = *m_model;
-    auto row = static_cast<int>(static_cast<std::intptr_t>(wParam));
-    switch (msg) {
-    case LVM_GETITEMCOUNT:
-        return model.count();
-    case HDM_GETITEMCOUNT:
-        return model.columnCount();
-    case LVM_INSERTITEMW: {
-        auto* item = reinterpret_cast<const LVITEMW*>(lParam);
-        if (!item || item->iSubItem != 0)
-            return -1;
-        QString text = (item->mask & LVIF_TEXT) && item->pszText ? QString::fromUtf16(item->pszText) : QString();
-        int image = (item->mask & LVIF_IMAGE) ? item->iImage : 0;
-        LPARAM param = (item->mask & LVIF_PARAM) ? item->lParam : 0;
-        int at = model.insertRow(item->iItem, text, image, param);
-        if ((item->mask & LVIF_STATE) && item->stateMask)
-            handleListMessage(LVM_SETITEMSTATE, static_cast<WPARAM>(at), lParam, handled);
-        return at;
-    }
-    case LVM_SETITEMTEXTW: {
-        auto* item = reinterpret_cast<const LVITEMW*>(lParam);
-        if (!item)
-            return FALSE;
-        QString text = item->pszText ? QString::fromUtf16(item->pszText) : QString();
-        if (!model.setText(row, item->iSubItem, text))
-            return FALSE;
-        if (m_textWritten)
-            m_textWritten(row, item->iSubItem, text);
-        return TRUE;
-    }
-    case LVM_GETITEMTEXTW: {
-        auto* item = reinterpret_cast<LVITEMW*>(lParam);
-        if (!item || !item->pszText || item->cchTextMax <= 0)
-            return 0;
-        QString text = model.hasRow(row) && item->iSubItem >= 0 && item->iSubItem < model.columnCount()
-                           ? model.text(row, item->iSubItem)
-                           : QString();
-        int length = std::min<int>(static_cast<int>(text.size()), item->cchTextMax - 1);
-        std::copy_n(reinterpret_cast<const char16_t*>(text.utf16()), length, item->pszText);
-        item->pszText[length] = u'\0';
-        return length;
-    }
-    case LVM_GETITEMW: {
-        auto* item = reinterpret_cast<LVITEMW*>(lParam);
-        if (!item || !model.hasRow(item->iItem))
-            return FALSE;
-        const auto& r = model.rows[item->iItem];
-        if (item->mask & LVIF_IMAGE)
-            item->iImage = r.image;
-        if (item->mask & LVIF_PARAM)
-            item->lParam = r.param;
-        if (item->mask & LVIF_STATE)
-            item->state = static_cast<UINT>(handleListMessage(LVM_GETITEMSTATE, item->iItem, item->stateMask, handled));
-        if ((item->mask & LVIF_TEXT) && item->pszText && item->cchTextMax > 0)
-            handleListMessage(LVM_GETITEMTEXTW, item->iItem, lParam, handled);
-        return TRUE;
-    }
-    case LVM_SETITEMTIP:
-        return lParam && model.setTip(row, *reinterpret_cast<const QString*>(lParam)) ? TRUE : FALSE;
-    case LVM_GETITEMTIP:
-        if (lParam && model.hasRow(row))
-            *reinterpret_cast<QString*>(lParam) = model.rows[row].tip;
-        return 0;
-    case LVM_DELETEALLITEMS:
-        model.clear();
-        return TRUE;
-    case LVM_SETITEMSTATE: {
-        auto* item = reinterpret_cast<const LVITEMW*>(lParam);
-        if (!item || (row != -1 && !model.hasRow(row)))
-            return FALSE;
-        model.flush(); // selection lives in the view
-        QItemSelectionModel* selection = m_view->selectionModel();
-        if (item->stateMask & LVIS_SELECTED) {
-            auto command = (item->state & LVIS_SELECTED) ? QItemSelectionModel::Select : QItemSelectionModel::Deselect;
-            if (row == -1) {
-                if (model.rowCount() > 0) {
-                    QItemSelection all(model.index(0, 0), model.index(model.rowCount() - 1, 0));
-                    selection->select(all, command | QItemSelectionModel::Rows);
-                }
-            } else {
-                selection->select(model.index(row, 0), command | QItemSelectionModel::Rows);
-            }
-        }
-        if ((item->stateMask & LVIS_FOCUSED) && row != -1) {
-            if (item->state & LVIS_FOCUSED)
-                selection->setCurrentIndex(model.index(row, 0), QItemSelectionModel::NoUpdate);
-            else if (selection->currentIndex().row() == row)
-                selection->setCurrentIndex({}, QItemSelectionModel::NoUpdate);
-        }
-        return TRUE;
-    }
-    case LVM_GETITEMSTATE: {
-        if (!model.hasRow(row))
-            return 0;
-        model.flush();
-        UINT state = 0;
-        QItemSelectionModel* selection = m_view->selectionModel();
-        if (selection->isRowSelected(row, {}))
-            state |= LVIS_SELECTED;
-        if (selection->currentIndex().isValid() && selection->currentIndex().row() == row)
-            state |= LVIS_FOCUSED;
-        return state & static_cast<UINT>(lParam);
-    }
-    case LVM_GETNEXTITEM: {
-        model.flush();
-        auto flags = static_cast<UINT>(lParam);
-        QItemSelectionModel* selection = m_view->selectionModel();
-        for (int r = std::max(row + 1, 0); r < model.rowCount(); ++r) {
-            bool match = true;
-            if ((flags & LVNI_SELECTED) && !selection->isRowSelected(r, {}))
-                match = false;
-            if ((flags & LVNI_FOCUSED) && selection->currentIndex().row() != r)
-                match = false;
-            if (match)
-                return r;
-        }
+    if (m_model && m_view)
+        if (const ui::MessageMapEntry* entry = listMessages().find(ui::MessageMapEntry::Kind::Message, msg))
+            return entry->onMessage(*this, wParam, lParam);
+    return CWnd::DefWindowProc(msg, wParam, lParam);
+}
+
+namespace {
+
+// The row or column index most list messages carry in wParam.
+int indexOf(WPARAM wParam)
+{
+    return static_cast<int>(static_cast<std::intptr_t>(wParam));
+}
+
+} // namespace
+
+LRESULT CListCtrl::onGetItemCount(WPARAM, LPARAM)
+{
+    return m_model->count();
+}
+
+LRESULT CListCtrl::onGetColumnCount(WPARAM, LPARAM)
+{
+    return m_model->columnCount();
+}
+
+LRESULT CListCtrl::onInsertItem(WPARAM, LPARAM lParam)
+{
+    auto* item = reinterpret_cast<const LVITEMW*>(lParam);
+    if (!item || item->iSubItem != 0)
         return -1;
-    }
-    case LVM_INSERTCOLUMNW: {
-        auto* info = reinterpret_cast<const LVCOLUMNW*>(lParam);
-        if (!info)
-            return -1;
-        ui::ListModel::Column column;
-        if ((info->mask & LVCF_TEXT) && info->pszText)
-            column.header = QString::fromUtf16(info->pszText);
-        if (info->mask & LVCF_FMT)
-            column.format = info->fmt;
-        int at = model.insertColumn(row, column);
-        if ((info->mask & LVCF_WIDTH) && info->cx >= 0)
-            m_view->header()->resizeSection(at, info->cx);
-        return at;
-    }
-    case LVM_GETCOLUMNW: {
-        auto* info = reinterpret_cast<LVCOLUMNW*>(lParam);
-        if (!info || row < 0 || row >= model.columnCount())
-            return FALSE;
-        if (info->mask & LVCF_FMT)
-            info->fmt = model.columns[row].format;
-        if (info->mask & LVCF_WIDTH)
-            info->cx = m_view->header()->sectionSize(row);
-        if ((info->mask & LVCF_TEXT) && info->pszText && info->cchTextMax > 0) {
-            const QString& header = model.columns[row].header;
-            int length = std::min<int>(static_cast<int>(header.size()), info->cchTextMax - 1);
-            std::copy_n(reinterpret_cast<const char16_t*>(header.utf16()), length, info->pszText);
-            info->pszText[length] = u'\0';
-        }
-        return TRUE;
-    }
-    case LVM_GETCOLUMNWIDTH:
-        return row >= 0 && row < model.columnCount() ? m_view->header()->sectionSize(row) : 0;
-    case LVM_SETCOLUMNWIDTH:
-        if (row < 0 || row >= model.columnCount())
-            return FALSE;
-        m_view->header()->resizeSection(row, static_cast<int>(lParam));
-        return TRUE;
-    case LVM_SETEXTENDEDLISTVIEWSTYLE: {
-        DWORD previous = m_extendedStyle;
-        m_extendedStyle = wParam ? (m_extendedStyle & ~DWORD(wParam)) | (DWORD(lParam) & DWORD(wParam)) : DWORD(lParam);
-        return previous;
-    }
-    case LVM_GETEXTENDEDLISTVIEWSTYLE:
-        return m_extendedStyle;
-    case LVM_SETIMAGELIST: {
-        if (static_cast<int>(wParam) != LVSIL_SMALL)
-            return 0;
-        HIMAGELIST previous = m_smallImages;
-        m_smallImages = reinterpret_cast<HIMAGELIST>(lParam);
-        model.images = m_smallImages;
-        m_view->viewport()->update();
-        return reinterpret_cast<LRESULT>(previous);
-    }
-    case LVM_GETIMAGELIST:
-        return static_cast<int>(wParam) == LVSIL_SMALL ? reinterpret_cast<LRESULT>(m_smallImages) : 0;
-    default:
-        *handled = false;
+    QString text = (item->mask & LVIF_TEXT) && item->pszText ? QString::fromUtf16(item->pszText) : QString();
+    int image = (item->mask & LVIF_IMAGE) ? item->iImage : 0;
+    LPARAM param = (item->mask & LVIF_PARAM) ? item->lParam : 0;
+    int at = m_model->insertRow(item->iItem, text, image, param);
+    if ((item->mask & LVIF_STATE) && item->stateMask)
+        onSetItemState(static_cast<WPARAM>(at), lParam);
+    return at;
+}
+
+LRESULT CListCtrl::onSetItemText(WPARAM wParam, LPARAM lParam)
+{
+    const int row = indexOf(wParam);
+    auto* item = reinterpret_cast<const LVITEMW*>(lParam);
+    if (!item)
+        return FALSE;
+    QString text = item->pszText ? QString::fromUtf16(item->pszText) : QString();
+    if (!m_model->setText(row, item->iSubItem, text))
+        return FALSE;
+    if (m_textWritten)
+        m_textWritten(row, item->iSubItem, text);
+    return TRUE;
+}
+
+LRESULT CListCtrl::onGetItemText(WPARAM wParam, LPARAM lParam)
+{
+    const int row = indexOf(wParam);
+    ui::ListModel& model = *m_model;
+    auto* item = reinterpret_cast<LVITEMW*>(lParam);
+    if (!item || !item->pszText || item->cchTextMax <= 0)
         return 0;
+    QString text = model.hasRow(row) && item->iSubItem >= 0 && item->iSubItem < model.columnCount()
+                       ? model.text(row, item->iSubItem)
+                       : QString();
+    int length = std::min<int>(static_cast<int>(text.size()), item->cchTextMax - 1);
+    std::copy_n(reinterpret_cast<const char16_t*>(text.utf16()), length, item->pszText);
+    item->pszText[length] = u'\0';
+    return length;
+}
+
+LRESULT CListCtrl::onGetItem(WPARAM, LPARAM lParam)
+{
+    auto* item = reinterpret_cast<LVITEMW*>(lParam);
+    if (!item || !m_model->hasRow(item->iItem))
+        return FALSE;
+    const auto& r = m_model->rows[item->iItem];
+    if (item->mask & LVIF_IMAGE)
+        item->iImage = r.image;
+    if (item->mask & LVIF_PARAM)
+        item->lParam = r.param;
+    if (item->mask & LVIF_STATE)
+        item->state = static_cast<UINT>(onGetItemState(item->iItem, item->stateMask));
+    if ((item->mask & LVIF_TEXT) && item->pszText && item->cchTextMax > 0)
+        onGetItemText(item->iItem, lParam);
+    return TRUE;
+}
+
+LRESULT CListCtrl::onSetItemTip(WPARAM wParam, LPARAM lParam)
+{
+    return lParam && m_model->setTip(indexOf(wParam), *reinterpret_cast<const QString*>(lParam)) ? TRUE : FALSE;
+}
+
+LRESULT CListCtrl::onGetItemTip(WPARAM wParam, LPARAM lParam)
+{
+    const int row = indexOf(wParam);
+    if (lParam && m_model->hasRow(row))
+        *reinterpret_cast<QString*>(lParam) = m_model->rows[row].tip;
+    return 0;
+}
+
+LRESULT CListCtrl::onDeleteAllItems(WPARAM, LPARAM)
+{
+    m_model->clear();
+    return TRUE;
+}
+
+LRESULT CListCtrl::onSetItemState(WPARAM wParam, LPARAM lParam)
+{
+    const int row = indexOf(wParam);
+    ui::ListModel& model = *m_model;
+    auto* item = reinterpret_cast<const LVITEMW*>(lParam);
+    if (!item || (row != -1 && !model.hasRow(row)))
+        return FALSE;
+    model.flush(); // selection lives in the view
+    QItemSelectionModel* selection = m_view->selectionModel();
+    if (item->stateMask & LVIS_SELECTED) {
+        auto command = (item->state & LVIS_SELECTED) ? QItemSelectionModel::Select : QItemSelectionModel::Deselect;
+        if (row == -1) {
+            if (model.rowCount() > 0) {
+                QItemSelection all(model.index(0, 0), model.index(model.rowCount() - 1, 0));
+                selection->select(all, command | QItemSelectionModel::Rows);
+            }
+        } else {
+            selection->select(model.index(row, 0), command | QItemSelectionModel::Rows);
+        }
     }
+    if ((item->stateMask & LVIS_FOCUSED) && row != -1) {
+        if (item->state & LVIS_FOCUSED)
+            selection->setCurrentIndex(model.index(row, 0), QItemSelectionModel::NoUpdate);
+        else if (selection->currentIndex().row() == row)
+            selection->setCurrentIndex({}, QItemSelectionModel::NoUpdate);
+    }
+    return TRUE;
+}
+
+LRESULT CListCtrl::onGetItemState(WPARAM wParam, LPARAM lParam)
+{
+    const int row = indexOf(wParam);
+    if (!m_model->hasRow(row))
+        return 0;
+    m_model->flush();
+    UINT state = 0;
+    QItemSelectionModel* selection = m_view->selectionModel();
+    if (selection->isRowSelected(row, {}))
+        state |= LVIS_SELECTED;
+    if (selection->currentIndex().isValid() && selection->currentIndex().row() == row)
+        state |= LVIS_FOCUSED;
+    return state & static_cast<UINT>(lParam);
+}
+
+LRESULT CListCtrl::onGetNextItem(WPARAM wParam, LPARAM lParam)
+{
+    const int row = indexOf(wParam);
+    m_model->flush();
+    auto flags = static_cast<UINT>(lParam);
+    QItemSelectionModel* selection = m_view->selectionModel();
+    for (int r = std::max(row + 1, 0); r < m_model->rowCount(); ++r) {
+        bool match = true;
+        if ((flags & LVNI_SELECTED) && !selection->isRowSelected(r, {}))
+            match = false;
+        if ((flags & LVNI_FOCUSED) && selection->currentIndex().row() != r)
+            match = false;
+        if (match)
+            return r;
+    }
+    return -1;
+}
+
+LRESULT CListCtrl::onInsertColumn(WPARAM wParam, LPARAM lParam)
+{
+    auto* info = reinterpret_cast<const LVCOLUMNW*>(lParam);
+    if (!info)
+        return -1;
+    ui::ListModel::Column column;
+    if ((info->mask & LVCF_TEXT) && info->pszText)
+        column.header = QString::fromUtf16(info->pszText);
+    if (info->mask & LVCF_FMT)
+        column.format = info->fmt;
+    int at = m_model->insertColumn(indexOf(wParam), column);
+    if ((info->mask & LVCF_WIDTH) && info->cx >= 0)
+        m_view->header()->resizeSection(at, info->cx);
+    return at;
+}
+
+LRESULT CListCtrl::onGetColumn(WPARAM wParam, LPARAM lParam)
+{
+    const int column = indexOf(wParam);
+    auto* info = reinterpret_cast<LVCOLUMNW*>(lParam);
+    if (!info || column < 0 || column >= m_model->columnCount())
+        return FALSE;
+    if (info->mask & LVCF_FMT)
+        info->fmt = m_model->columns[column].format;
+    if (info->mask & LVCF_WIDTH)
+        info->cx = m_view->header()->sectionSize(column);
+    if ((info->mask & LVCF_TEXT) && info->pszText && info->cchTextMax > 0) {
+        const QString& header = m_model->columns[column].header;
+        int length = std::min<int>(static_cast<int>(header.size()), info->cchTextMax - 1);
+        std::copy_n(reinterpret_cast<const char16_t*>(header.utf16()), length, info->pszText);
+        info->pszText[length] = u'\0';
+    }
+    return TRUE;
+}
+
+LRESULT CListCtrl::onGetColumnWidth(WPARAM wParam, LPARAM)
+{
+    const int column = indexOf(wParam);
+    return column >= 0 && column < m_model->columnCount() ? m_view->header()->sectionSize(column) : 0;
+}
+
+LRESULT CListCtrl::onSetColumnWidth(WPARAM wParam, LPARAM lParam)
+{
+    const int column = indexOf(wParam);
+    if (column < 0 || column >= m_model->columnCount())
+        return FALSE;
+    m_view->header()->resizeSection(column, static_cast<int>(lParam));
+    return TRUE;
+}
+
+LRESULT CListCtrl::onSetExtendedStyle(WPARAM wParam, LPARAM lParam)
+{
+    DWORD previous = m_extendedStyle;
+    m_extendedStyle = wParam ? (m_extendedStyle & ~DWORD(wParam)) | (DWORD(lParam) & DWORD(wParam)) : DWORD(lParam);
+    return previous;
+}
+
+LRESULT CListCtrl::onGetExtendedStyle(WPARAM, LPARAM)
+{
+    return m_extendedStyle;
+}
+
+LRESULT CListCtrl::onSetImageList(WPARAM wParam, LPARAM lParam)
+{
+    if (static_cast<int>(wParam) != LVSIL_SMALL)
+        return 0;
+    HIMAGELIST previous = m_smallImages;
+    m_smallImages = reinterpret_cast<HIMAGELIST>(lParam);
+    m_model->images = m_smallImages;
+    m_view->viewport()->update();
+    return reinterpret_cast<LRESULT>(previous);
+}
+
+LRESULT CListCtrl::onGetImageList(WPARAM wParam, LPARAM)
+{
+    return static_cast<int>(wParam) == LVSIL_SMALL ? reinterpret_cast<LRESULT>(m_smallImages) : 0;
 }
 
 void CListCtrl::DrawItem(LPDRAWITEMSTRUCT)

@@ -186,7 +186,29 @@ protected:
 private:
     friend class ui::ListView;
     void paintRow(QPainter* painter, int row, const QRect& rowRect, bool focused);
-    LRESULT handleListMessage(UINT msg, WPARAM wParam, LPARAM lParam, bool* handled);
+    // The list messages, one handler each, found through this table; every handler runs on the
+    // GUI thread with the model and view in place (DefWindowProc checks).
+    static const ui::MessageMap& listMessages();
+    LRESULT onGetItemCount(WPARAM, LPARAM);
+    LRESULT onGetColumnCount(WPARAM, LPARAM);
+    LRESULT onInsertItem(WPARAM, LPARAM item);
+    LRESULT onSetItemText(WPARAM row, LPARAM item);
+    LRESULT onGetItemText(WPARAM row, LPARAM item);
+    LRESULT onGetItem(WPARAM, LPARAM item);
+    LRESULT onSetItemTip(WPARAM row, LPARAM tip);
+    LRESULT onGetItemTip(WPARAM row, LPARAM tip);
+    LRESULT onDeleteAllItems(WPARAM, LPARAM);
+    LRESULT onSetItemState(WPARAM row, LPARAM item);
+    LRESULT onGetItemState(WPARAM row, LPARAM mask);
+    LRESULT onGetNextItem(WPARAM start, LPARAM flags);
+    LRESULT onInsertColumn(WPARAM column, LPARAM info);
+    LRESULT onGetColumn(WPARAM column, LPARAM info);
+    LRESULT onGetColumnWidth(WPARAM column, LPARAM);
+    LRESULT onSetColumnWidth(WPARAM column, LPARAM width);
+    LRESULT onSetExtendedStyle(WPARAM mask, LPARAM style);
+    LRESULT onGetExtendedStyle(WPARAM, LPARAM);
+    LRESULT onSetImageList(WPARAM type, LPARAM list);
+    LRESULT onGetImageList(WPARAM type, LPARAM);
 
     CHeaderCtrl m_header;
     QPointer<ui::ListModel> m_model;

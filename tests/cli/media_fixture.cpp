@@ -58,31 +58,34 @@ void registerAllComponents()
     ASSERT_GT(count, 0);
 }
 
-void ffmpeg(const std::string& arguments)
+namespace {
+
+// A copy of the run's shared medium made from recipe, in the container path's extension names.
+void copyShared(const std::string& recipe, const std::filesystem::path& path)
 {
-    const std::string command = "ffmpeg -nostdin -loglevel error -y " + arguments;
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    std::filesystem::create_directories(path.parent_path());
+    std::filesystem::copy_file(testenv::sharedMedia(recipe, path.extension().string().substr(1)), path,
+                               std::filesystem::copy_options::overwrite_existing);
 }
+
+} // namespace
 
 void makeMp3(const std::filesystem::path& path, double seconds)
 {
-    std::filesystem::create_directories(path.parent_path());
-    ffmpeg("-f lavfi -i sine=frequency=440:duration=" + std::to_string(seconds) + " -ac 2 -c:a libmp3lame "
-           + quoted(path));
+    copyShared("-f lavfi -i sine=frequency=440:duration=" + std::to_string(seconds) + " -ac 2 -c:a libmp3lame", path);
 }
 
 void makeFlac(const std::filesystem::path& path, double seconds)
 {
-    std::filesystem::create_directories(path.parent_path());
-    ffmpeg("-f lavfi -i sine=frequency=330:duration=" + std::to_string(seconds) + " -ac 2 " + quoted(path));
+    copyShared("-f lavfi -i sine=frequency=330:duration=" + std::to_string(seconds) + " -ac 2", path);
 }
 
 void makeVideo(const std::filesystem::path& path, double seconds)
 {
-    std::filesystem::create_directories(path.parent_path());
     const std::string duration = std::to_string(seconds);
-    ffmpeg("-f lavfi -i testsrc=duration=" + duration + ":size=64x48:rate=10 -f lavfi -i sine=duration=" + duration
-           + " -shortest -c:v mpeg4 -c:a aac " + quoted(path));
+    copyShared("-f lavfi -i testsrc=duration=" + duration + ":size=64x48:rate=10 -f lavfi -i sine=duration=" + duration
+                   + " -shortest -c:v mpeg4 -c:a aac",
+               path);
 }
 
 std::string audioCodecOf(const std::filesystem::path& path)

@@ -10,10 +10,8 @@ namespace clitest {
 // Registers every component library of the build (components.txt) into the registry in effect.
 void registerAllComponents();
 
-// Runs the ffmpeg tool with arguments (after "-loglevel error -y"); fails the test when it fails.
-void ffmpeg(const std::string& arguments);
-
-// A short clip of each kind: MP3, FLAC and a video with a sound track.
+// A short clip of each kind: MP3, FLAC and a video with a sound track. Copies of media made once
+// per run.
 void makeMp3(const std::filesystem::path& path, double seconds = 1.5);
 void makeFlac(const std::filesystem::path& path, double seconds = 1.5);
 void makeVideo(const std::filesystem::path& path, double seconds = 1.5);

@@ -23,7 +23,7 @@ std::u16string wide(const std::filesystem::path& path)
     return std::u16string(narrow.begin(), narrow.end());
 }
 
-// Test media, each made the first time a test asks for it.
+// Test media, each made once per test run.
 std::filesystem::path fixture(const std::string& name)
 {
     static const std::map<std::string, std::string> recipes = {
@@ -42,11 +42,11 @@ std::filesystem::path fixture(const std::string& name)
         {"video-only.mkv", "-f lavfi -i testsrc=duration=1:size=64x48:rate=5 -c:v mjpeg"},
         {"long.mp3", "-f lavfi -i sine=frequency=300:duration=600 -ac 1 -ar 22050 -c:a libmp3lame -q:a 9"},
     };
+    // Under its own name: the source filter is named after the file.
     static const std::filesystem::path dir = testenv::makeTempDir("decode");
-    const std::string file = name.find('.') == std::string::npos ? name + "." + name : name;
-    const auto path = dir / file;
-    if (!std::filesystem::exists(path) && !fixtures::ffmpeg(recipes.at(name) + " " + q(path)))
-        throw std::runtime_error("ffmpeg could not make " + name);
+    const auto path = dir / (name.find('.') == std::string::npos ? name + "." + name : name);
+    if (!std::filesystem::exists(path))
+        fixtures::linkShared(recipes.at(name), path);
     return path;
 }
 

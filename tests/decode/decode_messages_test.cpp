@@ -59,8 +59,8 @@ TEST(DecodeMessages, ArriveAtTheWindowOnTheGuiThreadForTwoFilesInARow)
     fixtures::registerMediaLibraries();
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     const auto dir = testenv::makeTempDir("messages");
-    ASSERT_TRUE(fixtures::ffmpeg("-f lavfi -i sine=duration=20 -ac 2 -c:a flac " + fixtures::q(dir / "a.flac")));
-    ASSERT_TRUE(fixtures::ffmpeg("-f lavfi -i sine=frequency=200:duration=5 -c:a libmp3lame " + fixtures::q(dir / "b.mp3")));
+    fixtures::linkShared("-f lavfi -i sine=duration=20 -ac 2 -c:a flac", dir / "a.flac");
+    fixtures::linkShared("-f lavfi -i sine=frequency=200:duration=5 -c:a libmp3lame", dir / "b.mp3");
     {
         DecodeGraph graph;
         ASSERT_EQ(graph.CreationStatus(), S_OK);

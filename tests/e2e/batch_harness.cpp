@@ -44,10 +44,11 @@ std::filesystem::path media(const std::string& name)
         {"song.wav", "-f lavfi -i sine=frequency=392:duration=3 -ac 2 -c:a pcm_s16le"},
         {"float.wav", "-f lavfi -i sine=frequency=349:duration=3 -ac 2 -c:a pcm_f32le"},
     };
+    // Under its own name, since tests tell the media apart by it.
     static const std::filesystem::path dir = testenv::makeTempDir("e2e-media");
     const auto path = dir / name;
-    if (!std::filesystem::exists(path) && !fixtures::ffmpeg(recipes.at(name) + " " + fixtures::q(path)))
-        throw std::runtime_error("ffmpeg could not make " + name);
+    if (!std::filesystem::exists(path))
+        fixtures::linkShared(recipes.at(name), path);
     return path;
 }
 

@@ -1,6 +1,9 @@
 #include "support/test_environment.h"
 
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <unistd.h>
 #include <sys/wait.h>
 #include <mutex>
 #include <stdexcept>
@@ -31,6 +34,19 @@ std::mutex& tempMutex()
     return m;
 }
 
+// FNV-1a: the same name for the same recipe in every process.
+std::string recipeKey(const std::string& recipe)
+{
+    std::uint64_t hash = 14695981039346656037ull;
+    for (unsigned char c : recipe)
+        hash = (hash ^ c) * 1099511628211ull;
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+    return text;
+}
+
+} // namespace
+
 std::string shellQuote(const std::string& s)
 {
     std::string out = "'";
@@ -42,8 +58,6 @@ std::string shellQuote(const std::string& s)
     }
     return out + "'";
 }
-
-} // namespace
 
 std::filesystem::path buildDir()
 {
@@ -66,6 +80,33 @@ std::filesystem::path useFreshRegistry()
     auto file = makeTempDir("registry") / "registry.reg";
     setenv("WAVORY_REGISTRY", file.c_str(), 1);
     return file;
+}
+
+std::filesystem::path sharedMediaFolder()
+{
+    return buildDir() / "test-media";
+}
+
+std::filesystem::path sharedMedia(const std::string& recipe, const std::string& extension)
+{
+    const auto folder = sharedMediaFolder();
+    const auto path = folder / (recipeKey(recipe) + "." + extension);
+    if (std::filesystem::exists(path))
+        return path;
+    std::filesystem::create_directories(folder);
+    // Made under a name of this process, then renamed: a reader never sees half a file, and two
+    // processes making the same file at once each rename a whole one into place.
+    const auto partial = folder / ("partial-" + std::to_string(getpid()) + "-" + recipeKey(recipe) + "." + extension);
+    const std::string command = "ffmpeg -nostdin -hide_banner -loglevel error -y " + recipe + " "
+                                + shellQuote(partial.string()) + " >/dev/null 2>&1";
+    const int status = std::system(command.c_str());
+    std::error_code ec;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::filesystem::remove(partial, ec);
+        throw std::runtime_error("ffmpeg could not make test media from: " + recipe);
+    }
+    std::filesystem::rename(partial, path);
+    return path;
 }
 
 void hideMachineRegistry()

@@ -21,10 +21,8 @@ const com::ClassEntry CTallysetModule::classes[1] = {
 };
 
 // The enumerator enters nothing in the encoder list: it is not an encoder.
-COM_EXPORT HRESULT DllRegisterServer() { return encoders::registerComponent(CTallysetModule::server); }
-COM_EXPORT HRESULT DllUnregisterServer() { return encoders::unregisterComponent(CTallysetModule::server); }
-COM_EXPORT HRESULT DllGetClassObject(REFCLSID clsid, REFIID riid, void** ppv)
-{
-    return com::getClassObject(CTallysetModule::classes, clsid, riid, ppv);
-}
-COM_EXPORT HRESULT DllCanUnloadNow() { return com::canUnloadNow(); }
+const com::ComponentLibrary com::thisLibrary{
+    .classes = CTallysetModule::classes,
+    .registerServer = [] { return encoders::registerComponent(CTallysetModule::server); },
+    .unregisterServer = [] { return encoders::unregisterComponent(CTallysetModule::server); },
+};

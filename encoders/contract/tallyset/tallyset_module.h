@@ -2,7 +2,7 @@
 // CTallysetModule: what the Tallyset library registers and serves.
 
 #include "platform/com/registrar.h"
-#include "platform/com/server.h"
+#include "platform/com/component_library.h"
 
 struct CTallysetModule {
     static const com::ServerRegistration server;

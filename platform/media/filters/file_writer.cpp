@@ -1,5 +1,6 @@
 #include "platform/media/filters/file_writer.h"
 
+#include "platform/base/full_io.h"
 #include "platform/com/text.h"
 #include "platform/media/filters/ffmpeg_ptr.h"
 #include "platform/media/media_errors.h"
@@ -61,8 +62,8 @@ HRESULT CFileWriter::onRun()
         return E_UNEXPECTED;
     // Truncated: a shorter file written over a longer one must not keep the old tail.
     const std::string path = com::toUtf8(m_fileName);
-    m_fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (m_fd < 0)
+    m_file.reset(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+    if (!m_file)
         return hresultFromErrno(errno);
     m_buffer.reserve(kWriteBlock);
     return S_OK;
@@ -70,16 +71,14 @@ HRESULT CFileWriter::onRun()
 
 void CFileWriter::onStop()
 {
-    if (m_fd >= 0 && !m_failed)
+    if (m_file && !m_failed)
         flush();
     closeFile();
 }
 
 void CFileWriter::closeFile()
 {
-    if (m_fd >= 0)
-        ::close(m_fd);
-    m_fd = -1;
+    m_file.reset();
     m_buffer.clear();
 }
 
@@ -92,7 +91,7 @@ HRESULT CFileWriter::fail(HRESULT reason)
 
 HRESULT CFileWriter::receive(IMediaSample* sample)
 {
-    if (m_failed || m_fd < 0)
+    if (m_failed || !m_file)
         return VFW_E_WRONG_STATE;
     BYTE* data = nullptr;
     if (FAILED(sample->GetPointer(&data)))
@@ -145,27 +144,15 @@ HRESULT CFileWriter::flush()
 
 HRESULT CFileWriter::writeAt(const BYTE* data, std::size_t length, std::uint64_t offset)
 {
-    while (length > 0) {
-        const ssize_t written = ::pwrite(m_fd, data, length, static_cast<off_t>(offset));
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return hresultFromErrno(errno);
-        }
-        if (written == 0)
-            return hresultFromErrno(ENOSPC);
-        data += written;
-        length -= static_cast<std::size_t>(written);
-        offset += static_cast<std::uint64_t>(written);
-    }
-    return S_OK;
+    const int error = base::writeAllAt(m_file.get(), data, length, offset);
+    return error ? hresultFromErrno(error) : S_OK;
 }
 
 HRESULT CFileWriter::endOfStream()
 {
     if (m_failed)
         return S_OK;
-    if (m_fd >= 0) {
+    if (m_file) {
         HRESULT hr = flush();
         if (FAILED(hr))
             return fail(hr);

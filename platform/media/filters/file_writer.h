@@ -5,6 +5,7 @@
 // written out and EC_COMPLETE (param2: the filter) goes to the graph; a write failure raises
 // EC_ERRORABORT with the system's error.
 
+#include "platform/base/unique_fd.h"
 #include "platform/media/base/filter_base.h"
 #include "platform/media/classes.h"
 
@@ -41,7 +42,7 @@ private:
 
     CInputPin* m_input = nullptr;
     std::u16string m_fileName;
-    int m_fd = -1;
+    base::UniqueFd m_file;
     bool m_failed = false;
     std::uint64_t m_position = 0;     // where a sample without a time goes
     std::vector<BYTE> m_buffer;       // contiguous bytes not yet written, starting at m_bufferOffset

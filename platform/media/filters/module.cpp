@@ -1,6 +1,7 @@
 // The media framework's component library: the graph manager, the File Writer, and the filters
 // RenderFile builds playback graphs from. Each class is created only from its registration.
 
+#include "platform/com/component_library.h"
 #include "platform/com/registrar.h"
 #include "platform/registry/registry.h"
 #include "platform/com/server.h"
@@ -56,21 +57,9 @@ com::ServerRegistration registrationOf(const ClassNames& names)
     };
 }
 
-} // namespace
-
-COM_EXPORT HRESULT DllGetClassObject(REFCLSID clsid, REFIID riid, void** ppv)
+HRESULT registerClasses()
 {
-    return com::getClassObject(kClasses, clsid, riid, ppv);
-}
-
-COM_EXPORT HRESULT DllCanUnloadNow()
-{
-    return com::canUnloadNow();
-}
-
-COM_EXPORT HRESULT DllRegisterServer()
-{
-    const std::u16string path = com::modulePathOf(reinterpret_cast<const void*>(&DllRegisterServer));
+    const std::u16string path = com::thisLibraryPath();
     registry::ChangeBatch batch; // every class at once
     for (const ClassNames& names : kClassNames) {
         HRESULT hr = com::registerServer(registrationOf(names), path);
@@ -80,7 +69,7 @@ COM_EXPORT HRESULT DllRegisterServer()
     return batch.end() == ERROR_SUCCESS ? S_OK : SELFREG_E_CLASS;
 }
 
-COM_EXPORT HRESULT DllUnregisterServer()
+HRESULT unregisterClasses()
 {
     HRESULT result = S_OK;
     registry::ChangeBatch batch;
@@ -91,3 +80,11 @@ COM_EXPORT HRESULT DllUnregisterServer()
     }
     return batch.end() == ERROR_SUCCESS ? result : SELFREG_E_CLASS;
 }
+
+} // namespace
+
+const com::ComponentLibrary com::thisLibrary{
+    .classes = kClasses,
+    .registerServer = registerClasses,
+    .unregisterServer = unregisterClasses,
+};

@@ -1,8 +1,8 @@
 // The WAV-writing filter's component library: one class, registered on its own so that a machine
 // without it is a real, testable state.
 
+#include "platform/com/component_library.h"
 #include "platform/com/registrar.h"
-#include "platform/com/server.h"
 #include "platform/media/wavedest/wave_dest_filter.h"
 
 namespace {
@@ -26,22 +26,8 @@ const com::ServerRegistration kRegistration{
 
 } // namespace
 
-COM_EXPORT HRESULT DllGetClassObject(REFCLSID clsid, REFIID riid, void** ppv)
-{
-    return com::getClassObject(kClasses, clsid, riid, ppv);
-}
-
-COM_EXPORT HRESULT DllCanUnloadNow()
-{
-    return com::canUnloadNow();
-}
-
-COM_EXPORT HRESULT DllRegisterServer()
-{
-    return com::registerServer(kRegistration, com::modulePathOf(reinterpret_cast<const void*>(&DllRegisterServer)));
-}
-
-COM_EXPORT HRESULT DllUnregisterServer()
-{
-    return com::unregisterServer(kRegistration);
-}
+const com::ComponentLibrary com::thisLibrary{
+    .classes = kClasses,
+    .registerServer = [] { return com::registerServer(kRegistration, com::thisLibraryPath()); },
+    .unregisterServer = [] { return com::unregisterServer(kRegistration); },
+};

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <tuple>
 
 namespace apetest {
@@ -22,6 +23,12 @@ struct LengthCase {
     std::int64_t extra;
     bool music = false;
 };
+
+// What GoogleTest prints for a case, in place of the object's bytes.
+void PrintTo(const LengthCase& lengthCase, std::ostream* out)
+{
+    *out << lengthCase.name;
+}
 
 const LengthCase lengthCases[] = {
     {"OneBlock", Signal::Tone, 0, 1},
@@ -56,7 +63,7 @@ TEST_P(RoundTrip, FfmpegGivesBackThePcm)
     const auto& [format, level, lengthCase] = GetParam();
     const auto dir = testenv::makeTempDir("ape-roundtrip");
     const Bytes pcm = lengthCase.music
-        ? makeMusicClip(format, dir)
+        ? makeMusicClip(format)
         : makeSignal(lengthCase.signal, format, lengthCase.frames * blocksPerFrame(level) + lengthCase.extra);
     const std::int64_t blocks = std::int64_t(pcm.size()) / format.blockAlign();
     ASSERT_GT(blocks, 0);

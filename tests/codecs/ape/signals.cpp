@@ -1,5 +1,7 @@
 #include "codecs/ape/signals.h"
 
+#include "support/test_environment.h"
+
 #include <cmath>
 #include <map>
 #include <numbers>
@@ -75,7 +77,7 @@ Bytes makeSignal(Signal signal, const PcmFormat& format, std::int64_t blocks, st
     return out;
 }
 
-Bytes makeMusicClip(const PcmFormat& format, const std::filesystem::path& dir)
+Bytes makeMusicClip(const PcmFormat& format)
 {
     static std::map<std::tuple<int, int, int>, Bytes> cache;
     const auto key = std::make_tuple(format.rate, format.bits, format.channels);
@@ -99,15 +101,14 @@ Bytes makeMusicClip(const PcmFormat& format, const std::filesystem::path& dir)
     const std::string right = "0.16*" + envelope + "*(" + chordVoice("261.6", "220", "174.6", "196") + "+"
         + chordVoice("329.6", "261.6", "220", "246.9") + "+" + chordVoice("392", "329.6", "261.6", "293.7")
         + ")*0.9+0.8*" + drum;
-    const auto wav = dir / "music.wav";
-    if (!std::filesystem::exists(wav))
-        runFfmpeg({"-f", "lavfi", "-i", "aevalsrc=exprs='" + left + "|" + right + "':s=48000:d=6", "-af",
-                   "lowpass=f=9000,aecho=0.8:0.6:60:0.3", "-c:a", "pcm_s32le", wav.string()});
+    using testenv::shellQuote;
+    const auto wav = testenv::sharedMedia("-f lavfi -i " + shellQuote("aevalsrc=exprs='" + left + "|" + right + "':s=48000:d=6")
+                                              + " -af lowpass=f=9000,aecho=0.8:0.6:60:0.3 -c:a pcm_s32le",
+                                          "wav");
     const char* sampleFormat = format.bits == 8 ? "u8" : format.bits == 16 ? "s16le" : "s24le";
-    const auto raw = dir / ("music-" + std::to_string(format.rate) + "-" + std::to_string(format.bits) + "-"
-                            + std::to_string(format.channels) + ".raw");
-    runFfmpeg({"-i", wav.string(), "-ar", std::to_string(format.rate), "-ac", std::to_string(format.channels),
-               "-f", sampleFormat, raw.string()});
+    const auto raw = testenv::sharedMedia("-i " + shellQuote(wav.string()) + " -ar " + std::to_string(format.rate)
+                                              + " -ac " + std::to_string(format.channels) + " -f " + sampleFormat,
+                                          "raw");
     return cache[key] = readFile(raw);
 }
 

@@ -23,7 +23,7 @@ std::string signalName(Signal signal);
 Bytes makeSignal(Signal signal, const PcmFormat& format, std::int64_t blocks, std::uint32_t seed = 1);
 
 // A few seconds of music-like audio (a chord progression with attacks, vibrato and a noise
-// percussion track) made by the ffmpeg tool, converted to the format. Cached per process.
-Bytes makeMusicClip(const PcmFormat& format, const std::filesystem::path& dir);
+// percussion track) made by the ffmpeg tool, converted to the format. Made once per test run.
+Bytes makeMusicClip(const PcmFormat& format);
 
 } // namespace apetest

@@ -99,24 +99,6 @@ std::string md5Hex(const Bytes& data)
     return text;
 }
 
-void runFfmpeg(std::initializer_list<std::string> arguments)
-{
-    std::vector<std::string> args = {"ffmpeg", "-hide_banner", "-loglevel", "error", "-nostdin", "-y"};
-    args.insert(args.end(), arguments);
-    std::vector<char*> argv;
-    for (std::string& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        execvp("ffmpeg", argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        throw std::runtime_error("ffmpeg failed");
-}
-
 void compress(const std::filesystem::path& output, const Bytes& pcm, const PcmFormat& format, int level,
               std::size_t chunkBytes)
 {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <initializer_list>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -20,12 +21,15 @@ struct PcmFormat {
     int blockAlign() const { return bits / 8 * channels; }
 };
 
+// What GoogleTest prints for a format, in place of the object's bytes.
+inline void PrintTo(const PcmFormat& format, std::ostream* out)
+{
+    *out << format.rate << " Hz " << format.bits << "-bit " << format.channels << " ch";
+}
+
 void writeRaw(const std::filesystem::path& path, const void* data, std::size_t size);
 Bytes readFile(const std::filesystem::path& path);
 std::string md5Hex(const Bytes& data);
-
-// Runs the ffmpeg tool quietly with these arguments; throws when it fails.
-void runFfmpeg(std::initializer_list<std::string> arguments);
 
 // CreateIAPECompress, Start (unknown length, no header data), AddData in chunks of chunkBytes,
 // Finish(nullptr, 0, 0). Every result must be 0; throws otherwise.

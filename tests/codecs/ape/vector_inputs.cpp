@@ -1,6 +1,7 @@
 #include "codecs/ape/vector_inputs.h"
 
 #include "codecs/ape/test_media.h"
+#include "support/test_environment.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -176,11 +177,10 @@ std::vector<VectorRow> readVectorTable()
 
 fs::path makeVectorInput(const std::string& name, const fs::path& dir)
 {
-    const fs::path path = dir / (name + ".raw");
-    if (fs::exists(path))
-        return path;
     if (name.starts_with("special_")) {
-        writeSpecialInputs(dir);
+        const fs::path path = dir / (name + ".raw");
+        if (!fs::exists(path))
+            writeSpecialInputs(dir);
         return path;
     }
     const ToneInput& tone = toneInputs().at(name);
@@ -188,8 +188,7 @@ fs::path makeVectorInput(const std::string& name, const fs::path& dir)
         + ":d=" + std::to_string(tone.seconds);
     if (!tone.layout.empty())
         source += ":c=" + tone.layout;
-    runFfmpeg({"-f", "lavfi", "-i", source, "-f", tone.sampleFormat, path.string()});
-    return path;
+    return testenv::sharedMedia("-f lavfi -i " + testenv::shellQuote(source) + " -f " + tone.sampleFormat, "raw");
 }
 
 } // namespace apetest

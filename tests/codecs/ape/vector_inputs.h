@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -21,11 +22,17 @@ struct VectorRow {
     std::string apeMd5;
 };
 
+// What GoogleTest prints for a row, in place of the object's bytes.
+inline void PrintTo(const VectorRow& row, std::ostream* out)
+{
+    *out << row.input << " level " << row.level;
+}
+
 // Rows of tests/codecs/ape/data/expected.tsv.
 std::vector<VectorRow> readVectorTable();
 
-// Writes input `name` as raw little-endian PCM (unsigned for 8-bit) into dir; gives its path.
-// Made once per process and folder.
+// Input `name` as raw little-endian PCM (unsigned for 8-bit); gives its path. The ffmpeg tool's
+// tones are made once per test run (testenv::sharedMedia); the others are written into dir.
 std::filesystem::path makeVectorInput(const std::string& name, const std::filesystem::path& dir);
 
 } // namespace apetest

@@ -1,6 +1,7 @@
 #include "encoder_feed.h"
 
 #include "codecs/lame_enc/mp3_check.h"
+#include "platform/com/safearray_ptr.h"
 
 #include <algorithm>
 #include <cstring>
@@ -24,13 +25,13 @@ void feedEncoder(IAudioEncoder* encoder, const PcmStream& stream, const std::fil
     encoder->Open();
     for (std::size_t at = 0; at < stream.data.size(); at += blockSize) {
         std::size_t length = std::min(blockSize, stream.data.size() - at);
-        SAFEARRAY* block = SafeArrayCreateVector(VT_I1, 0, static_cast<ULONG>(std::max<std::size_t>(blockSize, 2048)));
-        void* data = nullptr;
-        SafeArrayAccessData(block, &data);
-        std::memcpy(data, stream.data.data() + at, length);
-        SafeArrayUnaccessData(block);
-        encoder->WriteStream(block, static_cast<long>(length));
-        SafeArrayDestroy(block);
+        const com::SafeArrayPtr block(
+            SafeArrayCreateVector(VT_I1, 0, static_cast<ULONG>(std::max<std::size_t>(blockSize, 2048))));
+        {
+            const com::SafeArrayAccess access(block.get());
+            std::memcpy(access.data(), stream.data.data() + at, length);
+        }
+        encoder->WriteStream(block.get(), static_cast<long>(length));
     }
     encoder->Close();
 }

@@ -3,7 +3,7 @@
 // bytes it is given into its output file, so a test can compare them with the WAV's samples.
 
 #include "encoders/contract/audio_encoder.h"
-#include "platform/com/automation.h"
+#include "platform/com/safearray_ptr.h"
 #include "platform/com/comobject.h"
 
 #include <QFile>
@@ -111,12 +111,11 @@ public:
         m_log->lengths.push_back(len);
         m_log->arrayElements.push_back(SafeArrayElementCount(data));
         m_log->arrayTypes.push_back(vt);
-        void* bytes = nullptr;
-        SafeArrayAccessData(data, &bytes);
-        m_log->bytes.append(static_cast<const char*>(bytes), len);
+        const com::SafeArrayAccess access(data);
+        const auto* bytes = static_cast<const char*>(access.data());
+        m_log->bytes.append(bytes, len);
         if (m_file.isOpen())
-            m_file.write(static_cast<const char*>(bytes), len);
-        SafeArrayUnaccessData(data);
+            m_file.write(bytes, len);
         return S_OK;
     }
     HRESULT Close() override

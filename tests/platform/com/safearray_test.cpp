@@ -1,4 +1,4 @@
-#include "platform/com/automation.h"
+#include "platform/com/safearray_ptr.h"
 
 #include <gtest/gtest.h>
 
@@ -87,6 +87,46 @@ TEST(SafeArray, DestroyWhileAccessedFailsAndKeepsTheArray)
 
     EXPECT_EQ(SafeArrayUnaccessData(a), E_UNEXPECTED) << "more unaccesses than accesses";
     EXPECT_EQ(SafeArrayDestroy(a), S_OK);
+}
+
+// The scope owners end exactly what they began: the access before the array, a failed access
+// ends nothing, and a nested access leaves the outer one open.
+TEST(SafeArray, ScopedAccessEndsOnceAndBeforeTheOwnerDestroys)
+{
+    SAFEARRAY* raw = SafeArrayCreateVector(VT_I2, 0, 8);
+    ASSERT_NE(raw, nullptr);
+    {
+        const com::SafeArrayPtr owner(raw);
+        const com::SafeArrayAccess outer(raw);
+        ASSERT_TRUE(outer);
+        EXPECT_EQ(outer.status(), S_OK);
+        EXPECT_EQ(outer.byteSize(), 16u);
+        {
+            const com::SafeArrayAccess inner(raw);
+            EXPECT_EQ(inner.data(), outer.data());
+        }
+        EXPECT_EQ(SafeArrayDestroy(raw), DISP_E_ARRAYISLOCKED) << "the outer access is still open";
+        EXPECT_EQ(raw->cLocks, 1u);
+    }
+
+    const com::SafeArrayAccess none(nullptr);
+    EXPECT_FALSE(none);
+    EXPECT_EQ(none.status(), E_INVALIDARG);
+    EXPECT_EQ(none.data(), nullptr);
+    EXPECT_EQ(none.byteSize(), 0u);
+
+    const com::SafeArrayPtr full(SafeArrayCreateVector(VT_UI1, 0, 1));
+    void* data = nullptr;
+    for (int i = 0; i < 65535; ++i)
+        ASSERT_EQ(SafeArrayAccessData(full.get(), &data), S_OK);
+    {
+        const com::SafeArrayAccess refused(full.get());
+        EXPECT_FALSE(refused);
+        EXPECT_EQ(refused.status(), E_UNEXPECTED);
+    }
+    EXPECT_EQ(full->cLocks, 65535u) << "a refused access ends nothing";
+    for (int i = 0; i < 65535; ++i)
+        ASSERT_EQ(SafeArrayUnaccessData(full.get()), S_OK);
 }
 
 TEST(SafeArray, AccessCountHasThePlatformLimit)

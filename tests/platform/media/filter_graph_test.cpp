@@ -31,9 +31,10 @@ protected:
     {
         fixtures::registerMediaLibraries();
         g_dir = testenv::makeTempDir("graph");
-        ASSERT_TRUE(fixtures::ffmpeg("-f lavfi -i sine=duration=2 -c:a libmp3lame " + q(g_dir / "tone.mp3")));
-        ASSERT_TRUE(fixtures::ffmpeg("-f lavfi -i testsrc=duration=2:size=64x48:rate=5 -f lavfi -i sine=duration=2 "
-                                     "-c:v mjpeg -c:a flac " + q(g_dir / "av.mkv")));
+        fixtures::linkShared("-f lavfi -i sine=duration=2 -c:a libmp3lame", g_dir / "tone.mp3");
+        fixtures::linkShared("-f lavfi -i testsrc=duration=2:size=64x48:rate=5 -f lavfi -i sine=duration=2 "
+                             "-c:v mjpeg -c:a flac",
+                             g_dir / "av.mkv");
         fixtures::writeAll(g_dir / "text.mp3", std::string(4000, 'x') + "\nnot audio at all\n");
     }
 

@@ -47,6 +47,11 @@ bool ffmpeg(const std::string& args)
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+void linkShared(const std::string& recipe, const std::filesystem::path& as)
+{
+    std::filesystem::create_symlink(testenv::sharedMedia(recipe, as.extension().string().substr(1)), as);
+}
+
 std::vector<std::uint8_t> readAll(const std::filesystem::path& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -61,11 +66,15 @@ void writeAll(const std::filesystem::path& path, const std::string& bytes)
 
 std::vector<std::uint8_t> ffmpegPcm(const std::filesystem::path& source, const std::string& format, int stream)
 {
+    const std::string codec = format == "u8" ? "pcm_u8" : "pcm_" + format;
+    const std::string recipe = "-i " + q(source) + " -map 0:a:" + std::to_string(stream) + " -f " + format
+                               + " -c:a " + codec;
+    // A shared medium never changes within a run, so its reference decode is shared as well.
+    if (std::filesystem::canonical(source).parent_path() == std::filesystem::canonical(testenv::sharedMediaFolder()))
+        return readAll(testenv::sharedMedia(recipe, "raw"));
     static int counter = 0;
     const auto out = testenv::makeTempDir("pcm") / ("ref" + std::to_string(counter++) + ".raw");
-    const std::string codec = format == "u8" ? "pcm_u8" : "pcm_" + format;
-    if (!ffmpeg("-i " + q(source) + " -map 0:a:" + std::to_string(stream) + " -f " + format + " -c:a " + codec
-                + " " + q(out)))
+    if (!ffmpeg(recipe + " " + q(out)))
         throw std::runtime_error("ffmpeg could not decode " + source.string());
     return readAll(out);
 }

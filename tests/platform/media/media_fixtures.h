@@ -16,6 +16,9 @@ std::u16string utf16(const std::string& utf8);
 std::string q(const std::filesystem::path& path);
 // Runs "ffmpeg -y <args>" quietly; true when it succeeded.
 bool ffmpeg(const std::string& args);
+// Puts at `as` a link to the run's shared medium made from recipe (testenv::sharedMedia), the
+// container picked by as's extension. The file behind it is shared: never change it.
+void linkShared(const std::string& recipe, const std::filesystem::path& as);
 std::vector<std::uint8_t> readAll(const std::filesystem::path& path);
 void writeAll(const std::filesystem::path& path, const std::string& bytes);
 

@@ -54,12 +54,12 @@ protected:
     {
         fixtures::registerMediaLibraries();
         g_dir = testenv::makeTempDir("srcdec");
-        ASSERT_TRUE(fixtures::ffmpeg("-f lavfi -i sine=frequency=440:duration=3 -ac 2 -c:a flac -sample_fmt s32 "
-                                     "-bits_per_raw_sample 24 " + q(g_dir / "tone24.flac")));
-        ASSERT_TRUE(fixtures::ffmpeg("-f lavfi -i sine=frequency=660:duration=3 -c:a libmp3lame -b:a 128k "
-                                     + q(g_dir / "tone.mp3")));
-        ASSERT_TRUE(fixtures::ffmpeg("-f lavfi -i sine=frequency=220:duration=600 -ac 1 -ar 22050 -c:a flac "
-                                     + q(g_dir / "long.flac")));
+        fixtures::linkShared("-f lavfi -i sine=frequency=440:duration=3 -ac 2 -c:a flac -sample_fmt s32 "
+                             "-bits_per_raw_sample 24",
+                             g_dir / "tone24.flac");
+        fixtures::linkShared("-f lavfi -i sine=frequency=660:duration=3 -c:a libmp3lame -b:a 128k", g_dir / "tone.mp3");
+        fixtures::linkShared("-f lavfi -i sine=frequency=220:duration=600 -ac 1 -ar 22050 -c:a flac",
+                             g_dir / "long.flac");
     }
 
     struct Chain {

@@ -1,7 +1,7 @@
 // A test plug-in's entry points, written as any plug-in writes them. Built once per identity
 // (TEST_PLUGIN_IDENTITY: Alpha or Beta, set by CMake).
 #include "encoders/contract/registration.h"
-#include "platform/com/server.h"
+#include "platform/com/component_library.h"
 #include "plugins/test_encoder.h"
 #include "plugins/test_plugins.h"
 
@@ -13,16 +13,8 @@ const com::ClassEntry kClasses[] = {
 };
 }
 
-COM_EXPORT HRESULT DllRegisterServer()
-{
-    return encoders::registerEncoderPlugin(Identity::server, Identity::entry);
-}
-COM_EXPORT HRESULT DllUnregisterServer()
-{
-    return encoders::unregisterEncoderPlugin(Identity::server, Identity::entry);
-}
-COM_EXPORT HRESULT DllGetClassObject(REFCLSID clsid, REFIID riid, void** ppv)
-{
-    return com::getClassObject(kClasses, clsid, riid, ppv);
-}
-COM_EXPORT HRESULT DllCanUnloadNow() { return com::canUnloadNow(); }
+const com::ComponentLibrary com::thisLibrary{
+    .classes = kClasses,
+    .registerServer = [] { return encoders::registerEncoderPlugin(Identity::server, Identity::entry); },
+    .unregisterServer = [] { return encoders::unregisterEncoderPlugin(Identity::server, Identity::entry); },
+};

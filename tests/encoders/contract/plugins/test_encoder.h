@@ -10,6 +10,7 @@
 #include "encoders/contract/encoder_strings.h"
 #include "platform/com/dispatch.h"
 #include "platform/com/comobject.h"
+#include "platform/com/safearray_ptr.h"
 #include "platform/com/text.h"
 
 #include <cstdio>
@@ -60,11 +61,10 @@ public:
             return S_OK; // a failed Open turns the stream into no-operations
         if (!pData || Len < 0 || static_cast<ULONG>(Len) > SafeArrayElementCount(pData))
             return E_INVALIDARG;
-        void* data = nullptr;
-        if (FAILED(SafeArrayAccessData(pData, &data)))
+        const com::SafeArrayAccess access(pData);
+        if (!access)
             return E_FAIL;
-        std::fwrite(data, 1, static_cast<size_t>(Len), m_file);
-        SafeArrayUnaccessData(pData);
+        std::fwrite(access.data(), 1, static_cast<size_t>(Len), m_file);
         return S_OK;
     }
     HRESULT Close() override

@@ -1,6 +1,6 @@
 // A small component library for the activation and registration tests.
 #include "platform/com/registrar.h"
-#include "platform/com/server.h"
+#include "platform/com/component_library.h"
 #include "test_component_ids.h"
 #include "test_interfaces.h"
 
@@ -78,35 +78,23 @@ const com::ServerRegistration kRegistrations[] = {
     },
 };
 
-const char kModuleAnchor = 0;
-
 } // namespace
 
-COM_EXPORT HRESULT DllGetClassObject(REFCLSID clsid, REFIID riid, void** ppv)
-{
-    return com::getClassObject(kClasses, clsid, riid, ppv);
-}
-
-COM_EXPORT HRESULT DllCanUnloadNow()
-{
-    return com::canUnloadNow();
-}
-
-COM_EXPORT HRESULT DllRegisterServer()
-{
-    const std::u16string path = com::modulePathOf(&kModuleAnchor);
-    HRESULT result = S_OK;
-    for (const auto& reg : kRegistrations)
-        if (HRESULT hr = com::registerServer(reg, path); FAILED(hr))
-            result = hr;
-    return result;
-}
-
-COM_EXPORT HRESULT DllUnregisterServer()
-{
-    HRESULT result = S_OK;
-    for (const auto& reg : kRegistrations)
-        if (HRESULT hr = com::unregisterServer(reg); FAILED(hr))
-            result = hr;
-    return result;
-}
+const com::ComponentLibrary com::thisLibrary{
+    .classes = kClasses,
+    .registerServer = [] {
+        const std::u16string path = com::thisLibraryPath();
+        HRESULT result = S_OK;
+        for (const auto& reg : kRegistrations)
+            if (HRESULT hr = com::registerServer(reg, path); FAILED(hr))
+                result = hr;
+        return result;
+    },
+    .unregisterServer = [] {
+        HRESULT result = S_OK;
+        for (const auto& reg : kRegistrations)
+            if (HRESULT hr = com::unregisterServer(reg); FAILED(hr))
+                result = hr;
+        return result;
+    },
+};
