@@ -15,7 +15,7 @@ function(wavory_add_library name)
     cmake_parse_arguments(ARG "SHARED;STATIC;TEST_ONLY" "" "SOURCES;PUBLIC_DEPS;PRIVATE_DEPS" ${ARGN})
     if(ARG_SHARED)
         add_library(${name} SHARED ${ARG_SOURCES})
-        target_link_options(${name} PRIVATE -Wl,-z,defs)
+        target_link_options(${name} PRIVATE ${WAVORY_NO_UNDEFINED})
         if(NOT ARG_TEST_ONLY)
             wavory_install_private_library(${name})
         endif()
@@ -45,7 +45,7 @@ function(wavory_add_component_library name)
         target_link_libraries(${name} PRIVATE wavory_component_entry_points)
     endif()
     target_link_options(${name} PRIVATE
-        -Wl,-z,defs
+        ${WAVORY_NO_UNDEFINED}
         -Wl,--version-script=${PROJECT_SOURCE_DIR}/cmake/component.version)
     set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/cmake/component.version)
     if(NOT ARG_TEST_ONLY)
@@ -99,6 +99,10 @@ function(wavory_add_test name)
     set(test_labels ${kind})
     if(extra_labels)
         set(test_labels "${kind},${extra_labels}")
+    endif()
+    # The ThreadSanitizer build makes only these (target threads_tests).
+    if("threads" IN_LIST ARG_LABELS)
+        set_property(GLOBAL APPEND PROPERTY WAVORY_THREADS_TESTS ${name})
     endif()
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST

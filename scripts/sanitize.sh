@@ -1,45 +1,52 @@
 #!/usr/bin/env bash
-# Builds the product and its tests with sanitizers and runs the suite there.
-#   scripts/sanitize.sh          AddressSanitizer + UBSan over the whole suite (build-asan/)
-#   scripts/sanitize.sh tsan     ThreadSanitizer over the threaded parts without widgets (build-tsan/)
+# Builds the product and its tests with sanitizers (clang, -O1 -g1, no benchmarks) and runs them.
+#   scripts/sanitize.sh          AddressSanitizer + UBSan over the whole suite, the fuzz targets'
+#                                corpora included (build-asan/; it also holds the fuzz targets)
+#   scripts/sanitize.sh tsan     ThreadSanitizer over the tests labelled threads (build-tsan/,
+#                                only those targets are built)
 #   scripts/sanitize.sh all      both, one after the other
-# Any finding aborts the test it happens in, so ctest fails.
+# Any finding ends the process it happens in with a failure, so ctest fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 mode="${1:-asan}"
 
-configure() {  # dir, flags
-    local dir=$1 flags=$2
+configure() {  # dir, sanitizer
+    local dir=$1 sanitizer=$2
     if [ ! -f "$dir/build.ninja" ]; then
         cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWAVORY_BENCH=OFF \
-            -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ \
+            -DWAVORY_SANITIZE="$sanitizer" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
             "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" \
-            "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" \
-            "-DCMAKE_C_FLAGS=$flags" "-DCMAKE_CXX_FLAGS=$flags" \
-            "-DCMAKE_EXE_LINKER_FLAGS=$flags" "-DCMAKE_SHARED_LINKER_FLAGS=$flags"
+            "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG"
     fi
-    cmake --build "$dir"
 }
 
 run_suite() {  # dir, ctest args...
     local dir=$1; shift
-    export WAVORY_REGISTRY="${WAVORY_REGISTRY:-$(mktemp -d)/registry.reg}"
-    export QT_QPA_PLATFORM=offscreen
-    ctest --test-dir "$dir" --output-on-failure -j2 "$@"
+    local scratch
+    scratch="$(mktemp -d)"
+    # Tests never touch the user's registry nor the machine's (as scripts/test.sh).
+    WAVORY_REGISTRY="${WAVORY_REGISTRY:-$scratch/registry.reg}" \
+    WAVORY_MACHINE_REGISTRY="${WAVORY_MACHINE_REGISTRY:-$scratch/machine.reg}" \
+    QT_QPA_PLATFORM=offscreen \
+        ctest --test-dir "$dir" --output-on-failure -j2 "$@"
+    rm -rf "$scratch"
 }
 
 asan() {
-    configure build-asan "-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
-    export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=0"
-    export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$root/scripts/sanitizers/ubsan.supp"
+    configure build-asan address
+    cmake --build build-asan
+    # Leaks are not checked: Qt, fontconfig and FFmpeg keep process-lifetime allocations that
+    # are never freed by design, and their code carries no instrumentation to tell them apart.
+    export ASAN_OPTIONS="halt_on_error=1:abort_on_error=1:detect_leaks=0:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1"
+    export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$root/scripts/sanitizers/ubsan.supp"
     run_suite build-asan
 }
 
 tsan() {
-    configure build-tsan "-fsanitize=thread -fno-omit-frame-pointer"
-    export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$root/scripts/sanitizers/tsan.supp"
-    # The threaded parts that need no widgets.
+    configure build-tsan thread
+    cmake --build build-tsan --target threads_tests
+    export TSAN_OPTIONS="halt_on_error=1:abort_on_error=1:second_deadlock_stack=1:suppressions=$root/scripts/sanitizers/tsan.supp"
     run_suite build-tsan -L threads
 }
 

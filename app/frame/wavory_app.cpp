@@ -2,6 +2,7 @@
 
 #include "app/dialogs/web_pages.h"
 #include "app/frame/main_frame.h"
+#include "app/frame/registry_notice.h"
 #include "platform/com/activation.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/resources.h"
@@ -28,6 +29,7 @@ BOOL CWavoryApp::InitInstance()
     InitCommonControlsEx(&controls);
 
     CWinApp::InitInstance();
+    InstallRegistryNoticeBox();
 
     if (FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {
         std::u16string text = ui::loadString(IDP_OLE_INIT_FAILED).toStdU16String();
@@ -53,6 +55,7 @@ BOOL CWavoryApp::InitInstance()
 
 int CWavoryApp::ExitInstance()
 {
+    RemoveRegistryNoticeBox();
     if (m_comInitialized) {
         CoUninitialize();
         m_comInitialized = false;

@@ -7,7 +7,8 @@ class CWavoryApp : public CWinApp {
 public:
     CWavoryApp();
 
-    // [GUI thread] Start-up in order: common controls, the framework, COM for this thread (a failure
+    // [GUI thread] Start-up in order: common controls, the framework, the registry's notices as
+    // message boxes (app/frame/registry_notice.h), COM for this thread (a failure
     // shows the OLE message and ends start-up), the main frame (a frame that cannot be created ends
     // start-up with a message on standard error), its icon, then it is shown.
     BOOL InitInstance() override;

@@ -32,14 +32,11 @@ LameLibrary::LameLibrary()
     std::string beside = pathBesidePlugin();
     if (!beside.empty())
         m_handle = ::dlopen(beside.c_str(), RTLD_NOW | RTLD_LOCAL);
-    // The module's own search path ($ORIGIN/../lib, as the build and the install lay it out),
-    // spelled out: a loader wrapper (a sanitizer's dlopen) searches as itself, not as this module.
-    if (!m_handle && !beside.empty()) {
-        const std::string libFolder = std::string(base::folderWithSlash(beside)) + "../lib/" + LAME_ENC_LIBRARY_FILE;
-        m_handle = ::dlopen(libFolder.c_str(), RTLD_NOW | RTLD_LOCAL);
-    }
+    // dlmopen into the program's namespace is dlopen, but no sanitizer wraps it: a wrapped dlopen
+    // searches with the program's run path instead of this plug-in's, and finds a library a
+    // plug-in copied away from it would not.
     if (!m_handle)
-        m_handle = ::dlopen(LAME_ENC_LIBRARY_FILE, RTLD_NOW | RTLD_LOCAL);
+        m_handle = ::dlmopen(LM_ID_BASE, LAME_ENC_LIBRARY_FILE, RTLD_NOW | RTLD_LOCAL);
 }
 
 LameLibrary::~LameLibrary()
