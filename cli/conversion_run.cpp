@@ -1,11 +1,10 @@
-// The conversion itself: the options checked, Wavory's frame created without a window on screen,
-// the session run to its end, the exit status.
+// The conversion itself: the options checked, the session run to its end on an event loop without
+// any window, the exit status.
 
 #include "cli/command_line.h"
 #include "cli/console.h"
 #include "cli/conversion_session.h"
 #include "cli/exit_status.h"
-#include "cli/headless_frame.h"
 #include "cli/interrupts.h"
 #include "cli/row_reporter.h"
 #include "cli/run_settings.h"
@@ -14,11 +13,8 @@
 #include "platform/com/activation.h"
 #include "platform/com/comptr.h"
 #include "platform/ui/messagebox.h"
-#include "platform/ui/winapp.h"
-#include "resources/resource.h"
-#include "resources/wavory_resources.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QFileInfo>
 
 namespace {
@@ -37,8 +33,8 @@ bool encoderInstalled(const QString& name)
     return SUCCEEDED(FindEncoderByName(name.toStdU16String(), encoder.put()));
 }
 
-// Qt's notes about the environment (no runtime folder, fonts of the off-screen platform) are no
-// business of someone converting files; its errors still show.
+// Qt's notes about the environment (no runtime folder, say) are no business of someone converting
+// files; its errors still show.
 void quietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& message)
 {
     if (type == QtCriticalMsg || type == QtFatalMsg)
@@ -59,17 +55,13 @@ int RunConversion(const CommandLine& given, int argc, char** argv)
     for (const QString& path : line.paths)
         paths.push_back(AbsolutePath(path));
 
-    // No window is shown: the frame lives off screen unless the user chose a platform.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
     qInstallMessageHandler(quietQtMessages);
     // Qt sees no arguments: a path must never be taken for one of its options.
     int qtArgc = 1;
     char* qtArgv[] = {argv[0], nullptr};
     (void)argc;
-    QApplication application(qtArgc, qtArgv);
-    QApplication::setApplicationName(QStringLiteral("wavory-convert"));
-    registerWavoryResources();
+    QCoreApplication application(qtArgc, qtArgv);
+    QCoreApplication::setApplicationName(QStringLiteral("wavory-convert"));
 
     RowReporter reporter(OutputIsTerminal());
     // A plug-in that tells the user something does so on standard error, never in a box.
@@ -95,20 +87,10 @@ int RunConversion(const CommandLine& given, int argc, char** argv)
     // From here on the stored settings are only read, with the options standing in for them.
     UseSettingsOverlay(OverlayFor(line));
 
-    CWinApp app;
-    auto* frame = new CHeadlessFrame;
-    app.m_pMainWnd = frame;
-    // A frame whose creation fails has already deleted itself.
-    if (!frame->LoadFrame(IDR_MAINFRAME, WS_OVERLAPPEDWINDOW, nullptr)) {
-        app.m_pMainWnd = nullptr;
-        Complain(QStringLiteral("the conversion engine could not be started"));
-        return kExitRowFailed;
-    }
-
-    ConversionSession session(frame, paths, reporter);
+    ConversionSession session(paths, reporter);
     InterruptWatcher interrupts([&session](int signal) { session.interrupt(signal); });
     session.start();
-    app.Run();
+    QCoreApplication::exec();
     session.finish();
     ui::setMessageBoxSink({});
 

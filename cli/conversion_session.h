@@ -1,48 +1,46 @@
 #pragma once
-// One run of wavory-convert on the headless frame: the rows are added as Add File(s) and Add Folder
-// add them, in the order of the command line; Begin Convert starts the batch; each row's state is
-// watched as the driver writes it, and a row's line is written when it ends. The session decides
-// nothing about a row itself: states, files and outcomes are the engine's.
+// One run of wavory-convert: the rows are added as Add File(s) and Add Folder add them, in the order
+// of the command line; then the batch driver runs over them, and a row's line is written when it
+// ends, in row order. The session decides nothing about a row itself: states, files and outcomes
+// are the driver's.
+//
+// Use (GUI thread, COM initialised, a QCoreApplication):
+//   ConversionSession session(paths, reporter);
+//   session.start();  QCoreApplication::exec();   // the loop is quit once nothing of the run is left
+//   session.finish();
 
-#include "cli/headless_frame.h"
 #include "cli/row_reporter.h"
+#include "engine/adding/folder_search.h"
+#include "engine/batch/batch_driver.h"
+#include "engine/batch/batch_message_window.h"
+#include "engine/batch/stored_batch_settings.h"
 
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QStringList>
-#include <QTimer>
 
+#include <atomic>
 #include <deque>
 #include <map>
-#include <memory>
+#include <vector>
 
-struct EncodeJob;
+class QThread;
 
-class ConversionSession : public QObject {
+class ConversionSession final : public QObject, private BatchRows, private BatchListener {
 public:
-    // paths: absolute, in command-line order. The frame must outlive the session or report its
-    // destruction through onDestroyed (the session sets it).
-    ConversionSession(CHeadlessFrame* frame, QStringList paths, RowReporter& reporter);
+    // [GUI thread] paths: absolute, in command-line order.
+    ConversionSession(const QStringList& paths, RowReporter& reporter);
+    // [GUI thread] A running folder search is told to stop and waited for (it stops at its next
+    // folder); a running encode worker is left to end by itself.
     ~ConversionSession() override;
 
-    // [GUI thread] Starts adding rows; the batch follows, and the frame is closed at its end.
+    // [GUI thread] Starts adding rows; the batch follows, and the event loop is quit at its end.
     void start();
-    // [GUI thread] Ctrl+C: the frame is closed as the window closes (Stop Convert, then it waits for
-    // a running encode worker). Rows not yet added are not added.
+    // [GUI thread] Ctrl+C: the batch stops as the window's close stops it (Stop Convert, then a
+    // running encode worker stops at its next block); rows not yet added are not added.
     void interrupt(int signal);
     // [GUI thread, after the event loop has ended] Writes the lines still held back.
     void finish();
-
-    // Which file a path named when the row created it: another process may later put its own file
-    // under the same name (after the row's WAV was deleted, say), and that one is not the row's.
-    struct FileId {
-        quint64 device = 0;
-        quint64 inode = 0;
-        qint64 bornSec = 0; // birth time where the file system keeps one: inode numbers are reused
-        quint32 bornNsec = 0;
-        bool operator==(const FileId&) const = default;
-    };
 
     // The signal that ended the run, 0 when none.
     int interruptedBy() const { return m_interruptedBy; }
@@ -54,36 +52,49 @@ private:
         bool folders;
         QStringList paths;
     };
-    struct RowTrack {
-        QString source;
-        QString wavPath;      // the WAV file the batch wrote for the row, empty when none
-        FileId wavId;         // that file as the row created it
-        FileId outputId;      // the encoded file as its worker reported it
-        std::shared_ptr<EncodeJob> job;
-        QString endState;     // empty until the row has ended
-        QString reason;       // the reason the row keeps beside its end state
+    struct Row {
+        QString folder; // ends with a separator
+        QString name;
+        QString state;
+        QString reason;
     };
 
+    // BatchRows: the rows of this run.
+    int rowCount() const override { return static_cast<int>(m_list.size()); }
+    QString rowFolder(int row) const override { return m_list.at(row).folder; }
+    QString rowFileName(int row) const override { return m_list.at(row).name; }
+    QString rowState(int row) const override { return m_list.at(row).state; }
+    void setRowState(int row, QStringView state) override { m_list.at(row).state = state.toString(); }
+    void setRowReason(int row, const QString& reason) override { m_list.at(row).reason = reason; }
+
+    // BatchListener: the live line, the finished lines, the end of the run.
+    void rowStateChanged(int row, const QString& state) override;
+    void rowEnded(const RowEnd& end) override;
+    void batchEnded() override;
+
+    void addRow(const QString& path);
     void nextStep();
+    void startSearch(const QStringList& folders);
     void afterSearch();
     void beginConvert();
-    void watchList();
-    void stateWritten(int row, const QString& state);
-    void tick();
-    void flushEndedRows(bool final);
-    QStringList filesOf(RowTrack& track) const;
-    void closeFrame();
-    void frameDestroyed();
+    void flushEndedRows();
+    // Quits the event loop (once).
+    void done();
 
-    CHeadlessFrame* m_frame;
     RowReporter& m_reporter;
+    std::vector<Row> m_list;
+    StoredBatchSettings m_settings;
+    BatchDriver m_driver{*this, m_settings};
+    BatchMessageWindow m_window{m_driver};
     std::deque<Step> m_steps;
-    bool m_searching = false;
+    QThread* m_search = nullptr;
+    std::atomic_bool m_stopSearch{false};
+    FolderSearchOutcome m_found; // written by the search thread until it has finished
     bool m_converting = false;
     bool m_closing = false;
+    bool m_done = false;
     int m_interruptedBy = 0;
     int m_pathsLeftOut = 0;
-    std::map<int, RowTrack> m_rows;
+    std::map<int, RowEnd> m_ended;
     int m_nextRowToReport = 0;
-    QTimer m_timer;
 };

@@ -2,7 +2,7 @@
 
 #include "cli/console.h"
 #include "cli/report_format.h"
-#include "engine/list/file_entry.h"
+#include "engine/batch/row_state.h"
 
 namespace {
 // Back to the start of the line and clear it.

@@ -1,7 +1,7 @@
 #pragma once
 // The settings of one run: the options of the command line standing in for the stored settings.
 
-#include "app/settings/settings_overlay.h"
+#include "settings/settings_overlay.h"
 #include "cli/command_line.h"
 
 // The overlay for line's options (an empty one when none is given: the run still writes nothing).

@@ -3,6 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
+scripts/check_layers.sh
 scripts/build.sh
 build_dir="${WAVORY_BUILD_DIR:-build}"
 # Tests never touch the user's registry: each sets its own, and this is the fallback.

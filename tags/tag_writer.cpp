@@ -1,5 +1,7 @@
 #include "tags/tag_writer.h"
 
+#include "platform/base/path_parts.h"
+
 #include "platform/com/text.h"
 
 #include <taglib/apefile.h>
@@ -260,11 +262,11 @@ TagWriteResult writeOther(const char* file, const MappedFields& fields, const st
 
 std::string lowerExtension(const std::string& file)
 {
-    const auto slash = file.rfind('/');
-    const auto dot = file.rfind('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+    const std::string_view name = base::fileNameOf(file);
+    const auto dot = name.rfind('.');
+    if (dot == std::string_view::npos)
         return {};
-    std::string ext = file.substr(dot + 1);
+    std::string ext(name.substr(dot + 1));
     std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
     return ext;
 }

@@ -1,7 +1,7 @@
 #include "app/dialogs/options_command.h"
 
 #include "app/dialogs/options_dlg.h"
-#include "app/settings/app_settings.h"
+#include "settings/app_settings.h"
 
 void runOptionsCommand(CWnd* owner)
 {

@@ -47,16 +47,6 @@ protected:
     void OnVisitSecondSite();
     void OnFindUpdates();
 
-    // The driver's settings, from the settings store (app/frame/driver_settings.cpp).
-    // "Folder" when "FolderOpt" is set and "Folder" is not empty, else sourceFolder itself.
-    QString OutputFolderFor(const QString& sourceFolder) const override;
-    // "Encoder"; absent or empty (what Options stores when no encoder is chosen) gives nothing.
-    std::optional<std::u16string> ChosenEncoder() const override;
-    // "DeleteWAV" present and not 0.
-    bool DeleteWavAfterEncode() const override;
-    // "CopyTags" absent or not 0.
-    bool CopyTagsIntoOutput() const override;
-
     static ui::MessageMapSection frameEntries();
     static ui::MessageMapSection dialogEntries();
 };

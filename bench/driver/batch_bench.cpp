@@ -7,9 +7,9 @@
 // longest one is how long the window could not answer.
 
 #include "app/frame/main_frame.h"
-#include "app/settings/app_settings.h"
+#include "settings/app_settings.h"
 #include "encoders/mp3/plugin_settings.h"
-#include "engine/frame/window_messages.h"
+#include "engine/batch/batch_messages.h"
 #include "platform/com/activation.h"
 #include "platform/registry/registry.h"
 #include "resources/resource.h"
@@ -189,7 +189,7 @@ void BM_FrameBatch(benchmark::State& state)
         QEventLoop loop;
         QTimer poll;
         QObject::connect(&poll, &QTimer::timeout, [&] {
-            if (!frame->m_converting && !frame->m_encodeJob)
+            if (!frame->batch().IsConverting() && !frame->batch().EncodeJobRunning())
                 loop.quit();
         });
         poll.start(20);

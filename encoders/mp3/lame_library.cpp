@@ -1,5 +1,7 @@
 #include "encoders/mp3/lame_library.h"
 
+#include "platform/base/path_parts.h"
+
 #include <dlfcn.h>
 
 namespace brisklet {
@@ -19,11 +21,10 @@ std::string LameLibrary::pathBesidePlugin()
     Dl_info info{};
     if (!::dladdr(reinterpret_cast<const void*>(&LameLibrary::pathBesidePlugin), &info) || !info.dli_fname)
         return {};
-    std::string plugin = info.dli_fname;
-    auto slash = plugin.rfind('/');
-    if (slash == std::string::npos)
+    const std::string_view folder = base::folderWithSlash(info.dli_fname);
+    if (folder.empty())
         return {};
-    return plugin.substr(0, slash + 1) + LAME_ENC_LIBRARY_FILE;
+    return std::string(folder) + LAME_ENC_LIBRARY_FILE;
 }
 
 LameLibrary::LameLibrary()

@@ -145,8 +145,11 @@ EncodeOutcome RunEncode(EncodeJob& job)
         count += static_cast<std::uint64_t>(n);
         const QString progress = EncodeProgressText(count, fileSize);
         const int row = job.row.load();
-        if (!progress.isEmpty() && row >= 0 && job.writeState)
+        if (!progress.isEmpty() && row >= 0 && job.writeState) {
+            job.bytesEncoded = count;
+            job.bytesToEncode = fileSize;
             job.writeState(row, progress);
+        }
     }
     if (n < 0)
         outcome = EncodeOutcome::WavUnreadable;

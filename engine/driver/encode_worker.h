@@ -34,7 +34,7 @@ enum class EncodeOutcome : std::uintptr_t {
 };
 
 struct EncodeJob {
-    // The WAV file to read (the frame's m_wavPath when the worker starts).
+    // The WAV file to read (the row's WAV when the worker starts).
     QString wavPath;
     // Whether the batch wrote wavPath (only then may the row's delete rule remove it).
     bool wavIsOurs = false;
@@ -57,6 +57,10 @@ struct EncodeJob {
     // Set by the worker just before it reports its end: from then on it only returns, so the thread
     // may be joined without waiting.
     std::atomic<bool> reported{false};
+    // Set by the worker before each progress text: sample bytes read so far out of the WAV file's
+    // size in bytes (for a progress that counts more than the text shows).
+    std::atomic<std::uint64_t> bytesEncoded{0};
+    std::atomic<std::uint64_t> bytesToEncode{0};
 
     // Set by the worker: the output file it created ("song.mp3", or "song (2).mp3" when the name
     // was taken), empty until then and when it removed its file again.

@@ -1,10 +1,13 @@
 #include "engine/frame/convert_frame.h"
 
-CConvertFrame::CConvertFrame() = default;
+CConvertFrame::CConvertFrame()
+{
+    m_batch.AddListener(this);
+}
 
 CConvertFrame::~CConvertFrame()
 {
-    AbandonBatch();
+    m_batch.Abandon();
     // Closing waits for a running search without blocking; only a frame destroyed without being
     // closed gets here with one. Its windows are gone by now, so the search's sent messages return
     // at once and it stops at its next folder or row.
@@ -22,10 +25,10 @@ const ui::MessageMap& CConvertFrame::messageMap()
 
 void CConvertFrame::OnUpdateBatchCommand(CCmdUI* cmdUI)
 {
-    cmdUI->Enable(m_searchThread.load() == nullptr && !m_converting && !m_encodeJob);
+    cmdUI->Enable(m_searchThread.load() == nullptr && !m_batch.IsRunning());
 }
 
 void CConvertFrame::OnUpdateStopConvert(CCmdUI* cmdUI)
 {
-    cmdUI->Enable(m_converting);
+    cmdUI->Enable(m_batch.IsConverting());
 }

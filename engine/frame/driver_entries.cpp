@@ -1,7 +1,7 @@
 // The conversion driver's rows of the main frame's message map.
 
 #include "engine/frame/convert_frame.h"
-#include "engine/frame/window_messages.h"
+#include "engine/batch/batch_messages.h"
 #include "resources/resource.h"
 
 ui::MessageMapSection CConvertFrame::driverEntries()

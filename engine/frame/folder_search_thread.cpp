@@ -83,7 +83,9 @@ LRESULT CConvertFrame::OnClose(WPARAM wParam, LPARAM lParam)
         m_closeConfirmed = true;
     }
     // The batch's part: the end of a running encode worker posts WM_CLOSE again.
-    const bool batchEnded = StopBatchForClose();
+    const bool batchEnded = m_batch.StopForClose();
+    if (!batchEnded)
+        m_closeWhenWorkerEnds = true;
     if (m_searchThread.load()) {
         m_stopSearch = true;
         m_closeWhenSearchEnds = true;

@@ -1,5 +1,4 @@
-// How a row's end reaches the user: its state, the reason kept beside it, the status bar, the log;
-// and the question asked before closing on running work.
+// A row's reason in the status bar, and the question asked before closing on running work.
 
 #include "engine/driver/failure_reasons.h"
 #include "engine/frame/convert_frame.h"
@@ -11,16 +10,6 @@
 
 #include <QStatusBar>
 
-void CConvertFrame::EndRow(int row, QStringView state, const QString& reason)
-{
-    CConvertList& list = m_wndView.m_list;
-    list.SetItemTip(row, reason);
-    SetRowState(row, state);
-    if (!reason.isEmpty())
-        qCInfo(lcRows).noquote() << state << list.GetItemText(row, ColumnFolder) + list.GetItemText(row, ColumnFilename)
-                                 << reason;
-}
-
 QString CConvertFrame::RowReason(int row) const
 {
     return m_wndView.m_list.GetItemTip(row);
@@ -28,7 +17,7 @@ QString CConvertFrame::RowReason(int row) const
 
 bool CConvertFrame::isWorkRunning() const
 {
-    return m_converting || m_encodeJob || m_searchThread.load();
+    return m_batch.IsRunning() || m_searchThread.load();
 }
 
 void CConvertFrame::showStatusMessage(const QString& text)

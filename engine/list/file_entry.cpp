@@ -2,16 +2,6 @@
 
 namespace item_state {
 
-QString kbCopied(std::uint32_t bytes)
-{
-    return QString::number(bytes >> 10) + QStringLiteral(" KB copied");
-}
-
-QString encodingPercent(int percent)
-{
-    return QStringLiteral("encoding %1%").arg(percent);
-}
-
 COLORREF textColour(const QString& state, COLORREF systemColour)
 {
     for (const StateColour& entry : kStateColours) {
@@ -19,11 +9,6 @@ COLORREF textColour(const QString& state, COLORREF systemColour)
             return entry.colour;
     }
     return systemColour;
-}
-
-bool isPickedUpByBeginConvert(const QString& state)
-{
-    return state == QStringView(kConvert) || state == QStringView(kCancel);
 }
 
 } // namespace item_state

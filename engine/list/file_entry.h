@@ -2,6 +2,7 @@
 // One row of the conversion list and the texts of its "Stats" column. The list control holds the
 // rows; nothing here keeps a copy.
 
+#include "engine/batch/row_state.h"
 #include "platform/ui/gdi.h"
 #include "platform/ui/listctrl.h"
 
@@ -36,24 +37,7 @@ inline constexpr std::array<FileEntryColumnSpec, 5> kFileEntryColumns{{
     {u"Folder", LVCFMT_LEFT, 400},
 }};
 
-// A row's state is its "Stats" text, compared exactly (code unit by code unit, case-sensitive).
-using ItemState = QString;
-
 namespace item_state {
-inline constexpr char16_t kConvert[] = u"convert";
-inline constexpr char16_t kDontConvert[] = u"don't convert";
-inline constexpr char16_t kRunning[] = u"running ...";
-inline constexpr char16_t kEncoding[] = u"encoding ...";
-inline constexpr char16_t kDone[] = u"done!";
-inline constexpr char16_t kFailed[] = u"failed";
-inline constexpr char16_t kSkip[] = u"skip";
-inline constexpr char16_t kCancel[] = u"cancel";
-
-// "<KiB> KB copied" for a byte count: bytes / 1024, rounded down.
-QString kbCopied(std::uint32_t bytes);
-// "encoding <percent>%".
-QString encodingPercent(int percent);
-
 // The states with a colour of their own, in the order they are compared.
 struct StateColour {
     const char16_t* text;
@@ -68,6 +52,4 @@ inline constexpr std::array<StateColour, 4> kStateColours{{
 
 // The colour of a "Stats" text: its own from the table, else systemColour.
 COLORREF textColour(const QString& state, COLORREF systemColour);
-// Begin Convert takes rows in "convert" and "cancel" only.
-bool isPickedUpByBeginConvert(const QString& state);
 } // namespace item_state

@@ -1,5 +1,7 @@
 #include "platform/registry/machine_hive.h"
 
+#include "platform/base/path_parts.h"
+
 #include "platform/registry/text_format.h"
 
 #include <cerrno>
@@ -22,9 +24,8 @@ std::string machineFilePath()
     Dl_info info{};
     if (!dladdr(reinterpret_cast<const void*>(&machineFilePath), &info) || !info.dli_fname)
         return {};
-    const std::string library = info.dli_fname;
-    const std::size_t slash = library.rfind('/');
-    return slash == std::string::npos ? std::string() : library.substr(0, slash + 1) + "machine.reg";
+    const std::string_view folder = base::folderWithSlash(info.dli_fname);
+    return folder.empty() ? std::string() : std::string(folder) + "machine.reg";
 }
 
 } // namespace registry

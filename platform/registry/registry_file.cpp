@@ -1,6 +1,7 @@
 #include "platform/registry/registry_file.h"
 
 #include "platform/base/full_io.h"
+#include "platform/base/path_parts.h"
 #include "platform/base/unique_fd.h"
 #include "platform/registry/machine_hive.h"
 #include "platform/registry/text_format.h"
@@ -116,17 +117,9 @@ std::string storagePath()
     return path;
 }
 
-std::string parentOf(const std::string& path)
-{
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 bool makeParents(const std::string& path)
 {
-    const std::string dir = parentOf(path);
+    const std::string dir = base::parentFolder(path);
     for (std::size_t pos = 1; pos <= dir.size(); ++pos) {
         if (pos == dir.size() || dir[pos] == '/') {
             const std::string prefix = dir.substr(0, pos);
@@ -368,7 +361,7 @@ LSTATUS store(const std::string& path, const std::string& text)
         unlink(temporary.c_str());
         return ERROR_CANTWRITE;
     }
-    const int dirFd = open(parentOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int dirFd = open(base::parentFolder(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd >= 0) {
         fsync(dirFd);
         close(dirFd);

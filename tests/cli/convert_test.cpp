@@ -5,7 +5,7 @@
 #include "media_fixture.h"
 #include "support/test_environment.h"
 
-#include "app/settings/app_settings.h"
+#include "settings/app_settings.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "support/test_environment.h"
 
-#include "app/settings/app_settings.h"
+#include "settings/app_settings.h"
 #include "platform/registry/registry.h"
 
 #include <gtest/gtest.h>

@@ -32,7 +32,7 @@ QByteArray ffmpegSamples(const QString& source)
 TEST_F(BatchTest, AnEmptyListEndsAtOnce)
 {
     command(ID_BEGIN_CONVERT);
-    EXPECT_FALSE(frame->m_converting);
+    EXPECT_FALSE(frame->batch().IsConverting());
     EXPECT_FALSE(enabled(ID_STOP_CONVERT));
     EXPECT_TRUE(enabled(ID_BEGIN_CONVERT));
 }
@@ -46,8 +46,8 @@ TEST_F(BatchTest, TenThousandFinishedRowsArePassedOverInOneCall)
         list.SetItemText(i, ColumnFolder, m_dir + "/");
     }
     command(ID_BEGIN_CONVERT);
-    EXPECT_FALSE(frame->m_converting);
-    EXPECT_EQ(frame->m_currentItem, 10001);
+    EXPECT_FALSE(frame->batch().IsConverting());
+    EXPECT_EQ(frame->batch().CurrentItem(), 10001);
     EXPECT_EQ(state(0), "done!");
     EXPECT_EQ(state(9999), "done!");
     EXPECT_TRUE(QDir(m_dir).isEmpty());
@@ -116,7 +116,7 @@ TEST_F(BatchTest, StopDuringADecodeAndResume)
     EXPECT_EQ(state(2), "cancel");
     EXPECT_EQ(state(3), "don't convert");
     EXPECT_EQ(state(4), "cancel");
-    EXPECT_FALSE(frame->m_converting);
+    EXPECT_FALSE(frame->batch().IsConverting());
     EXPECT_TRUE(enabled(ID_BEGIN_CONVERT));
     // Messages the stopped decode had posted change nothing.
     pumpUntil([] { return false; }, 200);
@@ -154,11 +154,11 @@ TEST_F(BatchTest, StopDuringAnEncodeEndsTheRowTruthfullyAndResumeMakesNoSecondCo
             return;
         stoppedWhileEncoding = true;
         command(ID_STOP_CONVERT);
-        workerStillRunning = frame->m_encodeJob != nullptr;
+        workerStillRunning = frame->batch().EncodeJobRunning() != nullptr;
         statusWhileFinishing = frame->m_wndStatusBar.statusBar()->currentMessage();
         EXPECT_FALSE(enabled(ID_BEGIN_CONVERT));
         command(ID_BEGIN_CONVERT);
-        beginRefused = state(0).startsWith("encoding") && state(1) == "cancel" && !frame->m_converting;
+        beginRefused = state(0).startsWith("encoding") && state(1) == "cancel" && !frame->batch().IsConverting();
     };
 
     command(ID_BEGIN_CONVERT);
@@ -215,14 +215,14 @@ TEST_F(BatchTest, DecodeFailuresEndTheRowAsFailed)
 
     command(ID_BEGIN_CONVERT);
     ASSERT_EQ(state(0), "running ...");
-    auto sink = com::ComPtr<IGraphBuilder>(frame->m_graph.graph()).as<IMediaEventSink>();
+    auto sink = com::ComPtr<IGraphBuilder>(frame->batch().Graph().graph()).as<IMediaEventSink>();
     ASSERT_TRUE(sink);
     sink->Notify(EC_ERRORABORT, E_FAIL, 0);
     sink.reset();
     // The WAV of gone.m4a disappears before its completion is handled.
     frame->beforeMessage = [this](UINT msg, WPARAM, LPARAM) {
-        if (msg == WM_DECODE_EVENT && frame->m_currentItem == 2)
-            QFile::remove(frame->m_wavPath);
+        if (msg == WM_DECODE_EVENT && frame->batch().CurrentItem() == 2)
+            QFile::remove(frame->batch().WavPath());
     };
     ASSERT_TRUE(waitForBatchEnd());
 

@@ -1,6 +1,6 @@
 #include "e2e/batch_harness.h"
 
-#include "app/settings/app_settings.h"
+#include "settings/app_settings.h"
 #include "engine/driver/wav_layout.h"
 #include "engine/list/file_entry.h"
 #include "platform/com/activation.h"
@@ -106,9 +106,9 @@ void BatchTest::TearDown()
         // A worker still running is told to stop and left to end; wait for it before going.
         frame->beforeMessage = nullptr;
         frame->afterMessage = nullptr;
-        if (frame->m_converting)
+        if (frame->batch().IsConverting())
             frame->OnStopConvert();
-        EXPECT_TRUE(pumpUntil([this] { return !frame->m_encodeJob; }));
+        EXPECT_TRUE(pumpUntil([this] { return !frame->batch().EncodeJobRunning(); }));
         frame->DestroyWindow(); // deletes the frame
     }
     CoUninitialize();
@@ -181,7 +181,7 @@ bool BatchTest::pumpUntil(const std::function<bool()>& pred, int timeoutMs)
 
 bool BatchTest::waitForBatchEnd(int timeoutMs)
 {
-    return pumpUntil([this] { return !frame->m_converting && !frame->m_encodeJob; }, timeoutMs);
+    return pumpUntil([this] { return !frame->batch().IsConverting() && !frame->batch().EncodeJobRunning(); }, timeoutMs);
 }
 
 } // namespace e2e

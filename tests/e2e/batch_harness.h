@@ -3,7 +3,7 @@
 // libraries registered, media made by the ffmpeg tool, and helpers to drive and watch a batch.
 
 #include "app/frame/main_frame.h"
-#include "engine/frame/window_messages.h"
+#include "engine/batch/batch_messages.h"
 #include "resources/resource.h"
 
 #include <QByteArray>

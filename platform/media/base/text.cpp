@@ -1,11 +1,12 @@
 #include "platform/media/base/text.h"
 
+#include "platform/base/path_parts.h"
+
 namespace media {
 
 std::u16string_view fileNameOf(std::u16string_view path)
 {
-    const auto slash = path.find_last_of(u'/');
-    return slash == std::u16string_view::npos ? path : path.substr(slash + 1);
+    return base::fileNameOf(path);
 }
 
 } // namespace media

@@ -2,7 +2,7 @@
 // controls, the encoder plug-ins listed and set up through their registration, settings written.
 
 #include "app/dialogs/options_command.h"
-#include "app/settings/app_settings.h"
+#include "settings/app_settings.h"
 #include "platform/com/activation.h"
 #include "platform/registry/registry.h"
 #include "platform/shell/file_dialogs.h"

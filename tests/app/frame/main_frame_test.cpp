@@ -144,7 +144,7 @@ TEST_F(MainFrameTest, BatchAndSearchStateEnableMenuItemsAndButtonsTogether)
     QThread search;
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.converting ? "batch " : "") + (c.searching ? "search" : ""));
-        frame->m_converting = c.converting;
+        frame->batch().SetConvertingForTest(c.converting);
         frame->m_searchThread = c.searching ? &search : nullptr;
 
         testenv::runEventsFor(30); // toolbar buttons follow on idle
@@ -159,7 +159,7 @@ TEST_F(MainFrameTest, BatchAndSearchStateEnableMenuItemsAndButtonsTogether)
         EXPECT_EQ(frame->findCommandAction(ID_STOP_CONVERT)->isEnabled(), c.stopEnabled);
         EXPECT_TRUE(frame->findCommandAction(ID_APP_EXIT)->isEnabled());
     }
-    frame->m_converting = false;
+    frame->batch().SetConvertingForTest(false);
     frame->m_searchThread = nullptr;
 }
 

@@ -63,7 +63,7 @@ int main(int argc, char** argv)
         list.SetItemText(list.GetItemCount() - 1, ColumnStats, QString::fromUtf8(r.state));
     }
     list.SetItemState(3, LVIS_SELECTED, LVIS_SELECTED);
-    frame->m_converting = true; // as during a batch: Stop enabled, the list commands greyed
+    frame->batch().SetConvertingForTest(true); // as during a batch: Stop enabled, the list commands greyed
     frame->mainWindow()->resize(980, 330);
     list.SetColumnWidth(ColumnFolder, 300);
     testenv::runEventsFor(400);
@@ -73,7 +73,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s: cannot write %s\n", argv[0], argv[1]);
         return 1;
     }
-    frame->m_converting = false;
+    frame->batch().SetConvertingForTest(false);
     frame->DestroyWindow();
     music.removeRecursively();
     app.ExitInstance();

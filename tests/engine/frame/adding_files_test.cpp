@@ -297,9 +297,9 @@ TEST_F(AddingTest, DroppedFilesAndFoldersAreAddedUnlessAddingIsDisabled)
     ASSERT_TRUE(testenv::pumpUntil([&] { return frame->m_searchThread.load() == nullptr; }));
     EXPECT_EQ(filenames(), (QStringList{"loose.mp3", "one.mp3", "two.mp3"}));
 
-    frame->m_converting = true;
+    frame->batch().SetConvertingForTest(true);
     EXPECT_FALSE(drop());
-    frame->m_converting = false;
+    frame->batch().SetConvertingForTest(false);
     EXPECT_EQ(frame->m_wndView.m_list.GetItemCount(), 3);
 }
 

@@ -1,6 +1,6 @@
-#include "app/settings/app_settings.h"
+#include "settings/app_settings.h"
 
-#include "app/settings/settings_overlay.h"
+#include "settings/settings_overlay.h"
 
 #include <cstring>
 #include <functional>

@@ -3,7 +3,7 @@
 // host's options. While an overlay is in use nothing writes the user's settings: the key is opened
 // for reading only (a missing key stays missing), and the write functions store nothing.
 
-#include "app/settings/app_settings.h"
+#include "settings/app_settings.h"
 
 #include <string>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "app/settings/settings_overlay.h"
+#include "settings/settings_overlay.h"
 
 #include <algorithm>
 #include <memory>

@@ -1,7 +1,7 @@
 // The settings store over a real registry file: what the main program reads back from values
 // written by itself, by hand or by other programs.
 
-#include "app/settings/app_settings.h"
+#include "settings/app_settings.h"
 #include "support/test_environment.h"
 
 #include <gtest/gtest.h>

@@ -1,14 +1,14 @@
-#include "app/frame/main_frame.h"
-#include "app/settings/app_settings.h"
+#include "engine/batch/stored_batch_settings.h"
+#include "settings/app_settings.h"
 
-QString CMainFrame::OutputFolderFor(const QString& sourceFolder) const
+QString StoredBatchSettings::OutputFolderFor(const QString& sourceFolder) const
 {
     std::u16string folder = sourceFolder.toStdU16String();
     GetOutputFolder(folder);
     return folder.empty() ? sourceFolder : QString::fromStdU16String(folder);
 }
 
-std::optional<std::u16string> CMainFrame::ChosenEncoder() const
+std::optional<std::u16string> StoredBatchSettings::ChosenEncoder() const
 {
     std::vector<StringValue> strings;
     ReadStringValues(AppSettings::KeyPath, strings);
@@ -18,7 +18,7 @@ std::optional<std::u16string> CMainFrame::ChosenEncoder() const
     return encoder->value;
 }
 
-bool CMainFrame::DeleteWavAfterEncode() const
+bool StoredBatchSettings::DeleteWavAfterEncode() const
 {
     std::vector<DwordValue> numbers;
     ReadDwordValues(AppSettings::KeyPath, numbers);
@@ -26,7 +26,7 @@ bool CMainFrame::DeleteWavAfterEncode() const
     return deleteWav != numbers.end() && deleteWav->value != 0;
 }
 
-bool CMainFrame::CopyTagsIntoOutput() const
+bool StoredBatchSettings::CopyTagsIntoOutput() const
 {
     std::vector<DwordValue> numbers;
     ReadDwordValues(AppSettings::KeyPath, numbers);

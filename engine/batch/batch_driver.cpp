@@ -1,16 +1,18 @@
-// The conversion driver: walking the list and the decode stage of each row.
+// The batch driver: walking the rows and the decode stage of each row.
 
+#include "engine/batch/batch_driver.h"
+#include "engine/batch/row_state.h"
 #include "engine/driver/failure_reasons.h"
 #include "engine/driver/output_paths.h"
 #include "engine/driver/wav_layout.h"
-#include "engine/frame/convert_frame.h"
-#include "engine/list/file_entry.h"
 
 #include <QFile>
 
+#include <algorithm>
+
 namespace {
 
-// The source's full path from the row's "Folder" (ending with a separator) and "Filename" texts.
+// The source's full path from the row's folder (ending with a separator) and file name.
 QString joinPath(const QString& folder, const QString& name)
 {
     if (folder.isEmpty() || folder.endsWith(u'/'))
@@ -32,34 +34,79 @@ bool isStillToConvert(const QString& state)
 
 } // namespace
 
-void CConvertFrame::SetRowState(int row, QStringView state)
+BatchDriver::BatchDriver(BatchRows& rows, const BatchSettings& settings) : m_rows(rows), m_settings(settings) {}
+
+BatchDriver::~BatchDriver()
 {
-    m_wndView.m_list.SetItemText(row, ColumnStats, state.toString());
+    Abandon();
 }
 
-void CConvertFrame::OnBeginConvert()
+void BatchDriver::AddListener(BatchListener* listener)
+{
+    m_listeners.push_back(listener);
+}
+
+void BatchDriver::RemoveListener(BatchListener* listener)
+{
+    std::erase(m_listeners, listener);
+}
+
+void BatchDriver::SetRowState(int row, QStringView state)
+{
+    m_rows.setRowState(row, state);
+    const QString text = state.toString();
+    Tell([&](BatchListener& l) { l.rowStateChanged(row, text); });
+}
+
+void BatchDriver::EndRow(int row, QStringView state, const QString& reason, const QStringList& files)
+{
+    m_rows.setRowReason(row, reason);
+    SetRowState(row, state);
+    if (!reason.isEmpty())
+        qCInfo(lcRows).noquote() << state << m_rows.rowFolder(row) + m_rows.rowFileName(row) << reason;
+    const RowEnd end{row, state.toString(), reason, files};
+    Tell([&](BatchListener& l) { l.rowEnded(end); });
+}
+
+QStringList BatchDriver::CurrentWavKept() const
+{
+    if (m_wavIsOurs && m_wavIdentity.exists() && FileIdentityOf(m_wavPath) == m_wavIdentity)
+        return {m_wavPath};
+    return {};
+}
+
+void BatchDriver::ReportIfEnded()
+{
+    if (!m_batchActive || IsRunning())
+        return;
+    m_batchActive = false;
+    Tell([](BatchListener& l) { l.batchEnded(); });
+}
+
+void BatchDriver::Begin()
 {
     // Not while the worker of a stopped batch still runs: the batch fields hold one row only.
     if (m_converting || m_encodeJob)
         return;
     ++m_batchGeneration;
+    m_batchActive = true;
     m_currentItem = 0;
     m_stopRequested = false;
     ConvertNext();
 }
 
-void CConvertFrame::ConvertNext()
+void BatchDriver::ConvertNext()
 {
-    CConvertList& list = m_wndView.m_list;
     for (;;) {
         const int row = m_currentItem;
         m_bytesCopied = 0;
         m_currentItem = row + 1;
-        if (row >= list.GetItemCount()) {
+        if (row >= m_rows.rowCount()) {
             m_converting = false;
+            ReportIfEnded();
             return;
         }
-        const QString state = list.GetItemText(row, ColumnStats);
+        const QString state = m_rows.rowState(row);
         if (m_stopRequested) {
             m_converting = false;
             // The rows the batch would still have converted (the row in progress is marked by Stop
@@ -79,25 +126,24 @@ void CConvertFrame::ConvertNext()
     }
 }
 
-bool CConvertFrame::StartRow(int row)
+bool BatchDriver::StartRow(int row)
 {
-    CConvertList& list = m_wndView.m_list;
-    const QString folder = list.GetItemText(row, ColumnFolder);
-    const QString name = list.GetItemText(row, ColumnFilename);
+    const QString folder = m_rows.rowFolder(row);
+    const QString name = m_rows.rowFileName(row);
     const QString source = joinPath(folder, name);
-    const QString base = joinPath(OutputFolderFor(folder), name);
+    const QString base = joinPath(m_settings.OutputFolderFor(folder), name);
     const QString wavPath = ReplaceExtension(base, QStringLiteral(".wav"));
     m_sourcePath = source;
     m_outputBase = base;
     m_statedLengthMs = -1;
     m_shortReason.clear();
-    m_wndView.m_list.SetItemTip(row, {}); // a reason of an earlier batch no longer holds
+    m_rows.setRowReason(row, {}); // a reason of an earlier batch no longer holds
 
     // A WAV source in its own output place: with no encoder there is nothing to do, whatever its
     // samples. It already is its WAV file when it holds integer PCM the encoder can take as it is;
     // any other WAV is decoded like every other source.
     if (wavPath.compare(base, Qt::CaseInsensitive) == 0 && IsSameFile(base, source)) {
-        const std::optional<std::u16string> encoder = ChosenEncoder();
+        const std::optional<std::u16string> encoder = m_settings.ChosenEncoder();
         if (!encoder) {
             EndRow(row, item_state::kSkip);
             return false;
@@ -122,7 +168,8 @@ bool CConvertFrame::StartRow(int row)
     }
     m_wavPath = reserved;
     m_wavIsOurs = true;
-    const HWND self = GetSafeHwnd();
+    m_wavIdentity = FileIdentityOf(reserved);
+    const HWND self = m_window;
     HRESULT hr = m_graph.Build(source.toStdU16String(), reserved.toStdU16String(), self);
     if (SUCCEEDED(hr))
         hr = m_graph.Run(self);
@@ -138,23 +185,25 @@ bool CConvertFrame::StartRow(int row)
     return true;
 }
 
-void CConvertFrame::FinishRow(QStringView state, const QString& reason)
+void BatchDriver::FinishRow(QStringView state, const QString& reason)
 {
-    EndRow(m_currentItem, state, reason);
+    EndRow(m_currentItem, state, reason, CurrentWavKept());
     ConvertNext();
 }
 
-LRESULT CConvertFrame::OnDecodeProgress(WPARAM, LPARAM lParam)
+LRESULT BatchDriver::OnDecodeProgress(WPARAM, LPARAM lParam)
 {
     // Progress posted before a stop or a completion is of no row any more.
     if (!m_decoding)
         return 0;
     m_bytesCopied += static_cast<std::uint32_t>(lParam);
     SetRowState(m_currentItem, item_state::kbCopied(m_bytesCopied));
+    const RowProgress progress{RowStage::Decode, m_bytesCopied, 0};
+    Tell([&](BatchListener& l) { l.rowProgressed(m_currentItem, progress); });
     return 0;
 }
 
-LRESULT CConvertFrame::OnDecodeEvent(WPARAM, LPARAM)
+LRESULT BatchDriver::OnDecodeEvent(WPARAM, LPARAM)
 {
     if (!m_decoding)
         return 0;
@@ -196,11 +245,11 @@ LRESULT CConvertFrame::OnDecodeEvent(WPARAM, LPARAM)
         std::uint64_t{wav.samplesPerSecond} * wav.channels * ((wav.bitsPerSample + 7u) / 8u);
     if (bytesPerSecond > 0)
         m_shortReason = ShortDecodeReason(static_cast<long long>(wav.dataSize * 1000 / bytesPerSecond), m_statedLengthMs);
-    const std::optional<std::u16string> encoder = ChosenEncoder();
+    const std::optional<std::u16string> encoder = m_settings.ChosenEncoder();
     if (!encoder) {
         // The WAV file is the output: tagged on the worker's thread, never this one; the worker's
         // end settles the row.
-        if (CopyTagsIntoOutput() && StartTagWav())
+        if (m_settings.CopyTagsIntoOutput() && StartTagWav())
             return 0;
         if (m_shortReason.isEmpty())
             FinishRow(item_state::kDone);

@@ -1,6 +1,6 @@
 // Settings for one process only: reads see the overlay, the user's stored settings stay as they are.
 
-#include "app/settings/settings_overlay.h"
+#include "settings/settings_overlay.h"
 #include "support/test_environment.h"
 
 #include <gtest/gtest.h>

@@ -1,19 +1,20 @@
-// The conversion driver's encode stage: starting the worker, its end, stopping and closing.
+// The batch driver's encode stage: starting the worker, its end, stopping and closing.
 
+#include "engine/batch/batch_driver.h"
+#include "engine/batch/batch_messages.h"
+#include "engine/batch/row_state.h"
 #include "engine/driver/failure_reasons.h"
 #include "engine/driver/find_encoder.h"
-#include "engine/frame/convert_frame.h"
-#include "engine/frame/window_messages.h"
-#include "engine/list/file_entry.h"
 
 #include <QFile>
 
 #include <system_error>
 #include <utility>
 
-bool CConvertFrame::StartEncode(const std::u16string& encoderName)
+bool BatchDriver::StartEncode(const std::u16string& encoderName)
 {
-    if (FAILED(FindEncoderByName(encoderName, &m_encoder)))
+    IAudioEncoder* encoder = nullptr;
+    if (FAILED(FindEncoderByName(encoderName, &encoder)))
         return false;
 
     auto job = std::make_shared<EncodeJob>();
@@ -21,13 +22,13 @@ bool CConvertFrame::StartEncode(const std::u16string& encoderName)
     job->wavIsOurs = m_wavIsOurs;
     job->outputBase = m_outputBase;
     job->shortReason = m_shortReason;
-    job->encoder = com::ComPtr<IAudioEncoder>::attach(std::exchange(m_encoder, nullptr));
-    if (CopyTagsIntoOutput())
+    job->encoder = com::ComPtr<IAudioEncoder>::attach(encoder);
+    if (m_settings.CopyTagsIntoOutput())
         job->tagSource = m_sourcePath;
     return StartWorker(std::move(job), item_state::kEncoding);
 }
 
-bool CConvertFrame::StartTagWav()
+bool BatchDriver::StartTagWav()
 {
     auto job = std::make_shared<EncodeJob>();
     job->wavPath = m_wavPath;
@@ -38,12 +39,12 @@ bool CConvertFrame::StartTagWav()
     return StartWorker(std::move(job), {});
 }
 
-bool CConvertFrame::StartWorker(std::shared_ptr<EncodeJob> job, QStringView state)
+bool BatchDriver::StartWorker(std::shared_ptr<EncodeJob> job, QStringView state)
 {
     job->row = m_currentItem;
-    // Through the frame's handle: the text is written on the GUI thread, and once the window is
+    // Through the message window: the text is written on the GUI thread, and once the window is
     // gone nothing happens.
-    const HWND frame = GetSafeHwnd();
+    const HWND frame = m_window;
     job->writeState = [frame](int, const QString& text) {
         ::SendMessageW(frame, WM_ENCODE_PROGRESS, 0, reinterpret_cast<LPARAM>(&text));
     };
@@ -60,18 +61,22 @@ bool CConvertFrame::StartWorker(std::shared_ptr<EncodeJob> job, QStringView stat
         return false; // no thread: the job and its encoder go with this function
     }
     m_encodeJob = std::move(job);
+    m_encodeWavIdentity = m_wavIsOurs ? m_wavIdentity : FileIdentity{};
     return true;
 }
 
-LRESULT CConvertFrame::OnEncodeProgress(WPARAM, LPARAM lParam)
+LRESULT BatchDriver::OnEncodeProgress(WPARAM, LPARAM lParam)
 {
     const int row = m_encodeJob ? m_encodeJob->row.load() : -1;
-    if (row >= 0 && lParam)
-        SetRowState(row, *reinterpret_cast<const QString*>(lParam));
+    if (row < 0 || !lParam)
+        return 0;
+    SetRowState(row, *reinterpret_cast<const QString*>(lParam));
+    const RowProgress progress{RowStage::Encode, m_encodeJob->bytesEncoded.load(), m_encodeJob->bytesToEncode.load()};
+    Tell([&](BatchListener& l) { l.rowProgressed(row, progress); });
     return 0;
 }
 
-LRESULT CConvertFrame::OnEncodeDone(WPARAM wParam, LPARAM lParam)
+LRESULT BatchDriver::OnEncodeDone(WPARAM wParam, LPARAM lParam)
 {
     // Only the end our worker reported counts; after it the worker only returns.
     if (!m_encodeJob || !m_encodeJob->reported.load())
@@ -80,23 +85,27 @@ LRESULT CConvertFrame::OnEncodeDone(WPARAM wParam, LPARAM lParam)
     const std::shared_ptr<EncodeJob> job = std::move(m_encodeJob);
     // Whether the batch stopped or not, the row ends as its encode did.
     EndEncodedRow(*job, static_cast<EncodeOutcome>(wParam));
-    if (m_closeWhenWorkerEnds) {
-        m_closeWhenWorkerEnds = false;
-        PostMessage(WM_CLOSE);
-        return 0;
-    }
     // The end of the worker of a stopped batch: nothing more to start.
     if (!m_converting || static_cast<std::uint32_t>(lParam) != m_batchGeneration) {
-        showStatusMessage({});
+        ReportIfEnded();
         return 0;
     }
     ConvertNext();
     return 0;
 }
 
-void CConvertFrame::EndEncodedRow(const EncodeJob& job, EncodeOutcome outcome)
+void BatchDriver::EndEncodedRow(const EncodeJob& job, EncodeOutcome outcome)
 {
     const int row = job.row.load();
+    // The files the row keeps, read as it ends: each only while it is still the file it created.
+    const auto kept = [&] {
+        QStringList files;
+        if (job.wavIsOurs && m_encodeWavIdentity.exists() && FileIdentityOf(job.wavPath) == m_encodeWavIdentity)
+            files.push_back(job.wavPath);
+        if (!job.outputPath.isEmpty() && FileIdentityOf(job.outputPath).exists())
+            files.push_back(job.outputPath);
+        return files;
+    };
     switch (outcome) {
     case EncodeOutcome::Encoded:
     case EncodeOutcome::WavTagged:
@@ -104,32 +113,33 @@ void CConvertFrame::EndEncodedRow(const EncodeJob& job, EncodeOutcome outcome)
             // What did decode is kept for the user, and named.
             const QString reason =
                 job.tagNotice.isEmpty() ? job.shortReason : job.shortReason + QStringLiteral("; ") + job.tagNotice;
-            const QStringList kept = outcome == EncodeOutcome::Encoded ? QStringList{job.wavPath, job.outputPath}
+            const QStringList keptNamed = outcome == EncodeOutcome::Encoded ? QStringList{job.wavPath, job.outputPath}
                                                                         : QStringList{job.wavPath};
-            EndRow(row, item_state::kFailed, WithFilesKept(reason, kept));
+            EndRow(row, item_state::kFailed, WithFilesKept(reason, keptNamed), kept());
             return;
         }
         // Only a WAV file this batch wrote, and only now that the encoder has written a non-empty
         // file (a WAV file that is itself the output stays).
-        if (outcome == EncodeOutcome::Encoded && job.wavIsOurs && DeleteWavAfterEncode())
+        if (outcome == EncodeOutcome::Encoded && job.wavIsOurs && m_settings.DeleteWavAfterEncode())
             QFile::remove(job.wavPath);
         // Tags left behind never fail a row whose audio is complete: they are its note.
-        EndRow(row, item_state::kDone, job.tagNotice);
+        EndRow(row, item_state::kDone, job.tagNotice, kept());
         return;
     case EncodeOutcome::Stopped:
         // Abandoned (the window closes, an interrupt): its partial output is gone already.
-        if (job.wavIsOurs && DeleteWavAfterEncode())
+        if (job.wavIsOurs && m_settings.DeleteWavAfterEncode())
             QFile::remove(job.wavPath);
-        EndRow(row, item_state::kCancel);
+        EndRow(row, item_state::kCancel, {}, kept());
         return;
     default: // the WAV file is kept
         EndRow(row, item_state::kFailed,
-               job.shortReason.isEmpty() ? job.failureReason : job.shortReason + QStringLiteral("; ") + job.failureReason);
+               job.shortReason.isEmpty() ? job.failureReason : job.shortReason + QStringLiteral("; ") + job.failureReason,
+               kept());
         return;
     }
 }
 
-void CConvertFrame::OnStopConvert()
+void BatchDriver::Stop()
 {
     if (!m_converting)
         return;
@@ -142,25 +152,24 @@ void CConvertFrame::OnStopConvert()
     // Messages of this batch still on their way are recognised by its number and dropped.
     ++m_batchGeneration;
     if (m_encodeJob)
-        showStatusMessage(QStringLiteral("Finishing the file being encoded ..."));
+        Tell([](BatchListener& l) { l.finishingEncode(); });
     else
-        EndRow(m_currentItem, item_state::kCancel);
+        EndRow(m_currentItem, item_state::kCancel, {}, CurrentWavKept());
     ++m_currentItem;
     ConvertNext();
 }
 
-bool CConvertFrame::StopBatchForClose()
+bool BatchDriver::StopForClose()
 {
     if (m_converting)
-        OnStopConvert();
+        Stop();
     if (!m_encodeJob)
         return true;
     m_encodeJob->stopRequested = true;
-    m_closeWhenWorkerEnds = true;
     return false;
 }
 
-void CConvertFrame::AbandonBatch()
+void BatchDriver::Abandon()
 {
     if (m_decoding) {
         m_graph.Stop();

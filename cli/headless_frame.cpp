@@ -1,7 +1,0 @@
-#include "cli/headless_frame.h"
-
-CHeadlessFrame::~CHeadlessFrame()
-{
-    if (onDestroyed)
-        std::exchange(onDestroyed, nullptr)();
-}

@@ -1,0 +1,170 @@
+#pragma once
+// BatchDriver: one batch at a time over a list of rows. It walks the rows in order, decodes each
+// row's source into a WAV file of its own (DecodeGraph), hands the WAV to an encode worker when an
+// encoder is chosen, and ends each row with its state and reason. It owns the decode graph, the
+// running encode job and the batch number; it reads the list through BatchRows, asks its settings
+// through BatchSettings, and tells BatchListeners what happened. It knows no window: the decode
+// graph and the worker report by messages to the message window the host names, whose handlers
+// pass them on here (the main frame's handlers, or a BatchMessageWindow).
+//
+// Use (GUI thread, COM initialised):
+//   BatchDriver batch(rows, settings);       // creates the decode graph
+//   batch.SetMessageWindow(hwnd);            // WM_DECODE_EVENT, WM_DECODE_PROGRESS,
+//                                            // WM_ENCODE_PROGRESS, WM_ENCODE_DONE go there
+//   batch.AddListener(&listener);
+//   batch.Begin();                           // the handlers of the four messages call
+//                                            // OnDecodeEvent ... OnEncodeDone
+//   batch.Stop();                            // Stop Convert; or StopForClose() before closing
+//   listener.batchEnded() once nothing of the batch runs.
+// The GUI thread never waits for a worker. Several drivers may run in one process, each with its
+// own rows, message window and graph; output names are reserved atomically (output_paths.h).
+
+#include "decode/decode_graph.h"
+#include "engine/batch/batch_listener.h"
+#include "engine/batch/batch_rows.h"
+#include "engine/batch/batch_settings.h"
+#include "engine/batch/file_identity.h"
+#include "engine/driver/encode_worker.h"
+#include "platform/ui/window.h"
+
+#include <QString>
+#include <QStringView>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+class BatchDriver {
+public:
+    // [GUI thread, COM initialised] rows and settings must outlive the driver. A graph manager that
+    // cannot be created does not stop the driver: every row then ends "failed".
+    BatchDriver(BatchRows& rows, const BatchSettings& settings);
+    // [GUI thread] Abandon(), then the graph goes.
+    ~BatchDriver();
+    BatchDriver(const BatchDriver&) = delete;
+    BatchDriver& operator=(const BatchDriver&) = delete;
+
+    // [GUI thread] The window whose handlers pass the four messages to this driver.
+    void SetMessageWindow(HWND window) { m_window = window; }
+    // [GUI thread] listener is told from now on until removed; the caller keeps it alive.
+    void AddListener(BatchListener* listener);
+    void RemoveListener(BatchListener* listener);
+
+    // [GUI thread] Begin Convert: a new batch number, the rows from the first on. Nothing while a
+    // batch or the worker of a stopped batch runs (the driver holds one row's work only).
+    void Begin();
+    // [GUI thread] Stop Convert: stops the decode and removes its partial WAV; the row in progress
+    // and the later rows still to convert read "cancel". A running encode worker completes its
+    // file: its row ends when the worker does, as it would have without the stop ("done!" and the
+    // delete rule, or "failed"); listeners hear finishingEncode() until then.
+    void Stop();
+    // [GUI thread] Before closing: stops a running batch as Stop() does and tells a running encode
+    // worker to stop at its next block (it removes its partial output; its row reads "cancel" and
+    // the delete rule removes the batch's WAV of it). False while that worker still runs; its end
+    // then comes as batchEnded().
+    bool StopForClose();
+    // [GUI thread] The host goes without closing: the decode stops and its partial WAV goes; a
+    // running encode worker is told to stop and left to end by itself (it needs nothing of the
+    // driver). No listener is told.
+    void Abandon();
+
+    // [GUI thread] The four messages' handlers; each returns 0. A message of a batch that was
+    // stopped (an older batch number) or of a stage that has ended changes nothing.
+    LRESULT OnDecodeEvent(WPARAM wParam, LPARAM lParam);
+    // lParam: bytes the WAV writer wrote since its last report.
+    LRESULT OnDecodeProgress(WPARAM wParam, LPARAM lParam);
+    // lParam: the worker's progress text (a const QString*).
+    LRESULT OnEncodeProgress(WPARAM wParam, LPARAM lParam);
+    // wParam: the worker's EncodeOutcome; lParam: the batch it belongs to. Ends the worker's row
+    // (whichever batch it belongs to) and goes on with the batch if it still runs.
+    LRESULT OnEncodeDone(WPARAM wParam, LPARAM lParam);
+
+    // [GUI thread] A batch walks the rows (Stop Convert is possible).
+    bool IsConverting() const { return m_converting; }
+    // [GUI thread] An encode worker runs (of this batch or of a stopped one).
+    bool IsWorkerRunning() const { return m_encodeJob != nullptr; }
+    // [GUI thread] Either of the two.
+    bool IsRunning() const { return m_converting || m_encodeJob; }
+    // [GUI thread] The row being worked on, or the next row to examine once the walk has moved on.
+    int CurrentItem() const { return m_currentItem; }
+    // [GUI thread] The current row's WAV file; empty before the first.
+    const QString& WavPath() const { return m_wavPath; }
+    // [GUI thread] The running encode worker's job; null when none.
+    const std::shared_ptr<EncodeJob>& EncodeJobRunning() const { return m_encodeJob; }
+    // [GUI thread] The decode graph (tests send it events).
+    DecodeGraph& Graph() { return m_graph; }
+    // [GUI thread] Tests only: shows the commands as during a batch (or not) without one.
+    void SetConvertingForTest(bool converting) { m_converting = converting; }
+
+private:
+    // Examines rows from m_currentItem on until the work of one row has started or the list has
+    // ended; rows passed over, failed or cancelled cost no stack depth.
+    void ConvertNext();
+    // Starts the work of row i (state "convert" or "cancel"): its decode, or its encode when its
+    // source already is its WAV file. False when the row ended at once ("failed", "skip").
+    bool StartRow(int row);
+    // Starts the encode stage of row m_currentItem (WAV m_wavPath) with the encoder of that
+    // display name. False when it is not installed; nothing has started then.
+    bool StartEncode(const std::u16string& encoderName);
+    // Row m_currentItem has no encoder: starts the worker on the tag step alone for its WAV file
+    // m_wavPath (written by this batch). False when no thread could start.
+    bool StartTagWav();
+    // Starts the worker on job for row m_currentItem, showing state (if any) in the row. False when
+    // no thread could start; the job then goes with the call.
+    bool StartWorker(std::shared_ptr<EncodeJob> job, QStringView state);
+    // The end of an encode worker: the truth of its row (state, reason, delete rule).
+    void EndEncodedRow(const EncodeJob& job, EncodeOutcome outcome);
+    // Ends row m_currentItem with state and reason (its WAV kept, if still there), then the next row.
+    void FinishRow(QStringView state, const QString& reason = {});
+    // Ends a row: its reason, then its state, the log, the listeners. files: what the row keeps.
+    void EndRow(int row, QStringView state, const QString& reason = {}, const QStringList& files = {});
+    // Writes a state text into a row and tells the listeners.
+    void SetRowState(int row, QStringView state);
+    // The current row's WAV when this batch wrote it and it is still the file it created.
+    QStringList CurrentWavKept() const;
+    // Tells batchEnded() once when nothing of the batch runs any more.
+    void ReportIfEnded();
+    // Calls call on every listener; a copy of the list, as a listener may remove itself meanwhile.
+    template <typename Call> void Tell(Call call)
+    {
+        const std::vector<BatchListener*> listeners = m_listeners;
+        for (BatchListener* listener : listeners)
+            call(*listener);
+    }
+
+    BatchRows& m_rows;
+    const BatchSettings& m_settings;
+    HWND m_window = nullptr;
+    std::vector<BatchListener*> m_listeners;
+
+    // Created with the driver, empty between rows.
+    DecodeGraph m_graph;
+    // The current row's WAV file, whether this batch wrote it, and that file as it was created.
+    QString m_wavPath;
+    bool m_wavIsOurs = false;
+    FileIdentity m_wavIdentity;
+    // The source of row m_currentItem, whose tags go into its output.
+    QString m_sourcePath;
+    // The row's output is named from this path ("/out/song.flac"), not from a numbered WAV's name.
+    QString m_outputBase;
+    // The length the row's source states (ms), -1 when it states none; set as its decode ends.
+    long long m_statedLengthMs = -1;
+    // Set when the row's decode gave less than its source states: the row fails, keeping its files.
+    QString m_shortReason;
+    std::int32_t m_currentItem = 0;
+    std::uint32_t m_bytesCopied = 0;
+    bool m_converting = false;
+    bool m_stopRequested = false;
+    bool m_decoding = false;
+    // Stamped on the worker's end message, so the end of a worker of a stopped batch changes nothing.
+    std::uint32_t m_batchGeneration = 0;
+    // A batch was begun and batchEnded() has not been told yet.
+    bool m_batchActive = false;
+    // The running encode worker's job and thread, and the identity of its WAV as the row created it;
+    // null and empty once its end has arrived.
+    std::shared_ptr<EncodeJob> m_encodeJob;
+    std::thread m_encodeThread;
+    FileIdentity m_encodeWavIdentity;
+};

@@ -1,0 +1,47 @@
+#pragma once
+// BatchListener: whoever wants to know what a batch does (the window's status bar, wavory-convert's
+// report, an overall progress). Every call comes on the GUI thread, from inside the driver, after
+// the list has been written; a listener must not destroy the driver from a call.
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+
+// The stage a row is in.
+enum class RowStage { Decode, Encode };
+
+// How far a row's stage has come: done of total bytes; total 0 when not known (a decode writes
+// until its source ends).
+struct RowProgress {
+    RowStage stage = RowStage::Decode;
+    std::uint64_t done = 0;
+    std::uint64_t total = 0;
+};
+
+// A row that has ended, for good in this batch.
+struct RowEnd {
+    int row = -1;
+    // Its final state text ("done!", "failed", "skip", "cancel").
+    QString state;
+    // The reason kept beside the state; empty when none.
+    QString reason;
+    // The files the batch wrote for the row and left in place, each still the file the row created.
+    QStringList files;
+};
+
+class BatchListener {
+public:
+    virtual ~BatchListener() = default;
+
+    // A row's state text was written (progress texts included).
+    virtual void rowStateChanged(int row, const QString& state) { (void)row, (void)state; }
+    // A row's stage went on.
+    virtual void rowProgressed(int row, const RowProgress& progress) { (void)row, (void)progress; }
+    // A row ended.
+    virtual void rowEnded(const RowEnd& end) { (void)end; }
+    // The batch was stopped while an encode worker runs: that row ends when the worker does.
+    virtual void finishingEncode() {}
+    // Nothing of the batch runs any more: no row is being converted and no worker runs.
+    virtual void batchEnded() {}
+};

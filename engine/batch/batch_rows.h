@@ -1,0 +1,25 @@
+#pragma once
+// BatchRows: the list as a batch sees it. The driver reads each row's source and state through it
+// and writes the row's state and the reason kept beside it; nothing else of the list is its
+// business. The window's list answers it; wavory-convert keeps rows of its own.
+
+#include <QString>
+#include <QStringView>
+
+class BatchRows {
+public:
+    virtual ~BatchRows() = default;
+
+    // [GUI thread] The number of rows; rows are addressed by index from 0.
+    virtual int rowCount() const = 0;
+    // [GUI thread] The folder of the row's source, ending with a separator ("/music/").
+    virtual QString rowFolder(int row) const = 0;
+    // [GUI thread] The file name of the row's source ("song.flac").
+    virtual QString rowFileName(int row) const = 0;
+    // [GUI thread] The row's state text (engine/batch/row_state.h).
+    virtual QString rowState(int row) const = 0;
+    // [GUI thread] Writes the row's state text.
+    virtual void setRowState(int row, QStringView state) = 0;
+    // [GUI thread] Keeps reason beside the row's state (empty: none).
+    virtual void setRowReason(int row, const QString& reason) = 0;
+};

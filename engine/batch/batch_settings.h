@@ -1,0 +1,23 @@
+#pragma once
+// BatchSettings: what a batch asks of the user's settings, each at the moment it is needed (never
+// cached, so a change applies from the next row or stage on). StoredBatchSettings answers from the
+// settings store.
+
+#include <QString>
+
+#include <optional>
+#include <string>
+
+class BatchSettings {
+public:
+    virtual ~BatchSettings() = default;
+
+    // [GUI thread] The folder the output of a source in sourceFolder goes into.
+    virtual QString OutputFolderFor(const QString& sourceFolder) const = 0;
+    // [GUI thread] The display name of the encoder to use; nothing means no encoding.
+    virtual std::optional<std::u16string> ChosenEncoder() const = 0;
+    // [GUI thread] Whether a WAV file the batch wrote goes once its encode has succeeded.
+    virtual bool DeleteWavAfterEncode() const = 0;
+    // [GUI thread] Whether the source's tags and cover art are copied into each output.
+    virtual bool CopyTagsIntoOutput() const = 0;
+};

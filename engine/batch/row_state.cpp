@@ -1,0 +1,26 @@
+#include "engine/batch/row_state.h"
+
+namespace item_state {
+
+QString kbCopied(std::uint32_t bytes)
+{
+    return QString::number(bytes >> 10) + QStringLiteral(" KB copied");
+}
+
+QString encodingPercent(int percent)
+{
+    return QStringLiteral("encoding %1%").arg(percent);
+}
+
+bool isPickedUpByBeginConvert(const QString& state)
+{
+    return state == QStringView(kConvert) || state == QStringView(kCancel);
+}
+
+bool isFinal(const QString& state)
+{
+    return state == QStringView(kDone) || state == QStringView(kFailed) || state == QStringView(kSkip)
+           || state == QStringView(kCancel);
+}
+
+} // namespace item_state

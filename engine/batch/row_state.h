@@ -1,0 +1,30 @@
+#pragma once
+// The texts of a row's state (the list's "Stats" column), compared exactly (code unit by code unit,
+// case-sensitive).
+
+#include <QString>
+
+#include <cstdint>
+
+// A row's state is its "Stats" text.
+using ItemState = QString;
+
+namespace item_state {
+inline constexpr char16_t kConvert[] = u"convert";
+inline constexpr char16_t kDontConvert[] = u"don't convert";
+inline constexpr char16_t kRunning[] = u"running ...";
+inline constexpr char16_t kEncoding[] = u"encoding ...";
+inline constexpr char16_t kDone[] = u"done!";
+inline constexpr char16_t kFailed[] = u"failed";
+inline constexpr char16_t kSkip[] = u"skip";
+inline constexpr char16_t kCancel[] = u"cancel";
+
+// "<KiB> KB copied" for a byte count: bytes / 1024, rounded down.
+QString kbCopied(std::uint32_t bytes);
+// "encoding <percent>%".
+QString encodingPercent(int percent);
+// Begin Convert takes rows in "convert" and "cancel" only.
+bool isPickedUpByBeginConvert(const QString& state);
+// The states a row ends in: "done!", "failed", "skip", "cancel".
+bool isFinal(const QString& state);
+} // namespace item_state

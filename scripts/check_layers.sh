@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Fails on an include that points up the layers (app, cli -> engine -> settings, tags, decode ->
+# encoders, codecs -> platform), or that reaches the window side from the windowless batch parts
+# (engine/batch, engine/driver, engine/adding) or wavory-convert.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+# folder | extended regex of the project paths its sources may include
+rules=(
+    "platform/base|platform/base/"
+    "platform|platform/"
+    "codecs|codecs/|platform/"
+    "encoders|encoders/|codecs/|platform/"
+    "decode|decode/|platform/"
+    "tags|tags/|platform/"
+    "settings|settings/|platform/(base|registry|com)/"
+    "engine/batch|engine/(batch|driver)/|decode/|settings/|encoders/contract/|platform/(base|com|media)/|platform/ui/(window|messagewindow|messagemap|messagebox)\\.h"
+    "engine/driver|engine/driver/|tags/|encoders/contract/|platform/(base|com|media)/"
+    "engine/adding|engine/adding/|platform/base/|platform/shell/(directory|path)\\.h"
+    "engine|engine/|decode/|tags/|settings/|encoders/contract/|platform/|resources/"
+    "cli|cli/|engine/(batch|driver|adding)/|settings/|encoders/contract/|platform/(base|com|registry)/|platform/shell/(directory|path)\\.h|platform/ui/(window|messagebox)\\.h"
+    "resources|resources/|platform/"
+    "tools|platform/"
+)
+
+status=0
+for rule in "${rules[@]}"; do
+    folder="${rule%%|*}"
+    allowed="${rule#*|}"
+    # Folders with a rule of their own are checked by that rule.
+    excludes=()
+    for other in "${rules[@]}"; do
+        sub="${other%%|*}"
+        [[ "$sub" == "$folder"/* ]] && excludes+=(":(exclude)$sub")
+    done
+    while IFS= read -r hit; do
+        file="${hit%%:*}"
+        path="$(sed -E 's/.*#include "([^"]+)".*/\1/' <<<"$hit")"
+        # Only project paths: a first component that is a top folder of the tree.
+        [[ -d "${path%%/*}" && "${path%%/*}" != "$path" ]] || continue
+        if ! [[ "$path" =~ ^($allowed) ]]; then
+            echo "upward include: $file includes $path" >&2
+            status=1
+        fi
+    done < <(git grep -n '^#include "' -- "$folder/*.cpp" "$folder/*.h" "${excludes[@]}" | sed -E 's/^([^:]+):[0-9]+:/\1:/')
+done
+exit $status

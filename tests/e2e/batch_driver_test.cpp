@@ -1,0 +1,149 @@
+// The batch driver without a window: rows of its own, a message-only window, listeners. Two drivers
+// in one process over one folder at once, as several jobs of wavory-convert will run.
+
+#include "batch_harness.h"
+
+#include "engine/batch/batch_driver.h"
+#include "engine/batch/batch_message_window.h"
+#include "engine/batch/row_state.h"
+#include "engine/batch/stored_batch_settings.h"
+
+#include <QFileInfo>
+
+#include <vector>
+
+namespace e2e {
+namespace {
+
+// Rows in a plain vector, as a host without a list keeps them.
+class VectorRows final : public BatchRows {
+public:
+    struct Row {
+        QString folder, name, state, reason;
+    };
+    std::vector<Row> rows;
+
+    void add(const QString& path)
+    {
+        const QFileInfo info(path);
+        rows.push_back({info.absolutePath() + u'/', info.fileName(), QString::fromUtf16(item_state::kConvert), {}});
+    }
+    int rowCount() const override { return static_cast<int>(rows.size()); }
+    QString rowFolder(int row) const override { return rows.at(row).folder; }
+    QString rowFileName(int row) const override { return rows.at(row).name; }
+    QString rowState(int row) const override { return rows.at(row).state; }
+    void setRowState(int row, QStringView state) override { rows.at(row).state = state.toString(); }
+    void setRowReason(int row, const QString& reason) override { rows.at(row).reason = reason; }
+};
+
+// Everything a listener hears.
+class Recorder final : public BatchListener {
+public:
+    std::vector<RowEnd> ends;
+    std::vector<RowProgress> progress;
+    QStringList states;
+    int batchEnds = 0;
+
+    void rowStateChanged(int, const QString& state) override { states.push_back(state); }
+    void rowProgressed(int, const RowProgress& p) override { progress.push_back(p); }
+    void rowEnded(const RowEnd& end) override { ends.push_back(end); }
+    void batchEnded() override { ++batchEnds; }
+};
+
+// One driver with everything it needs.
+struct Batch {
+    VectorRows rows;
+    StoredBatchSettings settings;
+    BatchDriver driver{rows, settings};
+    BatchMessageWindow window{driver};
+    Recorder recorder;
+    Batch() { driver.AddListener(&recorder); }
+};
+
+TEST_F(BatchTest, TwoDriversInOneFolderNeverShareANameAndReportEveryRow)
+{
+    const QString source = copyOf("song.flac");
+    useSettings({.encoder = kAlpha});
+    Batch first;
+    Batch second;
+    first.rows.add(source);
+    second.rows.add(source);
+    first.rows.add(path("missing.mp3"));
+
+    first.driver.Begin();
+    second.driver.Begin();
+    ASSERT_TRUE(pumpUntil([&] { return first.recorder.batchEnds > 0 && second.recorder.batchEnds > 0; }));
+    EXPECT_EQ(first.recorder.batchEnds, 1);
+    EXPECT_EQ(second.recorder.batchEnds, 1);
+    EXPECT_FALSE(first.driver.IsRunning());
+
+    ASSERT_EQ(first.recorder.ends.size(), 2u);
+    ASSERT_EQ(second.recorder.ends.size(), 1u);
+    const RowEnd& a = first.recorder.ends[0];
+    const RowEnd& b = second.recorder.ends[0];
+    EXPECT_EQ(a.state, "done!");
+    EXPECT_EQ(b.state, "done!");
+    EXPECT_EQ(first.rows.rows[0].state, "done!");
+    // Each driver's own WAV and output, under names of their own; together all four files.
+    ASSERT_EQ(a.files.size(), 2);
+    ASSERT_EQ(b.files.size(), 2);
+    QStringList all = a.files + b.files;
+    all.removeDuplicates();
+    EXPECT_EQ(all.size(), 4);
+    for (const QString& file : all)
+        EXPECT_TRUE(QFileInfo(file).size() > 0) << file.toStdString();
+    EXPECT_TRUE(all.contains(path("song.wav")));
+    EXPECT_TRUE(all.contains(path("song (2).wav")));
+
+    // The row that cannot be decoded ends failed with its reason, kept beside its state too.
+    const RowEnd& missing = first.recorder.ends[1];
+    EXPECT_EQ(missing.row, 1);
+    EXPECT_EQ(missing.state, "failed");
+    EXPECT_FALSE(missing.reason.isEmpty());
+    EXPECT_EQ(first.rows.rows[1].reason, missing.reason);
+    EXPECT_TRUE(missing.files.isEmpty());
+
+    // Each stage told its progress; the texts went by as the list shows them.
+    bool decoded = false, encoded = false;
+    for (const RowProgress& p : first.recorder.progress) {
+        decoded |= p.stage == RowStage::Decode && p.done > 0;
+        encoded |= p.stage == RowStage::Encode && p.done > 0 && p.done <= p.total;
+    }
+    EXPECT_TRUE(decoded);
+    EXPECT_TRUE(encoded);
+    EXPECT_TRUE(first.recorder.states.contains("running ..."));
+    EXPECT_TRUE(first.recorder.states.contains("encoding ..."));
+}
+
+// Stop while one driver decodes: its row and the rows after it read "cancel", the partial WAV goes,
+// a late message of the stopped batch changes nothing, and the other driver is untouched.
+TEST_F(BatchTest, StoppingOneDriverLeavesTheOtherRunning)
+{
+    const QString longSource = copyOf("long.mp3");
+    const QString song = copyOf("song.m4a");
+    Batch stopped;
+    Batch running;
+    stopped.rows.add(longSource);
+    stopped.rows.add(song);
+    running.rows.add(song);
+
+    stopped.driver.Begin();
+    running.driver.Begin();
+    ASSERT_EQ(stopped.rows.rows[0].state, "running ...");
+    stopped.driver.Stop();
+    EXPECT_EQ(stopped.recorder.batchEnds, 1);
+    EXPECT_EQ(stopped.rows.rows[0].state, "cancel");
+    EXPECT_EQ(stopped.rows.rows[1].state, "cancel");
+    EXPECT_FALSE(QFile::exists(path("long.wav")));
+    // A completion of the stopped decode arriving late.
+    ::PostMessageW(stopped.window.GetSafeHwnd(), WM_DECODE_EVENT, 0, 0);
+
+    ASSERT_TRUE(pumpUntil([&] { return running.recorder.batchEnds > 0; }));
+    EXPECT_EQ(running.rows.rows[0].state, "done!");
+    EXPECT_EQ(stopped.rows.rows[0].state, "cancel");
+    EXPECT_EQ(stopped.recorder.ends.size(), 2u);
+    EXPECT_EQ(stopped.recorder.batchEnds, 1);
+}
+
+} // namespace
+} // namespace e2e
