@@ -7,7 +7,8 @@ QStringList SplitFileDialogSelection(std::u16string_view buffer)
     QStringList parts;
     while (!buffer.empty() && buffer.front() != u'\0') {
         const std::size_t end = std::min(buffer.find(u'\0'), buffer.size());
-        parts.append(QString::fromUtf16(buffer.data(), static_cast<qsizetype>(end)));
+        // Not QString::fromUtf16: it drops a leading U+FEFF, which can begin a file name.
+        parts.append(QString(reinterpret_cast<const QChar*>(buffer.data()), static_cast<qsizetype>(end)));
         buffer.remove_prefix(std::min(end + 1, buffer.size()));
     }
     return parts;

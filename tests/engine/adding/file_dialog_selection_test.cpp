@@ -34,6 +34,11 @@ TEST(SplitFileDialogSelection, ReadsTheOneFileAndSeveralFilesLayouts)
          {"/music/c.mp3", "/music/a.mp3", "/music/b.ogg"}},
         {"files in the root", std::u16string(u"/\0a\0b\0\0", 7), {"/", "a", "b"}, {"/a", "/b"}},
         {"nothing", std::u16string(u"\0\0", 2), {}, {}},
+        // U+FEFF may begin a file name; it is not a byte order mark to drop (found by fuzzing).
+        {"a name starting with U+FEFF",
+         std::u16string(u"/m\0\uFEFFa\0\uFEFF\0\0", 9),
+         {"/m", QStringLiteral("\uFEFFa"), QStringLiteral("\uFEFF")},
+         {QStringLiteral("/m/\uFEFFa"), QStringLiteral("/m/\uFEFF")}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -1,5 +1,6 @@
 // The WAV chunk walker on any bytes: a valid layout must lie inside the file and leave the
-// position at its first sample.
+// position at its first sample. (An Extensible "fmt " shorter than 40 bytes keeps tag 0xFFFE and
+// is refused later as not integer PCM, so the tag is not checked here.)
 
 #include "engine/driver/wav_layout.h"
 
@@ -22,7 +23,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
     if (static_cast<std::uint64_t>(file.pos()) != layout.dataOffset)
         std::abort();
-    if (layout.formatTag == kWavFormatExtensible)
-        std::abort(); // resolved to its sub-format
     return 0;
 }
