@@ -1,15 +1,16 @@
 #pragma once
-// Message boxes from any thread, without Qt in the caller.
+// Message boxes from any thread, without Qt in the caller. This library needs QtCore only.
 //
-// With a GUI (a QApplication on a real display) the box is modal and shown on the GUI thread; a
-// caller on another thread waits until the user closes it, so the GUI thread must never wait for
-// that caller. Without a GUI (tests, the command-line host, no display) the box goes to the sink:
+// With a GUI (a program with widgets that installed its presenter, on a real display) the box is
+// modal and shown on the GUI thread; a caller on another thread waits until the user closes it,
+// so the GUI thread must never wait for that caller. Without a GUI (tests, the command-line host, no display) the box goes to the sink:
 // by default one line on standard error and the first button's answer. A sink once set takes
 // every box, GUI or not, so tests can read what would have been shown.
 
 #include "platform/ui/window.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 
 inline constexpr UINT MB_OK = 0x00000000;
@@ -42,6 +43,13 @@ struct MessageBoxRecord {
 // Receives every message box while set; gives the answer. Called on the caller's thread,
 // possibly on several threads at once.
 using MessageBoxSink = std::function<int(const MessageBoxRecord&)>;
+
+// Shows a box where the program has a display: the answer, or nothing when it cannot be shown.
+using MessageBoxPresenter = std::function<std::optional<int>(const MessageBoxRecord&)>;
+
+// [any thread, before the first box] Installs the presenter of a program with widgets
+// (platform/ui's CWinApp installs presentMessageBoxOnGui); without one, boxes go to standard error.
+void setMessageBoxPresenter(MessageBoxPresenter presenter);
 
 // [any thread] Installs sink (an empty one restores the default behaviour); gives the previous.
 MessageBoxSink setMessageBoxSink(MessageBoxSink sink);

@@ -1,6 +1,7 @@
 #include "platform/ui/winapp.h"
 
 #include "platform/ui/afxres.h"
+#include "platform/ui/messagebox_widget.h"
 #include "platform/ui/resources.h"
 #include "platform/ui/wnd.h"
 
@@ -25,6 +26,7 @@ BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* init)
 CWinApp::CWinApp()
 {
     g_app = this;
+    ui::setMessageBoxPresenter(ui::presentMessageBoxOnGui);
 }
 
 CWinApp::~CWinApp()
