@@ -25,42 +25,53 @@ std::size_t at(BatchEstimator::Stage stage)
 
 BatchEstimator::BatchEstimator(Clock clock) : m_clock(std::move(clock)) {}
 
-void BatchEstimator::begin(std::vector<Row> rows, bool encodes)
+void BatchEstimator::begin(std::vector<Row> rows, bool encodes, int lanes)
 {
     m_rows = std::move(rows);
     m_ended.assign(m_rows.size(), false);
     m_endedCount = 0;
     m_encodes = encodes;
-    m_current = -1;
-    m_stage = Stage::Decode;
-    m_stageFraction = -1;
+    m_lanes = std::max(lanes, 1);
+    m_active.clear();
     std::fill(std::begin(m_record), std::end(m_record), StageRecord{});
+}
+
+BatchEstimator::Active* BatchEstimator::active(int index)
+{
+    const auto found = std::find_if(m_active.begin(), m_active.end(), [&](const Active& a) { return a.index == index; });
+    return found == m_active.end() ? nullptr : &*found;
+}
+
+const BatchEstimator::Active* BatchEstimator::active(int index) const
+{
+    return const_cast<BatchEstimator*>(this)->active(index);
 }
 
 void BatchEstimator::startRow(int index)
 {
-    if (index < 0 || index >= static_cast<int>(m_rows.size()))
+    if (index < 0 || index >= static_cast<int>(m_rows.size()) || m_ended[static_cast<std::size_t>(index)])
         return;
-    m_current = index;
-    m_stage = Stage::Decode;
-    m_stageStart = m_clock();
-    m_stageFraction = -1;
+    Active* row = active(index);
+    if (!row)
+        row = &m_active.emplace_back();
+    *row = Active{index, Stage::Decode, m_clock(), -1};
 }
 
-void BatchEstimator::startStage(Stage stage)
+void BatchEstimator::startStage(int index, Stage stage)
 {
-    if (m_current < 0)
+    Active* row = active(index);
+    if (!row)
         return;
-    completeStage();
-    m_stage = stage;
-    m_stageStart = m_clock();
-    m_stageFraction = -1;
+    completeStage(*row);
+    row->stage = stage;
+    row->stageStart = m_clock();
+    row->fraction = -1;
 }
 
-void BatchEstimator::stageProgress(double fraction)
+void BatchEstimator::stageProgress(int index, double fraction)
 {
-    if (m_current >= 0)
-        m_stageFraction = std::clamp(fraction, 0.0, 1.0);
+    if (Active* row = active(index))
+        row->fraction = std::clamp(fraction, 0.0, 1.0);
 }
 
 void BatchEstimator::setLength(int index, double seconds)
@@ -69,21 +80,15 @@ void BatchEstimator::setLength(int index, double seconds)
         m_rows[static_cast<std::size_t>(index)].seconds = seconds;
 }
 
-void BatchEstimator::endRow(bool completed)
+void BatchEstimator::endRow(int index, bool completed)
 {
-    if (m_current < 0)
-        return;
-    // A row that failed or stopped part way took less time than its weight says: no measure.
-    if (completed)
-        completeStage();
-    markEnded(m_current);
-    m_current = -1;
-}
-
-void BatchEstimator::endRowUnstarted(int index)
-{
-    if (index != m_current)
-        markEnded(index);
+    if (const Active* row = active(index)) {
+        // A row that failed or stopped part way took less time than its weight says: no measure.
+        if (completed)
+            completeStage(*row);
+        std::erase_if(m_active, [&](const Active& a) { return a.index == index; });
+    }
+    markEnded(index);
 }
 
 void BatchEstimator::markEnded(int index)
@@ -94,11 +99,11 @@ void BatchEstimator::markEnded(int index)
     ++m_endedCount;
 }
 
-void BatchEstimator::completeStage()
+void BatchEstimator::completeStage(const Active& row)
 {
-    const double time = elapsedInStage();
-    const double w = weight(m_current);
-    StageRecord& r = m_record[at(m_stage)];
+    const double time = elapsedInStage(row);
+    const double w = weight(row.index);
+    StageRecord& r = m_record[at(row.stage)];
     ++r.count;
     r.time += time;
     r.weight += w;
@@ -106,9 +111,9 @@ void BatchEstimator::completeStage()
     r.weightTimes += w * time;
 }
 
-double BatchEstimator::elapsedInStage() const
+double BatchEstimator::elapsedInStage(const Active& row) const
 {
-    return std::chrono::duration<double>(m_clock() - m_stageStart).count();
+    return std::chrono::duration<double>(m_clock() - row.stageStart).count();
 }
 
 double BatchEstimator::secondsPerByte() const
@@ -149,11 +154,13 @@ std::optional<BatchEstimator::CostLine> BatchEstimator::measuredCost(Stage stage
 {
     const StageRecord& r = m_record[at(stage)];
     if (r.count == 0) {
-        // Nothing complete yet: the stage in progress, once far enough on, costs in proportion.
-        const double w = m_current >= 0 ? weight(m_current) : 0;
-        if (m_current < 0 || m_stage != stage || m_stageFraction < kMinMeasuredFraction || w <= 0)
-            return std::nullopt;
-        return CostLine{0, elapsedInStage() / (m_stageFraction * w)};
+        // Nothing complete yet: a stage in progress, once far enough on, costs in proportion.
+        for (const Active& row : m_active) {
+            const double w = weight(row.index);
+            if (row.stage == stage && row.fraction >= kMinMeasuredFraction && w > 0)
+                return CostLine{0, elapsedInStage(row) / (row.fraction * w)};
+        }
+        return std::nullopt;
     }
     // Least squares over the stages complete: a cost per file and a cost per second of audio. One
     // file, files all alike, or a fit that makes either part negative: in proportion alone.
@@ -168,13 +175,13 @@ std::optional<BatchEstimator::CostLine> BatchEstimator::measuredCost(Stage stage
     return CostLine{0, r.weight > 0 ? r.time / r.weight : 0};
 }
 
-double BatchEstimator::stageDone(Stage stage, double cost) const
+double BatchEstimator::stageDone(const Active& row, Stage stage, double cost) const
 {
-    if (m_stage != stage)
+    if (row.stage != stage)
         return stage == Stage::Decode ? cost : 0.0;
-    if (m_stageFraction >= 0)
-        return cost * m_stageFraction;
-    return std::min(elapsedInStage(), cost * kMaxGuessedFraction);
+    if (row.fraction >= 0)
+        return cost * row.fraction;
+    return std::min(elapsedInStage(row), cost * kMaxGuessedFraction);
 }
 
 BatchEstimator::Estimate BatchEstimator::estimate() const
@@ -210,16 +217,16 @@ BatchEstimator::Estimate BatchEstimator::estimate() const
         if (m_ended[static_cast<std::size_t>(i)]) {
             total += work;
             done += work;
-        } else if (i == m_current) {
-            // The row in progress: what its stage has told, or its time against what it should take;
+        } else if (const Active* row = active(i)) {
+            // A row in progress: what its stage has told, or its time against what it should take;
             // its remaining part, once the stage is far enough on, from its own pace.
             const double decodeCost = decodeLine.at(w);
             const double encodeCost = encodeLine.at(w);
-            const double doneHere = stageDone(Stage::Decode, decodeCost) + stageDone(Stage::Encode, encodeCost);
+            const double doneHere = stageDone(*row, Stage::Decode, decodeCost) + stageDone(*row, Stage::Encode, encodeCost);
             double leftHere = work - doneHere;
-            if (m_stageFraction >= kMinMeasuredFraction && m_stageFraction < 1.0) {
-                const double stageLeft = elapsedInStage() * (1.0 - m_stageFraction) / m_stageFraction;
-                leftHere = stageLeft + (m_stage == Stage::Decode ? encodeCost : 0.0);
+            if (row->fraction >= kMinMeasuredFraction && row->fraction < 1.0) {
+                const double stageLeft = elapsedInStage(*row) * (1.0 - row->fraction) / row->fraction;
+                leftHere = stageLeft + (row->stage == Stage::Decode ? encodeCost : 0.0);
             }
             total += doneHere + std::max(leftHere, 0.0);
             done += doneHere;
@@ -232,8 +239,11 @@ BatchEstimator::Estimate BatchEstimator::estimate() const
         return result;
     }
     result.fraction = std::clamp(done / total, 0.0, 1.0);
-    // Costs in seconds only once every stage the rows go through has been measured.
-    if (decode && encode && m_endedCount < result.files)
-        result.left = std::chrono::seconds(std::llround(std::max(total - done, 0.0)));
+    // Costs in seconds only once every stage the rows go through has been measured. The stages'
+    // times were measured with the lanes side by side, so the work left shares them.
+    if (decode && encode && m_endedCount < result.files) {
+        const int lanes = std::min(m_lanes, result.files - m_endedCount);
+        result.left = std::chrono::seconds(std::llround(std::max(total - done, 0.0) / lanes));
+    }
     return result;
 }

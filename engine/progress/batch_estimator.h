@@ -6,10 +6,10 @@
 // complete), so a row's work is what its two stages cost at its weight.
 //
 // Call sequence: begin, then per row startRow, stageProgress (any number), setLength (when the
-// decode has told it), startStage(Encode) when there is one, stageProgress, endRow (or
-// endRowUnstarted for a row the batch never started); estimate at
-// any time. Everything is pure arithmetic on the values given and the clock: no widgets, no
-// files, no threads.
+// decode has told it), startStage(Encode) when there is one, stageProgress, endRow (also for a
+// row the batch never started); estimate at any time. Several rows may be in progress at once
+// (lanes engines side by side). Everything is pure arithmetic on the values given and the clock:
+// no widgets, no files, no threads.
 
 #include <chrono>
 #include <cstdint>
@@ -44,23 +44,22 @@ public:
     explicit BatchEstimator(Clock clock);
 
     // [one thread] A new batch of rows, in the order they are converted; encodes: whether the rows
-    // go through an encoder after their decode. Forgets the previous batch's rows, keeps nothing
-    // else either.
-    void begin(std::vector<Row> rows, bool encodes);
+    // go through an encoder after their decode; lanes: how many rows are converted at once (1 or
+    // more). Forgets the previous batch's rows, keeps nothing else either.
+    void begin(std::vector<Row> rows, bool encodes, int lanes = 1);
     // [one thread] Row index (into begin's rows) starts with its decode.
     void startRow(int index);
-    // [one thread] The current row's stage: the previous stage of the row counts as complete.
-    void startStage(Stage stage);
-    // [one thread] How far the current stage is, 0 to 1. A stage never told one is estimated from
-    // its time and the cost measured so far.
-    void stageProgress(double fraction);
+    // [one thread] The stage of row index, in progress: its previous stage counts as complete.
+    void startStage(int index, Stage stage);
+    // [one thread] How far the stage of row index is, 0 to 1. A stage never told one is estimated
+    // from its time and the cost measured so far.
+    void stageProgress(int index, double fraction);
     // [one thread] A row's length became known (its decode has ended).
     void setLength(int index, double seconds);
-    // [one thread] The current row ended; completed: as it should (its stages' times measure their
-    // costs), not when it failed or stopped part way.
-    void endRow(bool completed);
-    // [one thread] A row ended without being started (a stopped batch cancels the rows after).
-    void endRowUnstarted(int index);
+    // [one thread] Row index ended; completed: as it should (its stages' times measure their
+    // costs), not when it failed or stopped part way. A row never started (a stopped batch cancels
+    // the rows after) just ends.
+    void endRow(int index, bool completed);
 
     // [one thread] The estimate now.
     Estimate estimate() const;
@@ -81,27 +80,33 @@ private:
         double weightTimes = 0;
     };
 
+    // A row in progress: its stage, since when, and the fraction told (below 0: none).
+    struct Active {
+        int index = -1;
+        Stage stage = Stage::Decode;
+        std::chrono::steady_clock::time_point stageStart{};
+        double fraction = -1;
+    };
+
     double weight(int index) const;
     double secondsPerByte() const;
     // Nothing while the stage has not been measured.
     std::optional<CostLine> measuredCost(Stage stage) const;
-    // The part of cost the current row's stage has done (all of it for a decode behind it).
-    double stageDone(Stage stage, double cost) const;
-    double elapsedInStage() const;
-    void completeStage();
+    // The part of cost the row's stage has done (all of it for a decode behind it).
+    double stageDone(const Active& row, Stage stage, double cost) const;
+    double elapsedInStage(const Active& row) const;
+    void completeStage(const Active& row);
     void markEnded(int index);
+    Active* active(int index);
+    const Active* active(int index) const;
 
     Clock m_clock;
     std::vector<Row> m_rows;
     std::vector<bool> m_ended;
     int m_endedCount = 0;
     bool m_encodes = false;
-
-    int m_current = -1;
-    Stage m_stage = Stage::Decode;
-    std::chrono::steady_clock::time_point m_stageStart{};
-    // Of the current stage; below 0: not told.
-    double m_stageFraction = -1;
+    int m_lanes = 1;
+    std::vector<Active> m_active;
 
     StageRecord m_record[2];
 };

@@ -66,10 +66,10 @@ public:
             advance(estimator, m_model.decodeTime(seconds), {});
             estimator.setLength(i, seconds);
             if (m_model.encodes) {
-                estimator.startStage(Stage::Encode);
-                advance(estimator, m_model.encodeTime(seconds), [&](double f) { estimator.stageProgress(f); });
+                estimator.startStage(i, Stage::Encode);
+                advance(estimator, m_model.encodeTime(seconds), [&](double f) { estimator.stageProgress(i, f); });
             }
-            estimator.endRow(true);
+            estimator.endRow(i, true);
             ++m_ended;
             sample(estimator);
         }
@@ -207,15 +207,39 @@ TEST(BatchEstimatorTest, FailedAndCancelledRowsEndWithoutMeasuring)
     estimator.begin({{10, 0}, {10, 0}, {10, 0}}, false);
     estimator.startRow(0);
     now += 1ms;
-    estimator.endRow(false); // failed at once: its millisecond says nothing of the cost
+    estimator.endRow(0, false); // failed at once: its millisecond says nothing of the cost
     EXPECT_FALSE(estimator.estimate().left.has_value());
     EXPECT_EQ(estimator.estimate().file, 2);
     estimator.startRow(1);
     now += 2s;
-    estimator.endRow(true);
+    estimator.endRow(1, true);
     EXPECT_EQ(estimator.estimate().left, 2s); // one row of 10 s left at 0.2 s per second
-    estimator.endRowUnstarted(2);
+    estimator.endRow(2, false);
     const BatchEstimator::Estimate end = estimator.estimate();
     EXPECT_EQ(end.fraction, 1.0);
     EXPECT_EQ(end.file, 3);
+}
+
+// Rows converted side by side: each row in progress is followed on its own, the work left is shared
+// by the lanes, and a last row alone is not.
+TEST(BatchEstimatorTest, RowsSideBySideShareTheTimeLeft)
+{
+    Clock::time_point now{};
+    BatchEstimator estimator([&] { return now; });
+    estimator.begin({{10, 0}, {10, 0}, {10, 0}, {10, 0}}, false, 2);
+    estimator.startRow(0);
+    estimator.startRow(1);
+    now += 10s;
+    estimator.endRow(0, true);
+    estimator.endRow(1, true); // 1 s per second of audio, measured twice
+    EXPECT_EQ(estimator.estimate().fraction, 0.5);
+    EXPECT_EQ(estimator.estimate().left, 10s);
+    estimator.startRow(2);
+    estimator.startRow(3);
+    now += 4s;
+    EXPECT_EQ(estimator.estimate().left, 6s);
+    EXPECT_EQ(estimator.estimate().file, 3);
+    estimator.endRow(2, false); // failed: measures nothing
+    EXPECT_EQ(estimator.estimate().left, 6s);
+    EXPECT_EQ(estimator.estimate().file, 4);
 }
