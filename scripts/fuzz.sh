@@ -38,6 +38,9 @@ cmake --build "$build" --target $(printf 'fuzz_%s ' "${targets[@]}")
 export ASAN_OPTIONS="halt_on_error=1:abort_on_error=1:detect_leaks=0"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$(pwd)/scripts/sanitizers/ubsan.supp"
 export QT_QPA_PLATFORM=offscreen
+# A hostile input makes Qt warn on every execution (QBuffer::seek); millions of such lines
+# would only fill the disk and slow the run.
+export QT_LOGGING_RULES="default.warning=false"
 failed=0
 for target in "${targets[@]}"; do
     program="$build/fuzz/fuzz_$target"
@@ -45,8 +48,8 @@ for target in "${targets[@]}"; do
     findings="$build/fuzz/findings/$target"
     log="$build/fuzz/$target.log"
     mkdir -p "$work" "$findings"
-    # Each input is bounded: 4 KiB, 10 s (a hang is a finding), 2 GiB.
-    if ! "$program" -max_len=4096 -timeout=10 -rss_limit_mb=2048 -max_total_time="$seconds" \
+    # Each input is bounded: 4 KiB, 10 s (a hang is a finding), 2 GiB in all and 1 GiB in one block.
+    if ! "$program" -max_len=4096 -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=1024 -max_total_time="$seconds" \
             -print_final_stats=1 -artifact_prefix="$findings/" \
             "$work" "tests/fuzz/$target/corpus" "$build/fuzz/seeds/$target" >"$log" 2>&1; then
         echo "fuzz $target: FAILED (see $log, inputs in $findings)"
