@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Fails on an include that points up the layers (app, cli -> engine -> settings, tags, decode ->
 # encoders, codecs -> platform), or that reaches the window side from the windowless batch parts
-# (engine/batch, engine/driver, engine/adding) or wavory-convert.
+# (engine/batch, engine/driver, engine/adding, engine/progress) or wavory-convert.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -16,9 +16,10 @@ rules=(
     "settings|settings/|platform/(base|registry|com)/"
     "engine/batch|engine/(batch|driver)/|decode/|settings/|encoders/contract/|platform/(base|com|media)/|platform/shell/native_path\\.h|platform/ui/(window|messagewindow|messagemap|messagebox)\\.h"
     "engine/driver|engine/driver/|tags/|encoders/contract/|platform/(base|com|media)/|platform/shell/native_path\\.h"
+    "engine/progress|engine/(progress|batch)/|platform/base/"
     "engine/adding|engine/adding/|platform/base/|platform/shell/(directory|path|native_path)\\.h"
     "engine|engine/|decode/|tags/|settings/|encoders/contract/|platform/|resources/"
-    "cli|cli/|engine/(batch|driver|adding)/|settings/|encoders/contract/|platform/(base|com|registry)/|platform/shell/(directory|path|native_path)\\.h|platform/ui/(window|messagebox)\\.h"
+    "cli|cli/|engine/(batch|driver|adding|progress)/|settings/|encoders/contract/|platform/(base|com|registry)/|platform/shell/(directory|path|native_path)\\.h|platform/ui/(window|messagebox)\\.h"
     "resources|resources/|platform/"
     "tools|platform/"
 )

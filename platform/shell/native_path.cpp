@@ -69,6 +69,14 @@ PathKind kindOf(const QString& path)
     return S_ISDIR(info.st_mode) ? PathKind::Folder : S_ISREG(info.st_mode) ? PathKind::File : PathKind::Other;
 }
 
+bool makeFolders(const QString& path)
+{
+    for (qsizetype slash = path.indexOf(u'/', 1); slash > 0; slash = path.indexOf(u'/', slash + 1))
+        ::mkdir(nativePath(path.left(slash)).constData(), 0777);
+    ::mkdir(nativePath(path).constData(), 0777);
+    return kindOf(path) == PathKind::Folder;
+}
+
 QString currentFolder()
 {
     const std::unique_ptr<char, decltype(&std::free)> folder(::getcwd(nullptr, 0), &std::free);

@@ -34,6 +34,10 @@ enum class PathKind { Missing, Folder, File, Other /* a device, pipe or socket *
 // [any thread] What is at path, links followed.
 PathKind kindOf(const QString& path);
 
+// [any thread] Creates the folder at path and the missing folders above it (QDir::mkpath would
+// create them under other names); true when path is a folder then.
+bool makeFolders(const QString& path);
+
 // [any thread] The process's current folder; empty when the system cannot give it.
 QString currentFolder();
 
