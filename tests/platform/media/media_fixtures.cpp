@@ -8,6 +8,7 @@
 #include <iterator>
 #include <stdexcept>
 #include <sys/wait.h>
+#include <thread>
 
 namespace fixtures {
 
@@ -91,6 +92,9 @@ void registerMediaLibraries()
 
 int threadCount()
 {
+    // A runtime may start a helper thread at the process's first thread (a sanitizer does): it is
+    // there before any count, so both sides of a comparison hold it.
+    std::thread([] {}).join();
     int count = 0;
     for (auto& entry : std::filesystem::directory_iterator("/proc/self/task")) {
         (void)entry;
