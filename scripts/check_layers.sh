@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Fails on an include that points up the layers (app, cli -> engine -> settings, tags, decode ->
-# encoders, codecs -> platform), or that reaches the window side from the windowless batch parts
-# (engine/batch, engine/driver, engine/adding) or wavory-convert.
+# encoders, codecs -> platform), or that reaches the window side (app/, resources, the widget parts
+# of platform/ui) from the engine or wavory-convert. Inside app/, the list knows no frame and the
+# converting part of the frame knows neither the main frame nor its dialogs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -17,7 +18,9 @@ rules=(
     "engine/batch|engine/(batch|driver)/|decode/|settings/|encoders/contract/|platform/(base|com|media)/|platform/ui/(window|messagewindow|messagemap|messagebox)\\.h"
     "engine/driver|engine/driver/|tags/|encoders/contract/|platform/(base|com|media)/"
     "engine/adding|engine/adding/|platform/base/|platform/shell/(directory|path)\\.h"
-    "engine|engine/|decode/|tags/|settings/|encoders/contract/|platform/|resources/"
+    "engine|engine/|decode/|tags/|settings/|encoders/contract/|platform/(base|com|media|registry)/|platform/shell/(directory|path)\\.h|platform/ui/(window|messagewindow|messagemap|messagebox)\\.h"
+    "app/list|app/list/|engine/batch/|platform/|resources/"
+    "app/convert|app/(convert|list)/|engine/|platform/|resources/"
     "cli|cli/|engine/(batch|driver|adding)/|settings/|encoders/contract/|platform/(base|com|registry)/|platform/shell/(directory|path)\\.h|platform/ui/(window|messagebox)\\.h"
     "resources|resources/|platform/"
     "tools|platform/"

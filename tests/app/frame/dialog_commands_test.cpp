@@ -4,7 +4,7 @@
 #include "app/dialogs/web_pages.h"
 #include "app/frame/main_frame.h"
 #include "app/frame/wavory_app.h"
-#include "engine/list/file_entry.h"
+#include "app/list/file_entry.h"
 #include "platform/shell/open_url.h"
 #include "platform/ui/messagebox.h"
 #include "resources/dialog_templates.h"
