@@ -38,6 +38,9 @@ cmake --build "$build" --target $(printf 'fuzz_%s ' "${targets[@]}")
 export ASAN_OPTIONS="halt_on_error=1:abort_on_error=1:detect_leaks=0"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$(pwd)/scripts/sanitizers/ubsan.supp"
 export QT_QPA_PLATFORM=offscreen
+# A hostile input makes Qt warn on every execution (QBuffer::seek); millions of such lines
+# would only fill the disk and slow the run.
+export QT_LOGGING_RULES="default.warning=false"
 failed=0
 for target in "${targets[@]}"; do
     program="$build/fuzz/fuzz_$target"
