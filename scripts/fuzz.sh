@@ -48,8 +48,8 @@ for target in "${targets[@]}"; do
     findings="$build/fuzz/findings/$target"
     log="$build/fuzz/$target.log"
     mkdir -p "$work" "$findings"
-    # Each input is bounded: 4 KiB, 10 s (a hang is a finding), 2 GiB.
-    if ! "$program" -max_len=4096 -timeout=10 -rss_limit_mb=2048 -max_total_time="$seconds" \
+    # Each input is bounded: 4 KiB, 10 s (a hang is a finding), 2 GiB in all and 1 GiB in one block.
+    if ! "$program" -max_len=4096 -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=1024 -max_total_time="$seconds" \
             -print_final_stats=1 -artifact_prefix="$findings/" \
             "$work" "tests/fuzz/$target/corpus" "$build/fuzz/seeds/$target" >"$log" 2>&1; then
         echo "fuzz $target: FAILED (see $log, inputs in $findings)"

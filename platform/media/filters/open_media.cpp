@@ -5,6 +5,7 @@
 
 extern "C" {
 #include <libavutil/log.h>
+#include <libavutil/mem.h>
 }
 
 #include <array>
@@ -32,14 +33,20 @@ void setSafeOptions(ff::Dictionary& options)
     options.set("enable_drefs", "0");
 }
 
-// A damaged file would otherwise print a line per bad frame on the terminal, even for frames that
-// are passed over and cost nothing; the row's state tells the user the outcome. A host that chose
-// its own level keeps it.
-void quietLibraryLog()
+// Library settings for every host, made once. A damaged file would otherwise print a line per bad
+// frame on the terminal, even for frames that are passed over and cost nothing; the row's state
+// tells the user the outcome. A host that chose its own level keeps it.
+// A size field in a header is believed by the demuxers: a 300-byte WAV whose tag claims 1.6 GB
+// made the library allocate and clear that much (seconds of work, gigabytes of memory) before it
+// found the file short. No audio file needs one block that large; refused, the open fails at once.
+constexpr size_t kLargestLibraryBlock = size_t(512) << 20;
+
+void prepareLibrary()
 {
     static const bool done = [] {
         if (av_log_get_level() == AV_LOG_INFO)
             av_log_set_level(AV_LOG_FATAL);
+        av_max_alloc(kLargestLibraryBlock);
         return true;
     }();
     (void)done;
@@ -65,7 +72,7 @@ bool isRefusedDemuxer(std::string_view names)
 HRESULT openMediaFile(const std::u16string& path, ff::InputFormatContextPtr* out, MediaExamination examination)
 {
     out->reset();
-    quietLibraryLog();
+    prepareLibrary();
     const std::string file = com::toUtf8(path);
     struct stat info {};
     if (file.empty() || ::stat(file.c_str(), &info) != 0)
@@ -100,8 +107,10 @@ HRESULT openMediaFile(const std::u16string& path, ff::InputFormatContextPtr* out
     int err = avformat_open_input(&raw, url.c_str(), format, options.put());
     if (err < 0) { // FFmpeg has freed the context
         const HRESULT hr = ff::hresultFromAv(err);
-        // Anything but a system failure means the demuxer could not make sense of the data.
-        return hr == E_FAIL || hr == VFW_E_INVALID_FILE_FORMAT ? VFW_E_UNKNOWN_FILE_TYPE : hr;
+        // Anything but a system failure means the demuxer could not make sense of the data. Out of
+        // memory here is a header asking for more than the largest block.
+        return hr == E_FAIL || hr == VFW_E_INVALID_FILE_FORMAT || hr == E_OUTOFMEMORY ? VFW_E_UNKNOWN_FILE_TYPE
+                                                                                      : hr;
     }
     ff::InputFormatContextPtr context(raw);
     if (examination == MediaExamination::HeadersOnly) {
