@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Fails on an include that points up the layers (app, cli -> engine -> settings, tags, decode ->
-# encoders, codecs -> platform), or that reaches the window side from the windowless batch parts
-# (engine/batch, engine/driver, engine/adding, engine/progress) or wavory-convert.
+# encoders, codecs -> platform), or that reaches the window side (app/, resources, the widget parts
+# of platform/ui) from the engine or wavory-convert. Inside app/, the list knows no frame and the
+# converting part of the frame knows neither the main frame nor its dialogs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -18,7 +19,9 @@ rules=(
     "engine/driver|engine/driver/|tags/|encoders/contract/|platform/(base|com|media)/|platform/shell/native_path\\.h"
     "engine/progress|engine/(progress|batch)/|platform/base/"
     "engine/adding|engine/adding/|platform/base/|platform/shell/(directory|path|native_path)\\.h"
-    "engine|engine/|decode/|tags/|settings/|encoders/contract/|platform/|resources/"
+    "engine|engine/|decode/|tags/|settings/|encoders/contract/|platform/(base|com|media|registry)/|platform/shell/(directory|path|native_path)\\.h|platform/ui/(window|messagewindow|messagemap|messagebox)\\.h"
+    "app/list|app/list/|engine/batch/|platform/|resources/"
+    "app/convert|app/(convert|list)/|engine/|platform/|resources/"
     "cli|cli/|engine/(batch|driver|adding|progress)/|settings/|encoders/contract/|platform/(base|com|registry)/|platform/shell/(directory|path|native_path)\\.h|platform/ui/(window|messagebox)\\.h"
     "resources|resources/|platform/"
     "tools|platform/"

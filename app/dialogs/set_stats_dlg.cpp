@@ -1,6 +1,6 @@
 #include "app/dialogs/set_stats_dlg.h"
 
-#include "engine/list/file_entry.h"
+#include "app/list/file_entry.h"
 #include "platform/ui/listctrl.h"
 #include "resources/dialog_templates.h"
 

@@ -1,7 +1,7 @@
 #include "app/frame/batch_status.h"
 
+#include "app/list/convert_list.h"
 #include "engine/driver/output_paths.h"
-#include "engine/list/convert_list.h"
 
 #include <algorithm>
 

@@ -8,7 +8,7 @@
 //   dialogEntries()  app/frame/dialog_entries.cpp  Options, Set Stats, Select All, Clear, web pages
 // The engine's handlers (batch, adding files) come from CConvertFrame's table.
 
-#include "engine/frame/convert_frame.h"
+#include "app/convert/convert_frame.h"
 #include "platform/ui/controlbars.h"
 #include "platform/ui/imagelist.h"
 

@@ -2,7 +2,7 @@
 // to the GUI thread, as a folder search adds them), then repainting the list. Reports the time and
 // the resident memory per row.
 
-#include "engine/list/child_view.h"
+#include "app/list/child_view.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
 // Walking the list, stopping, failing and closing: the batch's control on the real frame.
 
+#include "app/list/file_entry.h"
 #include "e2e/batch_harness.h"
-#include "engine/list/file_entry.h"
 #include "platform/com/comptr.h"
 #include "platform/media/graph.h"
 #include "platform/media/media_errors.h"

@@ -1,15 +1,15 @@
 #include "e2e/batch_harness.h"
 
-#include "settings/app_settings.h"
+#include "app/list/file_entry.h"
 #include "engine/driver/wav_layout.h"
-#include "engine/list/file_entry.h"
 #include "platform/com/activation.h"
 #include "platform/media/media_fixtures.h"
 #include "platform/registry/registry.h"
 #include "resources/resource.h"
 #include "resources/wavory_resources.h"
-#include "support/test_environment.h"
+#include "settings/app_settings.h"
 #include "support/event_pump.h"
+#include "support/test_environment.h"
 
 #include <QFile>
 

@@ -1,8 +1,8 @@
 // What a row ends with, and why: the reason kept beside each failed row (its tip, the status bar),
 // and sources that are short, damaged, empty or already WAV files.
 
+#include "app/list/file_entry.h"
 #include "e2e/batch_harness.h"
-#include "engine/list/file_entry.h"
 #include "platform/media/media_fixtures.h"
 
 #include <QAbstractItemView>

@@ -2,7 +2,7 @@
 // CConvertList: the conversion list. It draws each row itself so the "Stats" column can carry the
 // state's colour; the rows live in the control only.
 
-#include "engine/list/file_entry.h"
+#include "app/list/file_entry.h"
 #include "platform/ui/listctrl.h"
 
 #include <QString>

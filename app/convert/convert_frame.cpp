@@ -1,4 +1,4 @@
-#include "engine/frame/convert_frame.h"
+#include "app/convert/convert_frame.h"
 
 CConvertFrame::CConvertFrame()
 {

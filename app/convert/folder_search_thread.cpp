@@ -1,8 +1,8 @@
 // The folder search of Add Folder on its own thread, and closing the frame while it runs.
 
+#include "app/convert/adding_messages.h"
+#include "app/convert/convert_frame.h"
 #include "engine/adding/folder_search.h"
-#include "engine/frame/adding_messages.h"
-#include "engine/frame/convert_frame.h"
 
 #include <QElapsedTimer>
 

@@ -1,4 +1,4 @@
-#include "engine/list/child_view.h"
+#include "app/list/child_view.h"
 #include "platform/shell/file_info.h"
 #include "support/file_tree.h"
 #include "support/test_environment.h"

@@ -1,18 +1,18 @@
 #pragma once
-// CConvertFrame: the engine's part of the main frame. It holds the conversion list's window, the
+// CConvertFrame: the converting part of the main frame. It holds the conversion list's window, the
 // batch driver that runs over it and the folder-search state, and the handlers that run batches
-// and add files. The
-// application's CMainFrame derives from it and adds the bars, the timer and the dialogs.
+// and add files. The application's CMainFrame derives from it and adds the bars, the timer and the
+// dialogs.
 //
 // Its message map is put together from sections, each defined beside its handlers:
-//   driverEntries()  engine/frame/driver_entries.cpp   Begin/Stop Convert, decode and encode messages,
-//                                                      passed on to the batch driver
-//   addingEntries()  engine/frame/adding_entries.cpp   Add File(s), Add Folder
+//   driverEntries()  app/convert/driver_entries.cpp   Begin/Stop Convert, decode and encode messages,
+//                                                     passed on to the batch driver
+//   addingEntries()  app/convert/adding_entries.cpp   Add File(s), Add Folder
 // A new handler is one line in its section (ui::onCommand / ui::onMessage / ui::onUpdateCommandUI).
 
+#include "app/list/child_view.h"
 #include "engine/batch/batch_driver.h"
 #include "engine/batch/stored_batch_settings.h"
-#include "engine/list/child_view.h"
 #include "platform/ui/framewnd.h"
 
 #include <QList>

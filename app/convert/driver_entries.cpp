@@ -1,6 +1,6 @@
 // The conversion driver's rows of the main frame's message map.
 
-#include "engine/frame/convert_frame.h"
+#include "app/convert/convert_frame.h"
 #include "engine/batch/batch_messages.h"
 #include "resources/resource.h"
 

@@ -1,8 +1,8 @@
 // A row's reason in the status bar, and the question asked before closing on running work.
 
+#include "app/convert/convert_frame.h"
+#include "app/list/file_entry.h"
 #include "engine/driver/failure_reasons.h"
-#include "engine/frame/convert_frame.h"
-#include "engine/list/file_entry.h"
 #include "platform/ui/afxres.h"
 #include "platform/ui/controlbars.h"
 #include "platform/ui/messagebox.h"

@@ -1,7 +1,7 @@
 #pragma once
 // CChildView: the main frame's client window; the conversion list covers all of it.
 
-#include "engine/list/convert_list.h"
+#include "app/list/convert_list.h"
 #include "platform/ui/imagelist.h"
 #include "platform/ui/wnd.h"
 

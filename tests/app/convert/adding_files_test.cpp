@@ -7,9 +7,9 @@
 #include "resources/resource.h"
 #include "resources/wavory_resources.h"
 
+#include "support/event_pump.h"
 #include "support/file_tree.h"
 #include "support/test_environment.h"
-#include "support/event_pump.h"
 
 #include <QAbstractItemView>
 #include <QCoreApplication>

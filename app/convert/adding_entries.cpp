@@ -1,7 +1,7 @@
 // Adding files' rows of the main frame's message map.
 
-#include "engine/frame/adding_messages.h"
-#include "engine/frame/convert_frame.h"
+#include "app/convert/adding_messages.h"
+#include "app/convert/convert_frame.h"
 #include "resources/resource.h"
 
 ui::MessageMapSection CConvertFrame::addingEntries()

@@ -1,8 +1,8 @@
 // Add File(s) and Add Folder: the dialogs, and rows for the files chosen.
 
+#include "app/convert/convert_frame.h"
 #include "engine/adding/file_dialog_selection.h"
 #include "engine/adding/folder_search.h"
-#include "engine/frame/convert_frame.h"
 #include "platform/shell/directory.h"
 #include "platform/shell/file_dialogs.h"
 #include "platform/ui/controlbars.h"

@@ -1,4 +1,4 @@
-#include "engine/list/child_view.h"
+#include "app/list/child_view.h"
 
 #include "platform/shell/file_info.h"
 

@@ -1,8 +1,8 @@
 // Files and folders dropped onto the list from the desktop's file manager: added as Add File(s)
 // and Add Folder would add them, refused while those commands are disabled.
 
+#include "app/convert/convert_frame.h"
 #include "engine/adding/dropped_items.h"
-#include "engine/frame/convert_frame.h"
 #include "platform/shell/directory.h"
 #include "platform/ui/controlbars.h"
 

@@ -1,4 +1,4 @@
-#include "engine/list/file_entry.h"
+#include "app/list/file_entry.h"
 
 namespace item_state {
 

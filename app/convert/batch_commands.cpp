@@ -1,9 +1,9 @@
 // The batch's commands and messages on the main frame: each passes on to the batch driver, which
 // keeps the batch's state; the frame keeps the status bar and the deferred close.
 
-#include "engine/frame/convert_frame.h"
+#include "app/convert/convert_frame.h"
+#include "app/list/file_entry.h"
 #include "engine/batch/row_state.h"
-#include "engine/list/file_entry.h"
 
 void CConvertFrame::OnBeginConvert()
 {

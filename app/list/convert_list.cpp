@@ -1,4 +1,4 @@
-#include "engine/list/convert_list.h"
+#include "app/list/convert_list.h"
 
 #include "platform/shell/directory.h"
 #include "platform/shell/file_info.h"
