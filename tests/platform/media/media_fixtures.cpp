@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <stdexcept>
 #include <sys/wait.h>
 #include <thread>
@@ -90,16 +91,35 @@ void registerMediaLibraries()
         throw std::runtime_error("regsvr failed for the media libraries");
 }
 
+namespace {
+
+// A thread that has been joined can still be listed for a moment while the kernel finishes its
+// exit; from the start of that exit its flags carry PF_EXITING.
+bool isExiting(const std::filesystem::path& task)
+{
+    constexpr unsigned long kExiting = 0x4;
+    std::ifstream in(task / "stat");
+    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto nameEnd = stat.rfind(')');
+    if (nameEnd == std::string::npos)
+        return true; // gone between listing and reading
+    std::istringstream fields(stat.substr(nameEnd + 1));
+    std::string field;
+    for (int i = 0; i < 7; ++i) // state ppid pgrp session tty_nr tpgid flags
+        fields >> field;
+    return (std::stoul(field) & kExiting) != 0;
+}
+
+} // namespace
+
 int threadCount()
 {
     // A runtime may start a helper thread at the process's first thread (a sanitizer does): it is
     // there before any count, so both sides of a comparison hold it.
     std::thread([] {}).join();
     int count = 0;
-    for (auto& entry : std::filesystem::directory_iterator("/proc/self/task")) {
-        (void)entry;
-        ++count;
-    }
+    for (auto& entry : std::filesystem::directory_iterator("/proc/self/task"))
+        count += isExiting(entry.path()) ? 0 : 1;
     return count;
 }
 
