@@ -5,7 +5,8 @@
 namespace {
 
 enum class Option {
-    Encoder, NoEncoder, OutputFolder, BesideSource, DeleteWav, KeepWav, Tags, NoTags, Jobs, ListEncoders, Help, Version
+    Encoder, NoEncoder, OutputFolder, BesideSource, DeleteWav, KeepWav, Tags, NoTags, KeepFolders, NoKeepFolders, Jobs,
+    ListEncoders, Help, Version
 };
 
 struct OptionSpec {
@@ -14,7 +15,7 @@ struct OptionSpec {
     bool takesValue;
 };
 
-constexpr std::array<OptionSpec, 14> kOptions{{
+constexpr std::array<OptionSpec, 16> kOptions{{
     {"--encoder", Option::Encoder, true},
     {"--no-encoder", Option::NoEncoder, false},
     {"--output-folder", Option::OutputFolder, true},
@@ -23,6 +24,8 @@ constexpr std::array<OptionSpec, 14> kOptions{{
     {"--keep-wav", Option::KeepWav, false},
     {"--tags", Option::Tags, false},
     {"--no-tags", Option::NoTags, false},
+    {"--keep-folders", Option::KeepFolders, false},
+    {"--no-keep-folders", Option::NoKeepFolders, false},
     {"--jobs", Option::Jobs, true},
     {"-j", Option::Jobs, true},
     {"--list-encoders", Option::ListEncoders, false},
@@ -135,6 +138,14 @@ ParsedCommandLine ParseCommandLine(const QStringList& arguments)
             line.jobs = jobs;
             break;
         }
+        case Option::KeepFolders:
+        case Option::NoKeepFolders: {
+            const bool keep = entry->option == Option::KeepFolders;
+            if (line.keepFolders && *line.keepFolders != keep)
+                return failure(QStringLiteral("--keep-folders and --no-keep-folders contradict each other"));
+            line.keepFolders = keep;
+            break;
+        }
         case Option::ListEncoders:
             listEncoders = true;
             break;
@@ -179,6 +190,9 @@ QString UsageText()
         "  --tags                copy each source's tags and cover art into its output\n"
         "  --no-tags             leave the output untagged\n"
         "  -j, --jobs N          convert N files at once (default: one per processor)\n"
+        "  --keep-folders        with an output folder: a file found in a folder PATH keeps\n"
+        "                        its path below that folder there (folders made as needed)\n"
+        "  --no-keep-folders     every output directly in the output folder\n"
         "\n"
         "  --list-encoders       print the display names of the installed encoders, one a line\n"
         "  -h, --help            print this help\n"
@@ -188,7 +202,8 @@ QString UsageText()
         "(done!, skip, failed or cancel), the source path, then each file written that\n"
         "remains. A backslash, tab or line break in a path is written as \\\\, \\t or \\n.\n"
         "With more than one job, lines come in the order files end.\n"
-        "On a terminal a live line shows the files in progress and the batch's progress.\n"
+        "On a terminal a live line shows the files in progress and the batch's progress\n"
+        "(the share of the work done, the time left), and the summary goes to standard error.\n"
         "\n"
         "Exit status: 0 every file ended done! or skip; 1 a file failed or was left out,\n"
         "or the lines could not be written to standard output;\n"

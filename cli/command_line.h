@@ -22,6 +22,7 @@ struct CommandLine {
     std::optional<bool> deleteWav;       // --delete-wav / --keep-wav
     std::optional<bool> copyTags;        // --tags / --no-tags
     std::optional<int> jobs;             // --jobs N, -j N: files converted at once (1 or more)
+    std::optional<bool> keepFolders;     // --keep-folders / --no-keep-folders
 
     // Files and folders, in the order given.
     QStringList paths;

@@ -30,6 +30,21 @@ void ConversionEngine::rowStateChanged(int, const QString& state)
     m_host.engineRowState(m_slot, m_row, state);
 }
 
+void ConversionEngine::rowStarted(int)
+{
+    m_host.engineRowStarted(m_row);
+}
+
+void ConversionEngine::rowLengthKnown(int, double seconds)
+{
+    m_host.engineRowLengthKnown(m_row, seconds);
+}
+
+void ConversionEngine::rowProgressed(int, const RowProgress& progress)
+{
+    m_host.engineRowProgressed(m_row, progress);
+}
+
 void ConversionEngine::rowEnded(const RowEnd& end)
 {
     RowEnd listEnd = end;

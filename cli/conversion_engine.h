@@ -25,6 +25,8 @@ struct ConversionRow {
     QString name;
     QString state;
     QString reason;
+    // The folder given whose search found the file; empty for a file given on its own.
+    QString addedFolder;
 };
 
 // Who runs the engines: told, on the GUI thread, what each engine's row does.
@@ -35,6 +37,10 @@ public:
     virtual void engineRowState(int slot, int row, const QString& state) = 0;
     // Row ended; end.row is the row's index in the run's list.
     virtual void engineRowEnded(int slot, const RowEnd& end) = 0;
+    // Row's work began; its decode has told its length; its stage went on.
+    virtual void engineRowStarted(int row) { (void)row; }
+    virtual void engineRowLengthKnown(int row, double seconds) { (void)row, (void)seconds; }
+    virtual void engineRowProgressed(int row, const RowProgress& progress) { (void)row, (void)progress; }
     // The engine's row has ended and nothing of it runs: it can take the next row. Never comes
     // from inside convert().
     virtual void engineFree(int slot) = 0;
@@ -69,9 +75,13 @@ private:
     QString rowState(int) const override { return m_rows.at(m_row).state; }
     void setRowState(int, QStringView state) override { m_rows.at(m_row).state = state.toString(); }
     void setRowReason(int, const QString& reason) override { m_rows.at(m_row).reason = reason; }
+    QString addedFolderOf(int) const override { return m_rows.at(m_row).addedFolder; }
 
     // BatchListener: passed on with the list's row.
     void rowStateChanged(int row, const QString& state) override;
+    void rowStarted(int row) override;
+    void rowLengthKnown(int row, double seconds) override;
+    void rowProgressed(int row, const RowProgress& progress) override;
     void rowEnded(const RowEnd& end) override;
     void batchEnded() override;
 

@@ -1,6 +1,8 @@
 #include "cli/conversion_session.h"
 
 #include "engine/batch/row_state.h"
+#include "engine/batch/stored_batch_settings.h"
+#include "engine/driver/output_paths.h"
 #include "platform/shell/directory.h"
 #include "platform/shell/path.h"
 
@@ -42,13 +44,14 @@ void ConversionSession::start()
     nextStep();
 }
 
-void ConversionSession::addRow(const QString& path)
+void ConversionSession::addRow(const QString& path, const QString& addedFolder)
 {
     // As the list adds a file: too long a path gives no row.
     if (!shell::fitsPathLimit(path))
         return;
     const shell::PathParts parts = shell::splitPath(path);
-    m_list.push_back(ConversionRow{parts.dir, parts.fname + parts.ext, QString::fromUtf16(item_state::kConvert), {}});
+    m_list.push_back(
+        ConversionRow{parts.dir, parts.fname + parts.ext, QString::fromUtf16(item_state::kConvert), {}, addedFolder});
 }
 
 void ConversionSession::nextStep()
@@ -96,8 +99,8 @@ void ConversionSession::afterSearch()
         done();
         return;
     }
-    for (const QString& path : found.files)
-        addRow(path);
+    for (qsizetype i = 0; i < found.files.size(); ++i)
+        addRow(found.files.at(i), found.addedFolders.value(i));
     nextStep();
 }
 
@@ -106,7 +109,14 @@ void ConversionSession::beginConvert()
     const int rows = static_cast<int>(m_list.size());
     if (rows == 0)
         m_reporter.complain(QStringLiteral("no files to convert"));
+    std::vector<BatchProgress::Row> sized;
+    for (int row = 0; row < rows; ++row) {
+        const ConversionRow& r = m_list.at(static_cast<std::size_t>(row));
+        sized.push_back({row, std::max<qint64>(FileSizeOf(r.folder + r.name), 0)});
+    }
+    m_progress.begin(sized, StoredBatchSettings().ChosenEncoder().has_value(), static_cast<int>(m_engines.size()));
     m_reporter.setRowCount(rows);
+    showOverall();
     m_converting = true;
     m_feeding = true;
     for (const auto& engine : m_engines)
@@ -130,8 +140,36 @@ void ConversionSession::engineRowState(int slot, int row, const QString& state)
         m_reporter.showProgress(slot, m_list.at(row).name, state);
 }
 
+void ConversionSession::engineRowStarted(int row)
+{
+    m_progress.rowStarted(row);
+    showOverall();
+}
+
+void ConversionSession::engineRowLengthKnown(int row, double seconds)
+{
+    m_progress.rowLengthKnown(row, seconds);
+}
+
+void ConversionSession::engineRowProgressed(int row, const RowProgress& progress)
+{
+    m_progress.rowProgressed(row, progress);
+    showOverall();
+}
+
+void ConversionSession::showOverall()
+{
+    const BatchEstimator::Estimate now = m_progress.estimate();
+    QString text = PercentText(now.fraction);
+    if (now.left)
+        text += QStringLiteral(" \u00b7 ") + DurationText(*now.left) + QStringLiteral(" left");
+    m_reporter.setOverall(text);
+}
+
 void ConversionSession::engineRowEnded(int slot, const RowEnd& end)
 {
+    m_progress.rowEnded(end.row, end.state);
+    showOverall();
     const ConversionRow& row = m_list.at(end.row);
     m_reporter.rowEnded(slot, end.state, row.folder + row.name, end.files, end.reason);
 }
@@ -155,6 +193,7 @@ void ConversionSession::endIfIdle()
     for (; m_converting && m_nextRow < rows; ++m_nextRow) {
         ConversionRow& row = m_list.at(m_nextRow);
         row.state = QString::fromUtf16(item_state::kCancel);
+        m_progress.rowEnded(m_nextRow, row.state);
         m_reporter.rowEnded(-1, row.state, row.folder + row.name, {});
     }
     done();
@@ -195,5 +234,5 @@ void ConversionSession::done()
 
 void ConversionSession::finish()
 {
-    m_reporter.finish();
+    m_reporter.finish(m_progress.summary());
 }

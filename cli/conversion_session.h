@@ -13,6 +13,7 @@
 #include "cli/conversion_engine.h"
 #include "cli/row_reporter.h"
 #include "engine/adding/folder_search.h"
+#include "engine/progress/batch_progress.h"
 
 #include <QObject>
 #include <QString>
@@ -39,7 +40,8 @@ public:
     // a running encode worker stops at its next block); rows no engine has begun end "cancel";
     // rows not yet added are not added.
     void interrupt(int signal);
-    // [GUI thread, after the event loop has ended] Removes the live line.
+    // [GUI thread, after the event loop has ended] Removes the live line; on a terminal the batch's
+    // summary ("12 converted, 1 failed in 3:05") goes to standard error.
     void finish();
 
     // The signal that ended the run, 0 when none.
@@ -57,8 +59,13 @@ private:
     void engineRowState(int slot, int row, const QString& state) override;
     void engineRowEnded(int slot, const RowEnd& end) override;
     void engineFree(int slot) override;
+    void engineRowStarted(int row) override;
+    void engineRowLengthKnown(int row, double seconds) override;
+    void engineRowProgressed(int row, const RowProgress& progress) override;
+    // The overall percentage and time left into the live line.
+    void showOverall();
 
-    void addRow(const QString& path);
+    void addRow(const QString& path, const QString& addedFolder = {});
     void nextStep();
     void startSearch(const QStringList& folders);
     void afterSearch();
@@ -73,6 +80,8 @@ private:
     RowReporter& m_reporter;
     std::vector<ConversionRow> m_list;
     std::vector<std::unique_ptr<ConversionEngine>> m_engines;
+    // The batch as a whole, over every engine.
+    BatchProgress m_progress;
     // The next row of the list no engine has taken.
     int m_nextRow = 0;
     std::deque<Step> m_steps;

@@ -55,8 +55,12 @@ QString LiveLine(const LiveProgress& progress, int width)
     width = std::max(width, kMinimumWidth);
     QString line = QStringLiteral("%1 %2/%3").arg(bar(progress.rowsEnded, progress.rowsTotal))
                        .arg(progress.rowsEnded).arg(progress.rowsTotal);
+    if (!progress.overall.isEmpty())
+        line += QStringLiteral(" \u00b7 ") + progress.overall;
     const std::vector<RunningRow>& running = progress.running;
     const QString separator = QStringLiteral(" | ");
+    // After the overall progress the rows stand apart from it as they do from each other.
+    const QString first = progress.overall.isEmpty() ? QStringLiteral(" ") : separator;
     constexpr qsizetype kShortestName = 4;
     // As many rows as leave each of them room for a name, the rest counted at the end.
     for (auto shown = static_cast<qsizetype>(running.size()); shown > 0; --shown) {
@@ -65,14 +69,14 @@ QString LiveLine(const LiveProgress& progress, int width)
         const qsizetype share = (width - line.size() - more.size()) / shown;
         bool fits = true;
         for (qsizetype i = 0; i < shown && fits; ++i) {
-            const qsizetype before = i == 0 ? 1 : separator.size();
+            const qsizetype before = i == 0 ? first.size() : separator.size();
             fits = share - before - 2 - running[static_cast<std::size_t>(i)].state.size() >= kShortestName;
         }
         if (!fits)
             continue;
         for (qsizetype i = 0; i < shown; ++i) {
             const RunningRow& row = running[static_cast<std::size_t>(i)];
-            const QString before = i == 0 ? QStringLiteral(" ") : separator;
+            const QString before = i == 0 ? first : separator;
             const QString tail = QLatin1String(": ") + row.state;
             // Each row gets an equal share of the room still left; a short name leaves room to the next.
             const qsizetype room = (width - line.size() - more.size()) / (shown - i) - before.size() - tail.size();

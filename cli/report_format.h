@@ -29,9 +29,12 @@ struct LiveProgress {
     int rowsTotal = 0;
     // The rows in progress, one per busy engine; none between rows.
     std::vector<RunningRow> running;
+    // The batch's overall progress ("41 % · 2:31 left"); empty: not shown.
+    QString overall;
 };
 
 // The live line, at most width columns (width < 20 is taken as 20): a bar of the rows ended, the
-// count, then each row in progress and its state, separated by " | ", each name shortened from the
+// count, the overall progress after " · " (when there is one), then each row (after " | " when the
+// overall progress is shown) in progress and its state, separated by " | ", each name shortened from the
 // left to its share of the room; a row with no room left shows as "+N more".
 QString LiveLine(const LiveProgress& progress, int width);

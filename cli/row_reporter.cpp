@@ -51,10 +51,22 @@ void RowReporter::complain(const QString& message)
     drawLiveLocked();
 }
 
-void RowReporter::finish()
+void RowReporter::setOverall(const QString& text)
+{
+    std::lock_guard lock(m_mutex);
+    if (text == m_overall)
+        return;
+    m_overall = text;
+    if (m_liveShown)
+        drawLiveLocked();
+}
+
+void RowReporter::finish(const QString& summary)
 {
     std::lock_guard lock(m_mutex);
     eraseLiveLocked();
+    if (m_live && !summary.isEmpty())
+        WriteErr(summary + u'\n');
 }
 
 void RowReporter::eraseLiveLocked()
@@ -69,7 +81,7 @@ void RowReporter::drawLiveLocked()
 {
     if (!m_live)
         return;
-    LiveProgress progress{m_rowsEnded, m_rowCount, {}};
+    LiveProgress progress{m_rowsEnded, m_rowCount, {}, m_overall};
     for (const auto& [slot, running] : m_running)
         progress.running.push_back(running);
     WriteOut(kEraseLine + LiveLine(progress, TerminalWidth() - 1));

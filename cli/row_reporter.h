@@ -25,8 +25,12 @@ public:
                   const QString& reason = {});
     // [any thread] A message for the user on standard error, below the finished lines.
     void complain(const QString& message);
-    // [GUI thread] Removes the live line (the run is over).
-    void finish();
+    // [GUI thread] The batch's overall percentage and time left ("41 % · 2:31 left"), shown in the
+    // live line after the count of rows ended.
+    void setOverall(const QString& text);
+    // [GUI thread] Removes the live line (the run is over); with the live line, summary (if any)
+    // goes to standard error as the last word.
+    void finish(const QString& summary = {});
 
     int rowsEnded() const { return m_rowsEnded; }
     int rowsFailed() const { return m_rowsFailed; }
@@ -41,6 +45,7 @@ private:
     int m_rowCount = 0;
     int m_rowsEnded = 0;
     int m_rowsFailed = 0;
+    QString m_overall;
     // What each engine works on, by slot.
     std::map<int, RunningRow> m_running;
 };

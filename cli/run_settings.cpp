@@ -27,6 +27,8 @@ SettingsOverlay OverlayFor(const CommandLine& line)
         overlay.dwords.push_back({AppSettings::DeleteWAV, *line.deleteWav ? 1u : 0u});
     if (line.copyTags)
         overlay.dwords.push_back({AppSettings::CopyTags, *line.copyTags ? 1u : 0u});
+    if (line.keepFolders)
+        overlay.dwords.push_back({AppSettings::KeepFolders, *line.keepFolders ? 1u : 0u});
     return overlay;
 }
 

@@ -53,6 +53,8 @@ ui::DialogTemplate options()
                  WS_BORDER | WS_GROUP | WS_TABSTOP | ES_AUTOHSCROLL},
                 {IDC_BROWSE_FOLDER, ControlClass::Button, QStringLiteral("?"), 230, 52, 17, 14,
                  BS_PUSHBUTTON | WS_TABSTOP},
+                {IDC_KEEP_FOLDERS, ControlClass::Button, QStringLiteral("&Keep the folder structure of added folders"),
+                 29, 67, 160, 10, BS_AUTOCHECKBOX | WS_GROUP | WS_TABSTOP},
                 {IDOK, ControlClass::Button, QStringLiteral("OK"), 82, 190, 50, 14,
                  BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP},
                 {IDCANCEL, ControlClass::Button, QStringLiteral("Cancel"), 135, 190, 50, 14,

@@ -16,6 +16,7 @@ inline constexpr int IDC_ENCODER = 1007;
 inline constexpr int IDC_ENCODER_SETUP = 1008;
 inline constexpr int IDC_DELETE_WAV = 1009;
 inline constexpr int IDC_COPY_TAGS = 1010;
+inline constexpr int IDC_KEEP_FOLDERS = 1011;
 
 // [GUI thread, at start-up] Registers the four templates in this module.
 void registerWavoryDialogs();

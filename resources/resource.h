@@ -23,3 +23,7 @@ inline constexpr UINT ID_SELECT_ALL = 32786;
 inline constexpr UINT ID_VISIT_MAKER = 32789;
 inline constexpr UINT ID_VISIT_SECOND_SITE = 32790;
 inline constexpr UINT ID_FIND_UPDATES = 32791;
+inline constexpr UINT ID_OPEN_OUTPUT_FOLDER = 32792;
+
+// The status bar's pane that shows the batch as a whole (its progress, then its summary).
+inline constexpr UINT ID_INDICATOR_BATCH = 0xE720;

@@ -19,11 +19,12 @@ rules=(
     "settings|settings/|platform/(base|types|registry|com)/"
     "engine/batch|engine/(batch|driver)/|decode/|settings/|encoders/contract/|platform/(base|types|com|media)/|platform/ui/(window|messagewindow|messagemap|messagebox)\\.h"
     "engine/driver|engine/driver/|tags/|encoders/contract/|platform/(base|types|com|media)/"
+    "engine/progress|engine/(progress|batch)/|platform/(base|types)/"
     "engine/adding|engine/adding/|platform/base/|platform/shell/(directory|path)\\.h"
     "engine|engine/|decode/|tags/|settings/|encoders/contract/|platform/(base|types|com|media|registry)/|platform/shell/(directory|path)\\.h|platform/ui/(window|messagewindow|messagemap|messagebox)\\.h"
     "app/list|app/list/|engine/batch/|platform/|resources/"
     "app/convert|app/(convert|list)/|engine/|platform/|resources/"
-    "cli|cli/|engine/(batch|driver|adding)/|settings/|encoders/contract/|platform/(base|types|com|registry)/|platform/shell/(directory|path)\\.h|platform/ui/(window|messagebox)\\.h"
+    "cli|cli/|engine/(batch|driver|adding|progress)/|settings/|encoders/contract/|platform/(base|types|com|registry)/|platform/shell/(directory|path)\\.h|platform/ui/(window|messagebox)\\.h"
     "resources|resources/|platform/"
     "tools|platform/"
 )

@@ -14,6 +14,8 @@ packages=(
     ffmpeg lame flac opus-tools vorbis-tools
     xvfb xauth
     dpkg-dev file lintian desktop-file-utils appstream x11-utils man-db time
+    # A private session bus for the desktop notification test (dbus-run-session).
+    dbus-daemon
     # Sanitizer builds and fuzz targets (scripts/sanitize.sh, scripts/fuzz.sh): clang with its
     # sanitizer and libFuzzer runtimes.
     clang libclang-rt-dev

@@ -1,5 +1,5 @@
 #pragma once
-// The main program's persisted settings: five values under one key of HKEY_CURRENT_USER, read at
+// The main program's persisted settings: six values under one key of HKEY_CURRENT_USER, read at
 // the moment of use (nothing is cached) and written only by the Options dialog's OK.
 // All functions run on the GUI thread; none shows anything to the user.
 
@@ -23,6 +23,9 @@ struct AppSettings {
     // REG_DWORD: 0 = leave outputs untagged; absent or anything else = copy the source's tags and
     // cover art into each output.
     static constexpr const char16_t* CopyTags = u"CopyTags";
+    // REG_DWORD: not 0 = when the output goes into "Folder", a file found under an added folder
+    // keeps its path below that folder there; absent or 0 = every output directly in "Folder".
+    static constexpr const char16_t* KeepFolders = u"KeepFolders";
 
     // Limits of one enumerated value: the name with its NUL, and the data.
     static constexpr DWORD NameCapacity = 1024;

@@ -3,6 +3,7 @@
 
 #include "app/convert/convert_frame.h"
 #include "app/list/file_entry.h"
+#include "engine/batch/row_state.h"
 
 void CConvertFrame::OnBeginConvert()
 {
@@ -33,6 +34,21 @@ LRESULT CConvertFrame::OnEncodeProgress(WPARAM wParam, LPARAM lParam)
 LRESULT CConvertFrame::OnEncodeDone(WPARAM wParam, LPARAM lParam)
 {
     return m_batch.OnEncodeDone(wParam, lParam);
+}
+
+void CConvertFrame::rowEnded(const RowEnd& end)
+{
+    // The output is the last file a done row keeps (its WAV, when kept, comes first).
+    if (end.state == QStringView(item_state::kDone) && !end.files.isEmpty())
+        m_rowOutputs[end.row] = end.files.back();
+    else
+        m_rowOutputs.erase(end.row);
+}
+
+QString CConvertFrame::RowOutputFile(int row) const
+{
+    const auto found = m_rowOutputs.find(row);
+    return found == m_rowOutputs.end() ? QString() : found->second;
 }
 
 void CConvertFrame::finishingEncode()
@@ -77,6 +93,11 @@ QString CConvertFrame::ListRows::rowState(int row) const
 void CConvertFrame::ListRows::setRowState(int row, QStringView state)
 {
     m_list.SetItemText(row, ColumnStats, state.toString());
+}
+
+QString CConvertFrame::ListRows::addedFolderOf(int row) const
+{
+    return m_list.AddedFolderOf(row);
 }
 
 void CConvertFrame::ListRows::setRowReason(int row, const QString& reason)

@@ -27,6 +27,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <unordered_map>
 
 class CConvertFrame : public CFrameWnd, private BatchListener {
 public:
@@ -96,6 +97,8 @@ public:
 
     // [any thread] The reason kept beside a row's state; empty when none (or no such row).
     QString RowReason(int row) const;
+    // [GUI thread] The output file the row's last batch wrote as it ended "done!"; empty when none.
+    QString RowOutputFile(int row) const;
 
     static const ui::MessageMap& messageMap();
 
@@ -127,6 +130,10 @@ protected:
     void showStatusMessage(const QString& text);
     // [GUI thread] The current row of the list changed: its reason (if any) in the status bar.
     void showRowReason(int row);
+    // [GUI thread] The rows are gone (Clear): their outputs are forgotten.
+    void forgetRowOutputs() { m_rowOutputs.clear(); }
+    // [GUI thread] The window is about to close (nothing runs any more): the last look at it.
+    virtual void windowClosing() {}
     // [GUI thread] Asked by WM_CLOSE while work runs: "A conversion is running. Stop it and quit?"
     // Yes / No. True to stop and quit.
     virtual bool ConfirmStopForClose();
@@ -145,12 +152,15 @@ private:
         QString rowState(int row) const override;
         void setRowState(int row, QStringView state) override;
         void setRowReason(int row, const QString& reason) override;
+        QString addedFolderOf(int row) const override;
 
     private:
         CConvertList& m_list;
     };
 
-    // BatchListener: the status bar while a stopped batch's worker finishes, a deferred close.
+    // BatchListener: the status bar while a stopped batch's worker finishes, a deferred close, the
+    // output each row ended with.
+    void rowEnded(const RowEnd& end) override;
     void finishingEncode() override;
     void batchEnded() override;
 
@@ -162,6 +172,8 @@ private:
     // The status bar says the stopped batch's encode is being finished.
     bool m_finishingShown = false;
     bool m_closeWhenSearchEnds = false;
+    // The output file of each row that ended "done!", by row.
+    std::unordered_map<int, QString> m_rowOutputs;
     // The status bar's message that the frame put there itself, so it can take it away again.
     QString m_statusShown;
     QObject* m_dropTarget = nullptr;

@@ -42,7 +42,7 @@ UINT CConvertFrame::FolderSearchThread(CConvertFrame* frame)
     const HWND frameWindow = frame->GetSafeHwnd();
     qsizetype next = 0;
     while (next < outcome.files.size() && !frame->m_stopSearch.load()) {
-        next = ::SendMessage(frameWindow, WM_ADD_FOUND_FILES, reinterpret_cast<WPARAM>(&outcome.files), next);
+        next = ::SendMessage(frameWindow, WM_ADD_FOUND_FILES, reinterpret_cast<WPARAM>(&outcome), next);
         if (next == 0)
             break;
     }
@@ -54,14 +54,16 @@ LRESULT CConvertFrame::OnAddFoundFiles(WPARAM wParam, LPARAM lParam)
 {
     if (m_stopSearch.load())
         return 0;
-    const QStringList& files = *reinterpret_cast<const QStringList*>(wParam);
+    const FolderSearchOutcome& outcome = *reinterpret_cast<const FolderSearchOutcome*>(wParam);
+    const QStringList& files = outcome.files;
     if (lParam < 0 || lParam >= files.size())
         return 0;
     QElapsedTimer clock;
     clock.start();
     qsizetype next = lParam;
     do {
-        m_wndView.m_list.AddFileRow(files.at(next++));
+        m_wndView.m_list.AddFileRow(files.at(next), outcome.addedFolders.value(next));
+        ++next;
     } while (next < files.size() && clock.nsecsElapsed() < kRowsBudgetNs);
     return next;
 }
@@ -93,5 +95,6 @@ LRESULT CConvertFrame::OnClose(WPARAM wParam, LPARAM lParam)
     }
     if (!batchEnded)
         return 0;
+    windowClosing();
     return DefWindowProc(WM_CLOSE, wParam, lParam);
 }

@@ -15,6 +15,8 @@ void runOptionsCommand(CWnd* owner)
         dlg.m_deleteWav = it->value != 0 ? 1 : 0;
     if (auto it = FindValue(dwords, AppSettings::CopyTags); it != dwords.end())
         dlg.m_copyTags = it->value != 0 ? 1 : 0;
+    if (auto it = FindValue(dwords, AppSettings::KeepFolders); it != dwords.end())
+        dlg.m_keepFolders = it->value != 0 ? 1 : 0;
 
     std::vector<StringValue> strings;
     ReadStringValues(AppSettings::KeyPath, strings);
@@ -30,6 +32,7 @@ void runOptionsCommand(CWnd* owner)
                                                {AppSettings::FolderOpt, static_cast<DWORD>(dlg.m_folderChoice)},
                                                {AppSettings::DeleteWAV, static_cast<DWORD>(dlg.m_deleteWav)},
                                                {AppSettings::CopyTags, static_cast<DWORD>(dlg.m_copyTags)},
+                                               {AppSettings::KeepFolders, static_cast<DWORD>(dlg.m_keepFolders)},
                                            });
     WriteStringValues(AppSettings::KeyPath, {
                                                 {AppSettings::Folder, dlg.m_folder.toStdU16String()},

@@ -33,6 +33,7 @@ void COptionsDlg::DoDataExchange(CDataExchange* pDX)
     DDX_CBString(pDX, IDC_ENCODER, m_encoderName);
     DDX_Check(pDX, IDC_DELETE_WAV, m_deleteWav);
     DDX_Check(pDX, IDC_COPY_TAGS, m_copyTags);
+    DDX_Check(pDX, IDC_KEEP_FOLDERS, m_keepFolders);
 }
 
 BOOL COptionsDlg::OnInitDialog()
@@ -67,6 +68,8 @@ void COptionsDlg::enableFolderControls(bool enable)
 {
     GetDlgItem(IDC_FOLDER)->setEnabled(enable);
     GetDlgItem(IDC_BROWSE_FOLDER)->setEnabled(enable);
+    // Beside each source there is no tree to keep.
+    GetDlgItem(IDC_KEEP_FOLDERS)->setEnabled(enable);
 }
 
 void COptionsDlg::OnSameAsSource()

@@ -31,6 +31,8 @@ public:
     int m_deleteWav = 0;
     // "Copy tags and cover art": 1 checked (also when the setting is absent), 0 cleared.
     int m_copyTags = 1;
+    // "Keep the folder structure of added folders": 1 checked, 0 cleared (also when absent).
+    int m_keepFolders = 0;
 
     static const ui::MessageMap& messageMap();
 

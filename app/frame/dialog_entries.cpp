@@ -21,6 +21,7 @@ ui::MessageMapSection CMainFrame::dialogEntries()
         ui::onCommand(ID_VISIT_MAKER, &CMainFrame::OnVisitMaker),
         ui::onCommand(ID_VISIT_SECOND_SITE, &CMainFrame::OnVisitSecondSite),
         ui::onCommand(ID_FIND_UPDATES, &CMainFrame::OnFindUpdates),
+        ui::onCommand(ID_OPEN_OUTPUT_FOLDER, &CMainFrame::OnOpenOutputFolder),
     };
 }
 
@@ -49,6 +50,7 @@ void CMainFrame::OnSelectAll()
 void CMainFrame::OnClear()
 {
     m_wndView.m_list.DeleteAllItems();
+    forgetRowOutputs();
 }
 
 void CMainFrame::OnVisitMaker()

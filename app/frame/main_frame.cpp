@@ -1,15 +1,46 @@
 #include "app/frame/main_frame.h"
 
+#include "app/frame/batch_status.h"
+#include "app/frame/window_geometry.h"
+#include "platform/shell/desktop_notification.h"
+
 #include "platform/ui/resources.h"
 #include "resources/resource.h"
 
+#include <QGuiApplication>
+#include <QMainWindow>
+#include <QScreen>
+
+#include <algorithm>
+
 namespace {
-const UINT kIndicators[] = {ID_SEPARATOR};
+const UINT kIndicators[] = {ID_SEPARATOR, ID_INDICATOR_BATCH};
 } // namespace
 
 CMainFrame::CMainFrame() = default;
 
-CMainFrame::~CMainFrame() = default;
+CMainFrame::~CMainFrame()
+{
+    if (m_batchStatus)
+        batch().RemoveListener(m_batchStatus.get());
+}
+
+void CMainFrame::showBatchAsAWhole()
+{
+    BatchStatus::View view;
+    view.showInPane = [this](const QString& text) { m_wndStatusBar.SetPaneText(1, text); };
+    view.setTitle = [this](const QString& text) { SetWindowText(text); };
+    view.windowActive = [this] { return widget() && widget()->window()->isActiveWindow(); };
+    view.notify = [this](const QString& summary) { notifyDesktop(summary); };
+    m_batchStatus = std::make_unique<BatchStatus>(m_wndView.m_list, GetWindowText(), std::move(view));
+    batch().AddListener(m_batchStatus.get());
+}
+
+void CMainFrame::notifyDesktop(const QString& summary)
+{
+    // No bus or no service: nothing happens, and nothing is said.
+    shell::sendDesktopNotification({QStringLiteral("Wavory"), QStringLiteral("wavory"), summary, QString()});
+}
 
 const ui::MessageMap& CMainFrame::messageMap()
 {
@@ -59,8 +90,14 @@ LRESULT CMainFrame::OnCreate(WPARAM wParam, LPARAM lParam)
     m_wndToolBar.GetToolBarCtrl().SetImageList(&m_toolbarImages);
 
     if (!m_wndStatusBar.Create(this, WS_CHILD | WS_VISIBLE | CBRS_BOTTOM, AFX_IDW_STATUS_BAR) ||
-        !m_wndStatusBar.SetIndicators(kIndicators, 1))
+        !m_wndStatusBar.SetIndicators(kIndicators, 2))
         return -1;
+
+    // A double-click on a converted row opens the folder holding its output.
+    m_wndView.m_list.watchDoubleClickedRow(widget(), [this](int row) {
+        if (m_wndView.m_list.GetItemText(row, ColumnStats) == QStringView(item_state::kDone))
+            openOutputFolder(row);
+    });
 
     SetTimer(ADVERT_TIMER_ID, ADVERT_TIMER_PERIOD_MS, nullptr);
     return 0;
@@ -87,4 +124,42 @@ BOOL CMainFrame::OnCmdMsg(UINT id, int code, void* extra, ui::CmdHandlerInfo* in
     if (m_wndView.OnCmdMsg(id, code, extra, info))
         return TRUE;
     return CConvertFrame::OnCmdMsg(id, code, extra, info);
+}
+
+bool CMainFrame::restoreWindowGeometry()
+{
+    m_keepsGeometry = true;
+    QMainWindow* window = mainWindow();
+    const std::optional<WindowGeometry> stored = ReadWindowGeometry();
+    if (!window || !stored)
+        return false;
+    const QScreen* screen = QGuiApplication::screenAt(stored->normal.center());
+    if (!screen)
+        screen = window->screen();
+    window->setGeometry(FitOnScreen(stored->normal, screen ? screen->availableGeometry() : QRect()));
+    CConvertList& list = m_wndView.m_list;
+    const int columns = std::min<int>(list.GetHeaderCtrl()->GetItemCount(), static_cast<int>(stored->columnWidths.size()));
+    for (int column = 0; column < columns; ++column)
+        list.SetColumnWidth(column, stored->columnWidths[static_cast<std::size_t>(column)]);
+    return stored->maximized;
+}
+
+void CMainFrame::saveWindowGeometry()
+{
+    const QMainWindow* window = mainWindow();
+    if (!window)
+        return;
+    WindowGeometry geometry;
+    geometry.maximized = window->isMaximized();
+    geometry.normal = geometry.maximized ? window->normalGeometry() : window->geometry();
+    CConvertList& list = m_wndView.m_list;
+    for (int column = 0, count = list.GetHeaderCtrl()->GetItemCount(); column < count; ++column)
+        geometry.columnWidths.push_back(list.GetColumnWidth(column));
+    WriteWindowGeometry(geometry);
+}
+
+void CMainFrame::windowClosing()
+{
+    if (m_keepsGeometry)
+        saveWindowGeometry();
 }

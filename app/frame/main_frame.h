@@ -12,6 +12,10 @@
 #include "platform/ui/controlbars.h"
 #include "platform/ui/imagelist.h"
 
+#include <memory>
+
+class BatchStatus;
+
 inline constexpr UINT ADVERT_TIMER_ID = 1024;
 inline constexpr UINT ADVERT_TIMER_PERIOD_MS = 2000;
 
@@ -24,6 +28,17 @@ public:
     CToolBar m_wndToolBar;
     // The toolbar's 24 x 24 images.
     CImageList m_toolbarImages;
+
+    // [GUI thread, the window created] From now on the batch as a whole shows in the status bar's
+    // batch pane and the title, and its end as a desktop notification while the window is not
+    // active (the program's window; a frame without one on screen leaves this out).
+    void showBatchAsAWhole();
+    // [GUI thread, the window created, before it is shown] Puts the window and the list's columns
+    // where they were at the last close (a size larger than the screen fitted onto it); gives
+    // whether the window was maximized then.
+    bool restoreWindowGeometry();
+    // [GUI thread] Stores the window's place, size, maximized state and column widths.
+    void saveWindowGeometry();
 
     BOOL OnCmdMsg(UINT id, int code, void* extra, ui::CmdHandlerInfo* info) override;
     static const ui::MessageMap& messageMap();
@@ -46,7 +61,22 @@ protected:
     void OnVisitMaker();
     void OnVisitSecondSite();
     void OnFindUpdates();
+    // Open Output Folder: the folder that holds the selected row's output, else the output folder
+    // setting (app/frame/output_folder_command.cpp).
+    void OnOpenOutputFolder();
+    // [GUI thread] Opens the folder of row's output (row -1: the output folder setting) in the
+    // desktop's file manager; a message box says why when there is none or nothing opens it.
+    void openOutputFolder(int row);
+
+    // The window's place is stored as it closes (the program's window only).
+    void windowClosing() override;
+    // [GUI thread] Sends a batch's summary as a desktop notification; tests replace it.
+    virtual void notifyDesktop(const QString& summary);
 
     static ui::MessageMapSection frameEntries();
     static ui::MessageMapSection dialogEntries();
+
+private:
+    std::unique_ptr<BatchStatus> m_batchStatus;
+    bool m_keepsGeometry = false;
 };

@@ -9,6 +9,8 @@
 #include "resources/resource.h"
 #include "resources/wavory_resources.h"
 
+#include <QMainWindow>
+
 #include <cstdio>
 
 CWavoryApp::CWavoryApp()
@@ -48,7 +50,11 @@ BOOL CWavoryApp::InitInstance()
         return FALSE;
     }
     frame->SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(LoadIcon(IDR_MAINFRAME)));
-    frame->ShowWindow(SW_SHOW);
+    frame->showBatchAsAWhole();
+    if (frame->restoreWindowGeometry())
+        frame->mainWindow()->showMaximized();
+    else
+        frame->ShowWindow(SW_SHOW);
     frame->UpdateWindow();
     return TRUE;
 }

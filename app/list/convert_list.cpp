@@ -4,10 +4,20 @@
 #include "platform/shell/file_info.h"
 #include "platform/shell/path.h"
 
-bool CConvertList::AddFileRow(const QString& path)
+bool CConvertList::AddFileRow(const QString& path, const QString& addedFolder)
 {
     if (!shell::fitsPathLimit(path))
         return false;
+    LPARAM folderId = 0;
+    if (!addedFolder.isEmpty()) {
+        const std::lock_guard lock(m_foldersLock);
+        qsizetype at = m_addedFolders.lastIndexOf(addedFolder);
+        if (at < 0) {
+            m_addedFolders.append(addedFolder);
+            at = m_addedFolders.size() - 1;
+        }
+        folderId = static_cast<LPARAM>(at + 1);
+    }
     std::u16string widePath = path.toStdU16String();
     SHFILEINFOW info;
     SHGetFileInfoW(widePath.c_str(), 0, &info, sizeof(info), SHGFI_SYSICONINDEX | SHGFI_SMALLICON);
@@ -17,7 +27,7 @@ bool CConvertList::AddFileRow(const QString& path)
     QString filename = shell::makePath({}, {}, parts.fname, parts.ext);
     QString size = QString::number(shell::fileSize32(path) / 1024u) + QStringLiteral(" KB");
 
-    int row = InsertItem(LVIF_TEXT | LVIF_IMAGE, GetItemCount(), filename, 0, 0, info.iIcon, 0);
+    int row = InsertItem(LVIF_TEXT | LVIF_IMAGE | LVIF_PARAM, GetItemCount(), filename, 0, 0, info.iIcon, folderId);
     if (row < 0)
         return false;
     SetItemText(row, ColumnStats, QString::fromUtf16(item_state::kConvert));
@@ -25,6 +35,17 @@ bool CConvertList::AddFileRow(const QString& path)
     SetItemText(row, ColumnType, parts.ext);
     SetItemText(row, ColumnFolder, folder);
     return true;
+}
+
+QString CConvertList::AddedFolderOf(int row) const
+{
+    LVITEMW item;
+    item.mask = LVIF_PARAM;
+    item.iItem = row;
+    if (!GetItem(&item) || item.lParam <= 0)
+        return {};
+    const std::lock_guard lock(m_foldersLock);
+    return item.lParam <= m_addedFolders.size() ? m_addedFolders.at(item.lParam - 1) : QString();
 }
 
 void CConvertList::DrawItem(LPDRAWITEMSTRUCT drawItem)

@@ -22,8 +22,10 @@ FolderSearchOutcome SearchFoldersForFiles(const QStringList& folders, const std:
             return outcome;
         }
         for (FoundEntry& entry : found.entries) {
-            if (becomesRow(entry))
+            if (becomesRow(entry)) {
                 outcome.files.append(JoinPath(entry.folder, entry.find.name));
+                outcome.addedFolders.append(folder);
+            }
             entry = FoundEntry{};
         }
     }

@@ -11,6 +11,8 @@
 struct FolderSearchOutcome {
     // Full paths of the files found, in the order their rows are appended.
     QStringList files;
+    // The folder searched (as given) that each file was found under, by the index of files.
+    QStringList addedFolders;
     // Files and folders left out because their path passes the platform's limit.
     int pathsTooLong = 0;
     // Folders left out because they cannot be read.

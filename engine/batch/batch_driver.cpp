@@ -6,6 +6,7 @@
 #include "engine/driver/output_paths.h"
 #include "engine/driver/wav_layout.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <algorithm>
@@ -92,6 +93,15 @@ void BatchDriver::Begin()
     m_batchActive = true;
     m_currentItem = 0;
     m_stopRequested = false;
+    if (!m_listeners.empty()) {
+        std::vector<int> rows;
+        for (int row = 0, count = m_rows.rowCount(); row < count; ++row) {
+            if (isStillToConvert(m_rows.rowState(row)))
+                rows.push_back(row);
+        }
+        const bool encodes = m_settings.ChosenEncoder().has_value();
+        Tell([&](BatchListener& l) { l.batchBegan(rows, encodes); });
+    }
     ConvertNext();
 }
 
@@ -126,18 +136,34 @@ void BatchDriver::ConvertNext()
     }
 }
 
+QString BatchDriver::OutputFolderOf(int row) const
+{
+    const QString folder = m_rows.rowFolder(row);
+    const QString outputFolder = m_settings.OutputFolderFor(folder);
+    if (!m_settings.KeepFoldersBelowOutput())
+        return outputFolder;
+    return KeptFolderPath(outputFolder, folder, m_rows.addedFolderOf(row));
+}
+
 bool BatchDriver::StartRow(int row)
 {
     const QString folder = m_rows.rowFolder(row);
     const QString name = m_rows.rowFileName(row);
     const QString source = joinPath(folder, name);
-    const QString base = joinPath(m_settings.OutputFolderFor(folder), name);
+    const QString outputFolder = OutputFolderOf(row);
+    // Below the output folder the kept folders are made as needed.
+    if (m_settings.KeepFoldersBelowOutput() && !QDir().mkpath(outputFolder)) {
+        EndRow(row, item_state::kFailed, QStringLiteral("cannot create the folder %1").arg(outputFolder));
+        return false;
+    }
+    const QString base = joinPath(outputFolder, name);
     const QString wavPath = ReplaceExtension(base, QStringLiteral(".wav"));
     m_sourcePath = source;
     m_outputBase = base;
     m_statedLengthMs = -1;
     m_shortReason.clear();
     m_rows.setRowReason(row, {}); // a reason of an earlier batch no longer holds
+    Tell([&](BatchListener& l) { l.rowStarted(row); });
 
     // A WAV source in its own output place: with no encoder there is nothing to do, whatever its
     // samples. It already is its WAV file when it holds integer PCM the encoder can take as it is;
@@ -243,8 +269,11 @@ LRESULT BatchDriver::OnDecodeEvent(WPARAM, LPARAM)
     }
     const std::uint64_t bytesPerSecond =
         std::uint64_t{wav.samplesPerSecond} * wav.channels * ((wav.bitsPerSample + 7u) / 8u);
-    if (bytesPerSecond > 0)
+    if (bytesPerSecond > 0) {
         m_shortReason = ShortDecodeReason(static_cast<long long>(wav.dataSize * 1000 / bytesPerSecond), m_statedLengthMs);
+        const double seconds = static_cast<double>(wav.dataSize) / static_cast<double>(bytesPerSecond);
+        Tell([&](BatchListener& l) { l.rowLengthKnown(m_currentItem, seconds); });
+    }
     const std::optional<std::u16string> encoder = m_settings.ChosenEncoder();
     if (!encoder) {
         // The WAV file is the output: tagged on the worker's thread, never this one; the worker's

@@ -81,6 +81,10 @@ public:
     // (whichever batch it belongs to) and goes on with the batch if it still runs.
     LRESULT OnEncodeDone(WPARAM wParam, LPARAM lParam);
 
+    // [GUI thread] The folder row's output goes into under the settings now: the output folder (its
+    // kept folders below it included), or the source's own folder.
+    QString OutputFolderOf(int row) const;
+
     // [GUI thread] A batch walks the rows (Stop Convert is possible).
     bool IsConverting() const { return m_converting; }
     // [GUI thread] An encode worker runs (of this batch or of a stopped one).

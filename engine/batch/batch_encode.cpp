@@ -25,7 +25,12 @@ bool BatchDriver::StartEncode(const std::u16string& encoderName)
     job->encoder = com::ComPtr<IAudioEncoder>::attach(encoder);
     if (m_settings.CopyTagsIntoOutput())
         job->tagSource = m_sourcePath;
-    return StartWorker(std::move(job), item_state::kEncoding);
+    if (!StartWorker(std::move(job), item_state::kEncoding))
+        return false;
+    // The encode stage begins: whoever weighs the stages times it from here.
+    const RowProgress begun{RowStage::Encode, 0, 0};
+    Tell([&](BatchListener& l) { l.rowProgressed(m_currentItem, begun); });
+    return true;
 }
 
 bool BatchDriver::StartTagWav()

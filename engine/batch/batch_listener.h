@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <vector>
 
 // The stage a row is in.
 enum class RowStage { Decode, Encode };
@@ -34,9 +35,16 @@ class BatchListener {
 public:
     virtual ~BatchListener() = default;
 
+    // A batch begins with these rows to convert, in the order it takes them; encodes: whether an
+    // encoder was chosen as it began.
+    virtual void batchBegan(const std::vector<int>& rows, bool encodes) { (void)rows, (void)encodes; }
+    // A row's work begins (its decode, or its encode when its source is its WAV).
+    virtual void rowStarted(int row) { (void)row; }
+    // The row's decode has ended: its audio lasts this long.
+    virtual void rowLengthKnown(int row, double seconds) { (void)row, (void)seconds; }
     // A row's state text was written (progress texts included).
     virtual void rowStateChanged(int row, const QString& state) { (void)row, (void)state; }
-    // A row's stage went on.
+    // A row's stage went on; an encode stage is told once with done 0 as it starts.
     virtual void rowProgressed(int row, const RowProgress& progress) { (void)row, (void)progress; }
     // A row ended.
     virtual void rowEnded(const RowEnd& end) { (void)end; }

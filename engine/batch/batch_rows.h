@@ -22,4 +22,7 @@ public:
     virtual void setRowState(int row, QStringView state) = 0;
     // [GUI thread] Keeps reason beside the row's state (empty: none).
     virtual void setRowReason(int row, const QString& reason) = 0;
+    // [GUI thread] The folder the user added that the row's file was found under (its path below
+    // it is kept in the output folder when the settings say so); empty for a file added on its own.
+    virtual QString addedFolderOf(int row) const { (void)row; return {}; }
 };

@@ -20,4 +20,7 @@ public:
     virtual bool DeleteWavAfterEncode() const = 0;
     // [GUI thread] Whether the source's tags and cover art are copied into each output.
     virtual bool CopyTagsIntoOutput() const = 0;
+    // [GUI thread] Whether the output goes into one folder with each file's path below the folder
+    // it was added with kept there (false when the output goes beside each source).
+    virtual bool KeepFoldersBelowOutput() const = 0;
 };

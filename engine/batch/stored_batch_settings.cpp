@@ -33,3 +33,20 @@ bool StoredBatchSettings::CopyTagsIntoOutput() const
     const auto copyTags = FindValue(numbers, AppSettings::CopyTags);
     return copyTags == numbers.end() || copyTags->value != 0;
 }
+
+bool StoredBatchSettings::KeepFoldersBelowOutput() const
+{
+    std::vector<DwordValue> numbers;
+    ReadDwordValues(AppSettings::KeyPath, numbers);
+    const auto keep = FindValue(numbers, AppSettings::KeepFolders);
+    if (keep == numbers.end() || keep->value == 0)
+        return false;
+    // Only where the output goes into one folder: beside the source there is no tree to keep.
+    const auto folderOpt = FindValue(numbers, AppSettings::FolderOpt);
+    if (folderOpt == numbers.end() || folderOpt->value == 0)
+        return false;
+    std::vector<StringValue> strings;
+    ReadStringValues(AppSettings::KeyPath, strings);
+    const auto folder = FindValue(strings, AppSettings::Folder);
+    return folder != strings.end() && !folder->value.empty();
+}

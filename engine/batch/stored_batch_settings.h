@@ -15,4 +15,6 @@ public:
     bool DeleteWavAfterEncode() const override;
     // [GUI thread] "CopyTags" absent or not 0.
     bool CopyTagsIntoOutput() const override;
+    // [GUI thread] "KeepFolders" not 0, with "FolderOpt" not 0 and "Folder" not empty.
+    bool KeepFoldersBelowOutput() const override;
 };

@@ -1,5 +1,6 @@
 #include "engine/driver/output_paths.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <cerrno>
@@ -82,6 +83,19 @@ bool IsSameFile(const QString& a, const QString& b)
     if (::stat(QFile::encodeName(a).constData(), &sa) != 0 || ::stat(QFile::encodeName(b).constData(), &sb) != 0)
         return false;
     return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+QString KeptFolderPath(const QString& outputFolder, const QString& sourceFolder, const QString& addedFolder)
+{
+    if (addedFolder.isEmpty() || outputFolder.isEmpty())
+        return outputFolder;
+    const QString root = QDir::cleanPath(addedFolder);
+    const QString source = QDir::cleanPath(sourceFolder);
+    const QString below = QDir(root).relativeFilePath(source);
+    // A folder beside or above the added one gives ".." parts: never outside the output folder.
+    if (below.isEmpty() || below == u'.' || below == QStringLiteral("..") || below.startsWith(QStringLiteral("../")) || QDir::isAbsolutePath(below))
+        return outputFolder;
+    return QDir::cleanPath(outputFolder + u'/' + below);
 }
 
 qint64 FileSizeOf(const QString& path)

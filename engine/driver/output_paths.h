@@ -23,5 +23,12 @@ QString ReserveFreeName(const QString& wanted, QString* errorText = nullptr);
 // separators do not fool it).
 bool IsSameFile(const QString& a, const QString& b);
 
+// [any thread] The folder a row's output goes into when the folder structure is kept: outputFolder
+// followed by the path of sourceFolder below addedFolder (the folder the user added, which the
+// search found the file under). "/out", "/m/Music/A/B/", "/m/Music" -> "/out/A/B". outputFolder
+// itself for a file added on its own (addedFolder empty), for a file directly in addedFolder, and
+// for a sourceFolder that does not lie below addedFolder; never a path that climbs out of outputFolder.
+QString KeptFolderPath(const QString& outputFolder, const QString& sourceFolder, const QString& addedFolder);
+
 // [any thread] Size of the file in bytes; -1 when it does not exist or cannot be examined.
 qint64 FileSizeOf(const QString& path);

@@ -145,6 +145,14 @@ BOOL CStatusBar::SetIndicators(const UINT* ids, int count)
     return TRUE;
 }
 
+BOOL CStatusBar::SetPaneText(int index, const QString& text)
+{
+    if (index < 0 || index >= static_cast<int>(m_panes.size()))
+        return FALSE;
+    m_panes[index]->setText(text);
+    return TRUE;
+}
+
 QString CStatusBar::GetPaneText(int index) const
 {
     if (index < 0 || index >= static_cast<int>(m_panes.size()))

@@ -73,6 +73,8 @@ public:
     BOOL SetIndicators(const UINT* ids, int count);
     // [GUI thread] The message pane (0) shows a prompt while there is one, else the idle text.
     QString GetPaneText(int index) const;
+    // [GUI thread] Shows text in pane index (not the message pane's prompts). FALSE for no such pane.
+    BOOL SetPaneText(int index, const QString& text);
     QStatusBar* statusBar() const;
 
 protected:

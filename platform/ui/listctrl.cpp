@@ -310,6 +310,18 @@ bool CListCtrl::watchCurrentRow(QObject* context, CurrentRowObserver observer)
     return true;
 }
 
+bool CListCtrl::watchDoubleClickedRow(QObject* context, CurrentRowObserver observer)
+{
+    if (!m_view || !context)
+        return false;
+    QObject::connect(m_view, &QAbstractItemView::doubleClicked, context,
+                     [observer = std::move(observer)](const QModelIndex& index) {
+                         if (index.isValid())
+                             observer(index.row());
+                     });
+    return true;
+}
+
 BOOL CListCtrl::SetItemTip(int row, const QString& tip)
 {
     QString copy = tip;

@@ -169,6 +169,9 @@ public:
     // [GUI thread, the control created] Calls observer while context lives (it goes with context or
     // the control, whichever goes first). False, changing nothing, before the control exists.
     bool watchCurrentRow(QObject* context, CurrentRowObserver observer);
+    // [GUI thread, the control created] Calls observer with the row double-clicked, while context
+    // lives. False, changing nothing, before the control exists.
+    bool watchDoubleClickedRow(QObject* context, CurrentRowObserver observer);
 
     // [GUI thread] Called for each row to paint when the control has LVS_OWNERDRAWFIXED.
     virtual void DrawItem(LPDRAWITEMSTRUCT drawItem);

@@ -67,7 +67,16 @@ CliProcess::CliProcess(const std::vector<std::string>& args, Output output)
     }
     int out[2];
     int err[2];
-    if (pipe(out) != 0 || pipe(err) != 0)
+    if (output == Output::TerminalOutput) {
+        winsize size{};
+        size.ws_col = 100;
+        size.ws_row = 30;
+        if (openpty(&out[0], &out[1], nullptr, nullptr, &size) != 0)
+            throw std::runtime_error("openpty failed");
+    } else if (pipe(out) != 0) {
+        throw std::runtime_error("pipe failed");
+    }
+    if (pipe(err) != 0)
         throw std::runtime_error("pipe failed");
     m_pid = fork();
     if (m_pid < 0)

@@ -21,8 +21,9 @@ struct CliResult {
 class CliProcess {
 public:
     // Pipes; a terminal; pipes, run as an unprivileged user when the test runs as root (so that
-    // file permissions hold); standard output on a full device (/dev/full), errors on a pipe.
-    enum class Output { Pipes, Terminal, PipesUnprivileged, FullDevice };
+    // file permissions hold); standard output on a full device (/dev/full), errors on a pipe;
+    // standard output on a terminal, errors on a pipe.
+    enum class Output { Pipes, Terminal, PipesUnprivileged, FullDevice, TerminalOutput };
 
     // Starts bin/wavory-convert of the build with args, in the current environment.
     explicit CliProcess(const std::vector<std::string>& args, Output output = Output::Pipes);

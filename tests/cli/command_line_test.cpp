@@ -40,6 +40,7 @@ TEST(CommandLineTest, UsageErrorsSayWhatIsWrong)
         {{"--output-folder", "/o", "--beside-source", "a"}, "--output-folder and --beside-source contradict each other"},
         {{"--delete-wav", "--keep-wav", "a"}, "--delete-wav and --keep-wav contradict each other"},
         {{"--no-tags", "a", "--tags"}, "--tags and --no-tags contradict each other"},
+        {{"--keep-folders", "--no-keep-folders", "a"}, "--keep-folders and --no-keep-folders contradict each other"},
         {{"--list-encoders", "a.mp3"}, "--list-encoders takes no PATH"},
         {{"--unknown", "--help"}, "unknown option --unknown"},
         {{""}, "an empty PATH names no file or folder"},
@@ -137,25 +138,30 @@ TEST(RunSettingsTest, EachOptionStandsInForItsSetting)
     EXPECT_TRUE(overlay.strings.empty());
 }
 
-TEST(RunSettingsTest, TagOptionsStandInForCopyTags)
+// Each on/off pair stands in for its stored setting; left out, the stored one applies.
+TEST(RunSettingsTest, OnOffOptionsStandInForTheirSettings)
 {
-    struct TagCase {
+    struct OnOffCase {
         std::initializer_list<const char*> arguments;
+        const char16_t* setting;
         std::optional<DWORD> stored;
     };
-    const TagCase cases[] = {
-        {{"a"}, std::nullopt},
-        {{"--tags", "a"}, 1u},
-        {{"--no-tags", "a", "--no-tags"}, 0u},
+    const OnOffCase cases[] = {
+        {{"a"}, AppSettings::CopyTags, std::nullopt},
+        {{"--tags", "a"}, AppSettings::CopyTags, 1u},
+        {{"--no-tags", "a", "--no-tags"}, AppSettings::CopyTags, 0u},
+        {{"a"}, AppSettings::KeepFolders, std::nullopt},
+        {{"--keep-folders", "a"}, AppSettings::KeepFolders, 1u},
+        {{"a", "--no-keep-folders"}, AppSettings::KeepFolders, 0u},
     };
-    for (const auto& [arguments, stored] : cases) {
+    for (const auto& [arguments, setting, stored] : cases) {
         const ParsedCommandLine parsed = ParseCommandLine(args(arguments));
         ASSERT_TRUE(parsed.commandLine) << parsed.error.toStdString();
         const SettingsOverlay overlay = OverlayFor(*parsed.commandLine);
-        const auto copyTags = FindValue(overlay.dwords, AppSettings::CopyTags);
-        EXPECT_EQ(copyTags != overlay.dwords.end(), stored.has_value());
-        if (stored && copyTags != overlay.dwords.end())
-            EXPECT_EQ(copyTags->value, *stored);
+        const auto value = FindValue(overlay.dwords, setting);
+        EXPECT_EQ(value != overlay.dwords.end(), stored.has_value()) << *arguments.begin();
+        if (stored && value != overlay.dwords.end())
+            EXPECT_EQ(value->value, *stored);
     }
 }
 
@@ -198,6 +204,13 @@ TEST(ReportFormatTest, LiveLineFitsTheTerminal)
     EXPECT_EQ(LiveLine(progress, 10), QStringLiteral("[#####---------------] 3/12").left(20));
     EXPECT_EQ(LiveLine({12, 12, {}}, 80), QStringLiteral("[####################] 12/12"));
     EXPECT_EQ(LiveLine({0, 0, {}}, 80), QStringLiteral("[--------------------] 0/0"));
+
+    // The batch's overall progress follows the count; the rows stand apart from it.
+    progress.running[0].name = QStringLiteral("song.flac");
+    progress.overall = QStringLiteral("41 % \u00b7 2:31 left");
+    EXPECT_EQ(LiveLine(progress, 80),
+              QStringLiteral("[#####---------------] 3/12 \u00b7 41 % \u00b7 2:31 left | song.flac: 1024 KB copied"));
+    EXPECT_EQ(LiveLine(progress, 30), QStringLiteral("[#####---------------] 3/12 \u00b7 41 % \u00b7 2:31 left").left(30));
 }
 
 TEST(ReportFormatTest, LiveLineShowsEveryRowInProgress)

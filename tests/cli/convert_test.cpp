@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <set>
 #include <thread>
 
@@ -97,6 +98,23 @@ TEST_F(ConvertTest, AFolderToMp3InAChosenFolderDeletingTheWavFiles)
     for (const char* name : {"a.wav", "b.wav", "c.wav"})
         EXPECT_FALSE(fs::exists(m_out / name)) << name;
     EXPECT_FALSE(fs::exists(m_music / "a.wav"));
+}
+
+// A folder keeps its tree below the output folder; a file given on its own goes into the folder.
+TEST_F(ConvertTest, KeepFoldersKeepsTheTreeOfAFolderGiven)
+{
+    makeMusicFolder();
+    clitest::makeMp3(m_root / "loose.mp3");
+    const auto result = runCli({"-j", "1", "--keep-folders", "--no-encoder", "--output-folder", path(m_out), path(m_music),
+                                path(m_root / "loose.mp3")});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    const fs::path sub = m_music / "sub";
+    EXPECT_EQ(lines(result.out), (std::vector<std::string>{
+                                     tabbed({"done!", path(m_music / "a.mp3"), path(m_out / "a.wav")}),
+                                     tabbed({"done!", path(sub / "b.flac"), path(m_out / "sub" / "b.wav")}),
+                                     tabbed({"done!", path(sub / "c.mp4"), path(m_out / "sub" / "c.wav")}),
+                                     tabbed({"done!", path(m_root / "loose.mp3"), path(m_out / "loose.wav")}),
+                                 }));
 }
 
 TEST_F(ConvertTest, FilesAndFoldersToApeBesideTheSourceInTheOrderGiven)
@@ -280,17 +298,36 @@ TEST_F(ConvertTest, LiveLineOnlyOnATerminal)
     CliProcess terminal({path(m_music / "a.mp3")}, CliProcess::Output::Terminal);
     const auto shown = terminal.finish();
     EXPECT_EQ(shown.exitCode, 0);
-    EXPECT_NE(shown.out.find("\r\x1b[K[--------------------] 0/1 a.mp3: running ..."), std::string::npos)
+    EXPECT_NE(shown.out.find("\r\x1b[K[--------------------] 0/1 \u00b7 0 % | a.mp3: running ..."), std::string::npos)
         << shown.out;
-    // The row's line is left on the screen; the live line is erased at the end.
+    // The row's line is left on the screen; the live line is erased at the end, and the summary
+    // (standard error, the same terminal here) is the last word.
     EXPECT_NE(shown.out.find("done!\t" + path(m_music / "a.mp3")), std::string::npos);
-    EXPECT_EQ(shown.out.substr(shown.out.size() - 4), "\r\x1b[K");
+    EXPECT_TRUE(std::regex_search(shown.out, std::regex("\r\x1b\\[K1 converted in 0:[0-9]{2}\r\n$"))) << shown.out;
 
     fs::remove(m_music / "a.wav");
     const auto piped = runCli({path(m_music / "a.mp3")});
     EXPECT_EQ(piped.exitCode, 0);
     EXPECT_EQ(piped.out.find('\r'), std::string::npos);
     EXPECT_EQ(piped.out.find('\x1b'), std::string::npos);
+}
+
+// On a terminal the live line carries the batch's percentage and time left, and the summary goes to
+// standard error at the end; the row lines stay as they are.
+TEST_F(ConvertTest, OnATerminalTheBatchAsAWholeShowsAndItsSummaryGoesToStandardError)
+{
+    clitest::makeMp3(m_music / "a.mp3");
+    clitest::makeMp3(m_music / "b.mp3");
+    const auto shown =
+        CliProcess({"-j", "1", "--no-encoder", path(m_music)}, CliProcess::Output::TerminalOutput).finish();
+    EXPECT_EQ(shown.exitCode, 0) << shown.err;
+    // Two files alike, one of them converted: about half the work, and the time left measured.
+    EXPECT_TRUE(std::regex_search(shown.out, std::regex("\\] 1/2 \u00b7 5[0-9] % \u00b7 0:[0-9]{2} left \\| b\\.mp3: running")))
+        << shown.out;
+    EXPECT_TRUE(std::regex_match(shown.err, std::regex("2 converted in 0:[0-9]{2}\n"))) << shown.err;
+    EXPECT_NE(shown.out.find("done!\t" + path(m_music / "b.mp3") + "\t" + path(m_music / "b.wav") + "\r\n"),
+              std::string::npos);
+    EXPECT_EQ(shown.out.find("converted"), std::string::npos);
 }
 
 // Ctrl+C: the batch stops as Stop Convert stops it, the running worker is waited for, 130.
@@ -325,6 +362,17 @@ TEST_F(InterruptTest, DuringADecodeThePartialWavIsRemoved)
         EXPECT_FALSE(fs::exists(wav));
         EXPECT_FALSE(fs::exists(m_music / "next.wav"));
     }
+}
+
+TEST_F(InterruptTest, OnATerminalTheSummaryStillComesAfterCtrlC)
+{
+    CliProcess run({"-j", "1", "--no-encoder", path(m_music / "long.flac"), path(m_music / "next.mp3")},
+                   CliProcess::Output::TerminalOutput);
+    ASSERT_TRUE(run.waitForOutput([](const std::string& out) { return out.find("KB copied") != std::string::npos; }));
+    run.sendSignal(SIGINT);
+    const auto result = run.finish();
+    EXPECT_EQ(result.exitCode, 130) << result.err;
+    EXPECT_TRUE(std::regex_match(result.err, std::regex("0 converted, 2 cancelled in 0:[0-9]{2}\n"))) << result.err;
 }
 
 TEST_F(InterruptTest, DuringAnEncodeTheWorkerEndsAndNoHalfWrittenOutputRemains)

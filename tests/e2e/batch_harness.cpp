@@ -124,6 +124,8 @@ void BatchTest::useSettings(const Settings& s)
         numbers.push_back({AppSettings::DeleteWAV, *s.deleteWav});
     if (s.copyTags)
         numbers.push_back({AppSettings::CopyTags, *s.copyTags});
+    if (s.keepFolders)
+        numbers.push_back({AppSettings::KeepFolders, *s.keepFolders});
     std::vector<StringValue> strings;
     if (s.folder)
         strings.push_back({AppSettings::Folder, s.folder->toStdU16String()});

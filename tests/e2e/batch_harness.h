@@ -25,9 +25,15 @@ public:
     std::function<void(UINT msg, WPARAM wParam, LPARAM lParam)> beforeMessage;
     std::function<void(UINT msg)> afterMessage;
     LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
+    // Add Folder's search on folders, as the folder browser or a drop starts it.
+    void addFolders(const QStringList& folders) { startFolderSearch(folders); }
+
+    // The desktop notifications the frame sent, in order.
+    QStringList notified;
 
 protected:
     void showAdvertisement() override {}
+    void notifyDesktop(const QString& summary) override { notified << summary; }
 };
 
 // Source media, made once per process: "song.mp3", "song.flac", "song.m4a", "clip.mp4" (video and
@@ -59,6 +65,7 @@ struct Settings {
     std::optional<QString> encoder;
     std::optional<unsigned> deleteWav;
     std::optional<unsigned> copyTags;
+    std::optional<unsigned> keepFolders;
 };
 
 class BatchTest : public testing::Test {

@@ -36,7 +36,7 @@ namespace {
 constexpr const char16_t* kLameKey = u"Software\\Quorvane Technology\\Plugins\\Lame";
 
 struct Stored {
-    std::optional<DWORD> folderOpt, deleteWav, copyTags;
+    std::optional<DWORD> folderOpt, deleteWav, copyTags, keepFolders;
     std::optional<std::u16string> folder, encoder;
 };
 
@@ -53,6 +53,8 @@ Stored readSettings()
         s.deleteWav = it->value;
     if (auto it = FindValue(dwords, AppSettings::CopyTags); it != dwords.end())
         s.copyTags = it->value;
+    if (auto it = FindValue(dwords, AppSettings::KeepFolders); it != dwords.end())
+        s.keepFolders = it->value;
     if (auto it = FindValue(strings, AppSettings::Folder); it != strings.end())
         s.folder = it->value;
     if (auto it = FindValue(strings, AppSettings::Encoder); it != strings.end())
@@ -177,6 +179,9 @@ TEST_F(OptionsCommand, FirstUseProposesTheMusicFolderAndOkWritesAllFour)
         EXPECT_FALSE(button(d, IDC_DELETE_WAV)->isChecked());
         EXPECT_EQ(button(d, IDC_COPY_TAGS)->text(), "&Copy tags and cover art");
         EXPECT_TRUE(button(d, IDC_COPY_TAGS)->isChecked()); // absent means on
+        // Off until asked for, and of no use beside the source.
+        EXPECT_FALSE(button(d, IDC_KEEP_FOLDERS)->isChecked());
+        EXPECT_FALSE(dialogControl(d, IDC_KEEP_FOLDERS)->isEnabled());
         // The first tab stop: the folder group, at its checked button.
         EXPECT_EQ(d->focusWidget(), dialogControl(d, IDC_SAME_AS_SOURCE));
         clickControl(d, IDOK);
@@ -186,6 +191,7 @@ TEST_F(OptionsCommand, FirstUseProposesTheMusicFolderAndOkWritesAllFour)
     EXPECT_EQ(s.folderOpt, 0u);
     EXPECT_EQ(s.deleteWav, 0u);
     EXPECT_EQ(s.copyTags, 1u);
+    EXPECT_EQ(s.keepFolders, 0u);
     EXPECT_EQ(s.folder, musicFolder.toStdU16String());
     EXPECT_EQ(s.encoder, u"");
 }
@@ -245,6 +251,22 @@ TEST_F(OptionsCommand, CopyTagsCheckBoxShowsAndStoresTheSetting)
             clickControl(d, IDOK);
         });
         EXPECT_EQ(readSettings().copyTags, stored != 0 ? 0u : 1u);
+    }
+}
+
+TEST_F(OptionsCommand, KeepFoldersCheckBoxShowsAndStoresTheSetting)
+{
+    for (const DWORD stored : {0u, 1u}) {
+        SCOPED_TRACE(stored);
+        store(1, u"/data/out", std::nullopt, std::nullopt);
+        WriteDwordValues(AppSettings::KeyPath, {{AppSettings::KeepFolders, stored}});
+        runOptions([&](QDialog* d) {
+            EXPECT_TRUE(dialogControl(d, IDC_KEEP_FOLDERS)->isEnabled());
+            EXPECT_EQ(button(d, IDC_KEEP_FOLDERS)->isChecked(), stored != 0);
+            clickControl(d, IDC_KEEP_FOLDERS);
+            clickControl(d, IDOK);
+        });
+        EXPECT_EQ(readSettings().keepFolders, stored != 0 ? 0u : 1u);
     }
 }
 
@@ -315,6 +337,10 @@ TEST_F(OptionsCommand, EveryChoiceIsReachedFromTheKeyboard)
         QTest::keyClicks(folderBox(d), "/data/keys"); // Tab selected the old text
         press(Qt::Key_Tab);
         EXPECT_EQ(focused(), IDC_BROWSE_FOLDER);
+        press(Qt::Key_Tab);
+        EXPECT_EQ(focused(), IDC_KEEP_FOLDERS);
+        press(Qt::Key_K, Qt::AltModifier);
+        EXPECT_TRUE(button(d, IDC_KEEP_FOLDERS)->isChecked());
         // Access keys: the check boxes, the encoder list by its label, both folder choices.
         press(Qt::Key_D, Qt::AltModifier);
         EXPECT_TRUE(button(d, IDC_DELETE_WAV)->isChecked());
@@ -335,6 +361,7 @@ TEST_F(OptionsCommand, EveryChoiceIsReachedFromTheKeyboard)
     EXPECT_EQ(s.folder, u"/data/keys");
     EXPECT_EQ(s.deleteWav, 1u);
     EXPECT_EQ(s.copyTags, 0u);
+    EXPECT_EQ(s.keepFolders, 1u);
     EXPECT_EQ(s.encoder, QString(WAVORY_SECOND_NAME).toStdU16String());
 }
 

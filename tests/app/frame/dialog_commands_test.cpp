@@ -11,10 +11,12 @@
 #include "resources/resource.h"
 #include "resources/wavory_resources.h"
 #include "resources/web_addresses.h"
+#include "settings/app_settings.h"
 #include "support/modal_driver.h"
 #include "support/test_environment.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
@@ -236,3 +238,67 @@ TEST_F(DialogCommands, AdvertisementOpensOnceAboutTwoSecondsAfterStartWhileMessa
 }
 
 } // namespace
+
+// Open Output Folder: the selected row's output folder, else the output folder setting, opened in
+// the file manager; a message says why when there is no folder, it does not exist, or nothing
+// opens it. A double-click on a converted row opens its folder too.
+TEST_F(DialogCommands, OpenOutputFolderOpensTheRowsOrTheChosenFolderAndSaysWhyNot)
+{
+    withoutAdvertisement();
+    std::vector<QString> said;
+    ui::MessageBoxSink previous = ui::setMessageBoxSink([&](const ui::MessageBoxRecord& box) {
+        said.push_back(QString::fromStdU16String(box.text));
+        return IDOK;
+    });
+    const QString out = QString::fromStdString(testenv::makeTempDir("chosen-out").string());
+    const QString sources = QString::fromStdString(testenv::makeTempDir("sources").string());
+    auto useFolder = [](DWORD folderOpt, const QString& folder) {
+        RegDeleteTreeW(HKEY_CURRENT_USER, AppSettings::KeyPath);
+        WriteDwordValues(AppSettings::KeyPath, {{AppSettings::FolderOpt, folderOpt}});
+        WriteStringValues(AppSettings::KeyPath, {{AppSettings::Folder, folder.toStdU16String()}});
+    };
+
+    // Beside the sources, and no row selected: there is no one folder to open.
+    useFolder(0, out);
+    command(ID_OPEN_OUTPUT_FOLDER);
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_TRUE(said[0].startsWith("No output folder is chosen")) << said[0].toStdString();
+    EXPECT_TRUE(opened.empty());
+
+    useFolder(1, out);
+    command(ID_OPEN_OUTPUT_FOLDER);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], QUrl::fromLocalFile(out));
+
+    useFolder(1, out + "/gone");
+    command(ID_OPEN_OUTPUT_FOLDER);
+    ASSERT_EQ(said.size(), 2u);
+    EXPECT_EQ(said[1], "The folder " + out + "/gone does not exist yet: nothing has been written there.");
+
+    // A selected row: the folder its output goes into, here beside its source.
+    useFolder(0, out);
+    ASSERT_TRUE(list().AddFileRow(sources + "/a.ogg"));
+    list().SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+    command(ID_OPEN_OUTPUT_FOLDER);
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_EQ(opened[1], QUrl::fromLocalFile(sources));
+
+    // Double-clicks: a row still to convert opens nothing, a converted one its folder.
+    auto* view = qobject_cast<QAbstractItemView*>(list().widget());
+    ASSERT_NE(view, nullptr);
+    QApplication::processEvents(); // the view learns of the row
+    const QPoint onRow = view->visualRect(view->model()->index(0, 0)).center();
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, onRow);
+    EXPECT_EQ(opened.size(), 2u);
+    list().SetItemText(0, ColumnStats, QString::fromUtf16(item_state::kDone));
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, onRow);
+    ASSERT_EQ(opened.size(), 3u);
+    EXPECT_EQ(opened[2], QUrl::fromLocalFile(sources));
+
+    // Nothing can open folders.
+    shell::setUrlOpener([](const QUrl&) { return false; });
+    command(ID_OPEN_OUTPUT_FOLDER);
+    ASSERT_EQ(said.size(), 3u);
+    EXPECT_EQ(said[2], "No program could open the folder " + sources + ".");
+    ui::setMessageBoxSink(previous);
+}

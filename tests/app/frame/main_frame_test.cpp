@@ -69,7 +69,7 @@ TEST_F(MainFrameTest, MenuHasEveryItemWithItsCommandInOrder)
         {"&File",
          {{"&Add File(s) ...", 32771}, {"A&dd Folder ...", 32772}, {"&Clear", 32778}, {"&Select All\tCtrl+A", 32786},
           {nullptr, 0}, {"S&et Stats", 32777}, {nullptr, 0}, {"&Begin Convert", 32775}, {"S&top Convert", 32776},
-          {nullptr, 0}, {"&Options", 32774}, {nullptr, 0}, {"E&xit", 57665}}},
+          {nullptr, 0}, {"&Options", 32774}, {"Open Output &Folder", 32792}, {nullptr, 0}, {"E&xit", 57665}}},
         {"&View", {{"&Tool Bar", 59392}, {"&Status Bar", 59393}}},
         {"&Help",
          {{"&Help Topics\tF1", 57667}, {nullptr, 0}, {"&Visit Quorvane Technology ...", 32789},

@@ -29,6 +29,26 @@ TEST(OutputPathsTest, ReplaceExtension)
     EXPECT_EQ(NumberedName("/a.b/song", 3), "/a.b/song (3)");
 }
 
+// Where a row's output goes when the folder structure is kept: below the output folder by the
+// source's path below its added folder, and never outside the output folder.
+TEST(OutputPathsTest, KeptFolderPath)
+{
+    const std::vector<std::tuple<QString, QString, QString, QString>> cases = {
+        // output folder, source folder, added folder, expected
+        {"/out", "/m/Music/A/B/", "/m/Music", "/out/A/B"},
+        {"/out/", "/m/Music/A/", "/m/Music/", "/out/A"},
+        {"/out", "/m/Music/", "/m/Music", "/out"},          // directly in the added folder
+        {"/out", "/m/Music/A/", "", "/out"},                // added on its own
+        {"/out", "/m/Other/A/", "/m/Music", "/out"},        // not below the added folder
+        {"/out", "/m/Musical/A/", "/m/Music", "/out"},      // a name that only starts alike
+        {"/out", "/m/Music/../x/", "/m/Music", "/out"},     // climbs out
+        {"/out", "/m/Music/..a/", "/m/Music", "/out/..a"},  // a name starting with dots
+        {"/out", "/A/B/", "/", "/out/A/B"},                 // the root added
+    };
+    for (const auto& [output, source, added, expected] : cases)
+        EXPECT_EQ(KeptFolderPath(output, source, added), expected) << source.toStdString() << " under " << added.toStdString();
+}
+
 TEST(OutputPathsTest, ReservesTheFirstFreeNameAndNeverTouchesWhatIsThere)
 {
     const QString dir = QString::fromStdString(testenv::makeTempDir("names").string());
