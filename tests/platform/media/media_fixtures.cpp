@@ -32,6 +32,8 @@ std::u16string utf16(const std::string& utf8)
     return out;
 }
 
+std::string q(const std::filesystem::path& path) { return testenv::shellQuote(path.string()); }
+
 bool ffmpeg(const std::string& args)
 {
     const std::string command = "ffmpeg -nostdin -hide_banner -loglevel error -y " + args + " >/dev/null 2>&1";
