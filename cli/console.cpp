@@ -1,6 +1,7 @@
 #include "cli/console.h"
 
 #include "platform/base/full_io.h"
+#include "platform/shell/native_path.h"
 
 #include <atomic>
 #include <sys/ioctl.h>
@@ -17,11 +18,19 @@ int writeAll(int fd, const QByteArray& bytes)
     return base::writeAll(fd, bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
+// Paths keep the bytes they have on disk (escapes undone); text with a lone surrogate that stands
+// for no byte is written as Qt writes it.
+QByteArray bytesOf(const QString& text)
+{
+    QByteArray bytes = shell::nativePath(text);
+    return bytes.isEmpty() && !text.isEmpty() ? text.toUtf8() : bytes;
+}
+
 } // namespace
 
 void WriteOut(const QString& text)
 {
-    if (const int error = writeAll(STDOUT_FILENO, text.toUtf8()); error != 0) {
+    if (const int error = writeAll(STDOUT_FILENO, bytesOf(text)); error != 0) {
         int none = 0;
         g_outputError.compare_exchange_strong(none, error);
     }
@@ -35,7 +44,7 @@ QString OutputLostReason()
 
 void WriteErr(const QString& text)
 {
-    writeAll(STDERR_FILENO, text.toUtf8());
+    writeAll(STDERR_FILENO, bytesOf(text));
 }
 
 void Complain(const QString& message)

@@ -12,10 +12,10 @@
 #include "engine/driver/find_encoder.h"
 #include "platform/com/activation.h"
 #include "platform/com/comptr.h"
+#include "platform/shell/native_path.h"
 #include "platform/ui/messagebox.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
 
 namespace {
 
@@ -48,8 +48,8 @@ int RunConversion(const CommandLine& given, int argc, char** argv)
     CommandLine line = given;
     if (line.outputFolder) {
         line.outputFolder = AbsolutePath(*line.outputFolder);
-        const QFileInfo folder(*line.outputFolder);
-        if (folder.exists() && !folder.isDir())
+        const shell::PathKind kind = shell::kindOf(*line.outputFolder);
+        if (kind != shell::PathKind::Missing && kind != shell::PathKind::Folder)
             return usageError(QStringLiteral("--output-folder: %1 is not a folder").arg(*line.outputFolder));
     }
     QStringList paths;

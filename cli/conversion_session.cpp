@@ -4,10 +4,10 @@
 #include "engine/batch/stored_batch_settings.h"
 #include "engine/driver/output_paths.h"
 #include "platform/shell/directory.h"
+#include "platform/shell/native_path.h"
 #include "platform/shell/path.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QThread>
 
 #include <algorithm>
@@ -18,7 +18,7 @@ ConversionSession::ConversionSession(const QStringList& paths, RowReporter& repo
         m_engines.push_back(std::make_unique<ConversionEngine>(slot, m_list, static_cast<EngineHost&>(*this)));
     // Consecutive files are added together, consecutive folders searched together, in the order given.
     for (const QString& path : paths) {
-        const bool folder = QFileInfo(path).isDir();
+        const bool folder = shell::kindOf(path) == shell::PathKind::Folder;
         const QString entry = folder ? FolderToSearch(path) : path;
         if (!shell::fitsPathLimit(entry)) {
             ++m_pathsLeftOut;

@@ -6,7 +6,7 @@
 #include "cli/exit_status.h"
 
 #include "platform/com/activation.h"
-#include "platform/com/text.h"
+#include "platform/shell/native_path.h"
 
 #include <QString>
 #include <QStringList>
@@ -54,7 +54,7 @@ QStringList argumentsOf(int argc, char** argv)
 {
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
-        arguments.push_back(QString::fromLocal8Bit(argv[i]));
+        arguments.push_back(shell::pathFromNative(argv[i]));
     return arguments;
 }
 

@@ -1,7 +1,8 @@
 #include "cli/run_settings.h"
 
+#include "platform/shell/native_path.h"
+
 #include <QDir>
-#include <QFile>
 
 #include <sched.h>
 
@@ -34,12 +35,15 @@ SettingsOverlay OverlayFor(const CommandLine& line)
 
 QString AbsolutePath(const QString& path)
 {
-    return QDir::cleanPath(QDir::current().absoluteFilePath(path));
+    // The current folder as the system names it: QDir's form of it would lose bytes that are not UTF-8.
+    if (path.startsWith(u'/'))
+        return QDir::cleanPath(path);
+    return QDir::cleanPath(shell::currentFolder() + u'/' + path);
 }
 
 QString MakeOutputFolder(const QString& folder)
 {
-    const std::filesystem::path path(QFile::encodeName(folder).toStdString());
+    const std::filesystem::path path(shell::nativePath(folder).toStdString());
     std::error_code error;
     if (std::filesystem::exists(path, error)) {
         if (std::filesystem::is_directory(path, error))

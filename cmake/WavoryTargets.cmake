@@ -106,6 +106,8 @@ function(wavory_add_test name)
     endif()
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
+        # Listing the tests starts the program: slow under a sanitizer on a loaded machine.
+        DISCOVERY_TIMEOUT 120
         PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 600 LABELS "${test_labels}"
                    FIXTURES_REQUIRED wavory_test_media)
 endfunction()

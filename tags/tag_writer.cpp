@@ -2,7 +2,7 @@
 
 #include "platform/base/path_parts.h"
 
-#include "platform/com/text.h"
+#include "platform/base/utf.h"
 
 #include <taglib/apefile.h>
 #include <taglib/apetag.h>
@@ -276,7 +276,7 @@ std::string lowerExtension(const std::string& file)
 TagWriteResult WriteTags(const std::u16string& path, const MappedFields& fields,
                          const std::vector<SourcePicture>& pictures)
 {
-    const std::string file = com::toUtf8(path);
+    const std::string file = base::toUtf8(path).value_or(std::string());
     const std::string ext = lowerExtension(file);
     if (ext == "mp3")
         return writeMp3(file.c_str(), fields, pictures);

@@ -1,5 +1,7 @@
 #include "codecs/ape/ape_compressor.h"
 
+#include "platform/base/utf.h"
+
 #include <algorithm>
 #include <cstring>
 #include <new>
@@ -76,7 +78,7 @@ int ApeCompressor::Start(const char16_t* pOutputFilename, const WAVEFORMATEX* pw
         return ERROR_INVALID_FUNCTION_PARAMETER;
     if (int error = checkFormat(pwfeInput, nCompressionLevel, nMaxAudioBytes, pHeaderData, nHeaderBytes))
         return error;
-    const std::optional<std::string> path = toUtf8(pOutputFilename);
+    const std::optional<std::string> path = base::toUtf8(pOutputFilename);
     if (!path || path->empty())
         return ERROR_INVALID_OUTPUT_FILE;
 

@@ -6,13 +6,9 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <string>
 
 namespace ape {
-
-// UTF-16 to UTF-8 for the file system; none for unpaired surrogates.
-std::optional<std::string> toUtf8(const char16_t* text);
 
 class OutputFile {
 public:

@@ -1,7 +1,7 @@
 #include "encoders/common/encode_stream.h"
 
 #include "encoders/common/encoder_messages.h"
-#include "platform/com/text.h"
+#include "platform/base/utf.h"
 
 #include <string>
 
@@ -61,7 +61,7 @@ void EncodeStream::open(const std::u16string& fileName)
     m_format = {static_cast<unsigned>(m_announced[0]), static_cast<unsigned>(m_announced[1]),
                 static_cast<unsigned>(m_announced[2])};
     m_frames.configure(m_format.bitsPerSample, m_format.channels);
-    if (!m_file.open(com::toUtf8(fileName))) {
+    if (!m_file.open(base::toUtf8(fileName).value_or(std::string()))) {
         showEncoderError(outputNotCreatedText(fileName));
         return;
     }

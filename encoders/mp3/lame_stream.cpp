@@ -1,7 +1,7 @@
 #include "encoders/mp3/lame_stream.h"
 
 #include "encoders/mp3/lame_messages.h"
-#include "platform/com/text.h"
+#include "platform/base/utf.h"
 
 #include <cstring>
 
@@ -48,7 +48,7 @@ void CLameStream::open(const std::u16string& fileName)
         showLameError(LameError::LibraryNotLoaded);
         return;
     }
-    m_path = com::toUtf8(fileName);
+    m_path = base::toUtf8(fileName).value_or(std::string());
     if (!m_file.open(m_path)) {
         showLameError(LameError::OutputNotCreated, fileName);
         return;

@@ -5,9 +5,8 @@
 #include "engine/driver/failure_reasons.h"
 #include "engine/driver/output_paths.h"
 #include "engine/driver/wav_layout.h"
+#include "platform/shell/native_path.h"
 
-#include <QDir>
-#include <QFile>
 
 #include <algorithm>
 
@@ -152,7 +151,7 @@ bool BatchDriver::StartRow(int row)
     const QString source = joinPath(folder, name);
     const QString outputFolder = OutputFolderOf(row);
     // Below the output folder the kept folders are made as needed.
-    if (m_settings.KeepFoldersBelowOutput() && !QDir().mkpath(outputFolder)) {
+    if (m_settings.KeepFoldersBelowOutput() && !shell::makeFolders(outputFolder)) {
         EndRow(row, item_state::kFailed, QStringLiteral("cannot create the folder %1").arg(outputFolder));
         return false;
     }
@@ -202,7 +201,7 @@ bool BatchDriver::StartRow(int row)
     if (FAILED(hr)) {
         m_graph.Stop();
         m_graph.Clear();
-        QFile::remove(reserved);
+        shell::removeFile(reserved);
         EndRow(row, item_state::kFailed, DecodeFailureReason(hr, reserved));
         return false;
     }
@@ -249,7 +248,7 @@ LRESULT BatchDriver::OnDecodeEvent(WPARAM, LPARAM)
     m_graph.Clear();
     if (isAbortEvent(code)) {
         // The decode failed part way: what it wrote is no WAV anyone can use.
-        QFile::remove(m_wavPath);
+        shell::removeFile(m_wavPath);
         FinishRow(item_state::kFailed, code == EC_USERABORT ? QStringLiteral("the decode was aborted")
                                                             : DecodeFailureReason(static_cast<HRESULT>(param), m_wavPath));
         return 0;
@@ -262,7 +261,7 @@ LRESULT BatchDriver::OnDecodeEvent(WPARAM, LPARAM)
     }
     if (wav.dataSize == 0) {
         // A WAV of a header only is of use to nobody.
-        QFile::remove(m_wavPath);
+        shell::removeFile(m_wavPath);
         const QString nothing = ShortDecodeReason(0, m_statedLengthMs);
         FinishRow(item_state::kFailed, nothing.isEmpty() ? QStringLiteral("the file holds no audio") : nothing);
         return 0;

@@ -5,8 +5,8 @@
 #include "engine/batch/row_state.h"
 #include "engine/driver/failure_reasons.h"
 #include "engine/driver/find_encoder.h"
+#include "platform/shell/native_path.h"
 
-#include <QFile>
 
 #include <system_error>
 #include <utility>
@@ -126,14 +126,14 @@ void BatchDriver::EndEncodedRow(const EncodeJob& job, EncodeOutcome outcome)
         // Only a WAV file this batch wrote, and only now that the encoder has written a non-empty
         // file (a WAV file that is itself the output stays).
         if (outcome == EncodeOutcome::Encoded && job.wavIsOurs && m_settings.DeleteWavAfterEncode())
-            QFile::remove(job.wavPath);
+            shell::removeFile(job.wavPath);
         // Tags left behind never fail a row whose audio is complete: they are its note.
         EndRow(row, item_state::kDone, job.tagNotice, kept());
         return;
     case EncodeOutcome::Stopped:
         // Abandoned (the window closes, an interrupt): its partial output is gone already.
         if (job.wavIsOurs && m_settings.DeleteWavAfterEncode())
-            QFile::remove(job.wavPath);
+            shell::removeFile(job.wavPath);
         EndRow(row, item_state::kCancel, {}, kept());
         return;
     default: // the WAV file is kept
@@ -152,7 +152,7 @@ void BatchDriver::Stop()
     m_stopRequested = true;
     m_graph.Clear();
     if (m_decoding && m_wavIsOurs)
-        QFile::remove(m_wavPath); // the partial WAV file; never a user's own file
+        shell::removeFile(m_wavPath); // the partial WAV file; never a user's own file
     m_decoding = false;
     // Messages of this batch still on their way are recognised by its number and dropped.
     ++m_batchGeneration;
@@ -179,7 +179,7 @@ void BatchDriver::Abandon()
     if (m_decoding) {
         m_graph.Stop();
         m_graph.Clear();
-        QFile::remove(m_wavPath);
+        shell::removeFile(m_wavPath);
         m_decoding = false;
     }
     if (!m_encodeThread.joinable())

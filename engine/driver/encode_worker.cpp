@@ -4,6 +4,7 @@
 #include "engine/driver/wav_layout.h"
 #include "platform/com/safearray_ptr.h"
 #include "platform/com/automation.h"
+#include "platform/shell/native_path.h"
 #include "tags/copy_tags.h"
 
 #include <QFile>
@@ -94,9 +95,10 @@ EncodeOutcome RunEncode(EncodeJob& job)
     const QString wanted =
         ReplaceExtension(job.outputBase.isEmpty() ? wavPath : job.outputBase, extensionOf(*encoder.get()));
 
-    QFile wav(wavPath);
-    if (!wav.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-        job.failureReason = QStringLiteral("cannot open %1: %2").arg(wavPath, wav.errorString());
+    QFile wav;
+    QString whyNotOpened;
+    if (!shell::openFile(wav, wavPath, QIODevice::ReadOnly | QIODevice::Unbuffered, &whyNotOpened)) {
+        job.failureReason = QStringLiteral("cannot open %1: %2").arg(wavPath, whyNotOpened);
         return EncodeOutcome::WavNotOpened;
     }
     const WavLayout layout = ReadWavLayout(wav);
@@ -176,7 +178,7 @@ EncodeOutcome RunEncode(EncodeJob& job)
     }
     if (outcome != EncodeOutcome::Encoded) {
         // Only the file this encode created: a partial or empty output is of no use to anyone.
-        QFile::remove(output);
+        shell::removeFile(output);
         job.outputPath.clear();
         return outcome;
     }

@@ -1,5 +1,7 @@
 #include "engine/driver/output_paths.h"
 
+#include "platform/shell/native_path.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -29,8 +31,10 @@ QString fittedName(QString stem, const QString& tail)
 {
     const qsizetype slash = stem.lastIndexOf(u'/');
     const qsizetype baseStart = slash + 1;
-    while (QFile::encodeName(stem.mid(baseStart) + tail).size() > NAME_MAX && stem.size() > baseStart + 1) {
-        const bool pair = stem.back().isLowSurrogate() && stem.size() > baseStart + 1;
+    while (shell::nativePath(stem.mid(baseStart) + tail).size() > NAME_MAX && stem.size() > baseStart + 1) {
+        // A low surrogate alone is an escaped byte (platform/shell/native_path.h), one character.
+        const bool pair = stem.back().isLowSurrogate() && stem.size() > baseStart + 1
+            && stem.at(stem.size() - 2).isHighSurrogate();
         stem.chop(pair ? 2 : 1);
     }
     return stem + tail;
@@ -59,7 +63,7 @@ QString ReserveFreeName(const QString& wanted, QString* errorText)
 {
     for (int n = 1; n <= kMaxNumberedName; ++n) {
         const QString candidate = n == 1 ? wanted : NumberedName(wanted, n);
-        const QByteArray native = QFile::encodeName(candidate);
+        const QByteArray native = shell::nativePath(candidate);
         const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) {
             ::close(fd);
@@ -80,7 +84,7 @@ bool IsSameFile(const QString& a, const QString& b)
 {
     struct stat sa {};
     struct stat sb {};
-    if (::stat(QFile::encodeName(a).constData(), &sa) != 0 || ::stat(QFile::encodeName(b).constData(), &sb) != 0)
+    if (::stat(shell::nativePath(a).constData(), &sa) != 0 || ::stat(shell::nativePath(b).constData(), &sb) != 0)
         return false;
     return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
@@ -101,7 +105,7 @@ QString KeptFolderPath(const QString& outputFolder, const QString& sourceFolder,
 qint64 FileSizeOf(const QString& path)
 {
     struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+    if (::stat(shell::nativePath(path).constData(), &st) != 0)
         return -1;
     return st.st_size;
 }

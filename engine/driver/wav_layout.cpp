@@ -1,5 +1,7 @@
 #include "engine/driver/wav_layout.h"
 
+#include "platform/shell/native_path.h"
+
 #include <QFile>
 
 #include <cstring>
@@ -75,8 +77,8 @@ WavLayout ReadWavLayout(QIODevice& file)
 
 WavLayout ReadWavLayout(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!shell::openFile(file, path, QIODevice::ReadOnly))
         return {};
     return ReadWavLayout(file);
 }

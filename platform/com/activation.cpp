@@ -1,7 +1,7 @@
 #include "platform/com/activation.h"
 
 #include "platform/com/library_cache.h"
-#include "platform/com/text.h"
+#include "platform/base/utf.h"
 #include "platform/registry/key_handle.h"
 #include "platform/registry/registry.h"
 
@@ -20,7 +20,7 @@ HRESULT fail(HRESULT hr, std::string text)
 
 std::string classText(REFCLSID clsid)
 {
-    return "class " + com::toUtf8(com::formatGuidBraced(clsid));
+    return "class " + base::toUtf8(com::formatGuidBraced(clsid)).value_or(std::string());
 }
 
 // The registered library path of clsid, as UTF-8.
@@ -53,7 +53,7 @@ HRESULT registeredPath(REFCLSID clsid, std::string* path)
 
     std::u16string text(reinterpret_cast<const char16_t*>(data.data()), size / sizeof(char16_t));
     text = text.substr(0, text.find(u'\0'));
-    *path = com::toUtf8(text);
+    *path = base::toUtf8(text).value_or(std::string());
     if (path->empty() || path->front() != '/')
         return fail(E_LOADFAILED, classText(clsid) + ": registered library path \"" + *path + "\" is not absolute");
     return S_OK;

@@ -1,6 +1,6 @@
 #include "platform/com/registrar.h"
 
-#include "platform/com/text.h"
+#include "platform/base/utf.h"
 #include "platform/registry/key_handle.h"
 #include "platform/registry/registry.h"
 
@@ -214,7 +214,7 @@ std::u16string modulePathOf(const void* addressInModule)
     char resolved[PATH_MAX];
     if (!realpath(name, resolved))
         return {};
-    return toUtf16(resolved);
+    return *base::toUtf16(resolved);
 }
 
 } // namespace com

@@ -2,6 +2,8 @@
 
 #include "platform/registry/names.h"
 
+#include "platform/base/utf.h"
+
 #include <cstdio>
 #include <cstring>
 
@@ -56,7 +58,11 @@ bool plainString(const Value& value, std::string& text)
         if (c < 0x20 || c == 0x7F)
             return false;
     }
-    return toUtf8(units, text);
+    std::optional<std::string> utf8 = base::toUtf8(units, base::Undecodable::Refuse);
+    if (!utf8)
+        return false;
+    text = std::move(*utf8);
+    return true;
 }
 
 void appendHex(std::string& out, const Value& value)
@@ -84,8 +90,8 @@ void appendHex(std::string& out, const Value& value)
 
 void appendValue(std::string& out, const Value& value)
 {
-    std::string name;
-    toUtf8(value.name, name);
+    // Stored names are well-formed (isStorableName).
+    const std::string name = base::toUtf8(value.name, base::Undecodable::Refuse).value_or(std::string());
     if (value.name.empty())
         out += '@';
     else
@@ -114,8 +120,7 @@ void appendKey(std::string& out, const Key& key, const std::string& header, bool
             appendValue(out, value);
     }
     for (const auto& subkey : key.subkeys) {
-        std::string name;
-        toUtf8(subkey.name, name);
+        const std::string name = base::toUtf8(subkey.name, base::Undecodable::Refuse).value_or(std::string());
         appendKey(out, subkey, header + "\\" + name, false);
     }
 }
@@ -254,14 +259,14 @@ private:
         while (slash != std::string_view::npos) {
             const std::size_t next = rest.find('\\');
             const std::string_view component = rest.substr(0, next);
-            std::u16string name;
             if (component.empty())
                 return fail("empty key name");
-            if (!toUtf16(component, name))
+            std::optional<std::u16string> name = base::toUtf16(component, base::Undecodable::Refuse);
+            if (!name)
                 return fail("a key name is not UTF-8");
-            if (name.size() > kMaxKeyName || !isStorableName(name))
+            if (name->size() > kMaxKeyName || !isStorableName(*name))
                 return fail("a key name is too long or holds control characters");
-            keyPath.push_back(std::move(name));
+            keyPath.push_back(std::move(*name));
             if (next == std::string_view::npos)
                 break;
             rest = rest.substr(next + 1);
@@ -291,8 +296,10 @@ private:
             text += s[i];
         }
         s.remove_prefix(i + 1);
-        if (!toUtf16(text, out))
+        std::optional<std::u16string> converted = base::toUtf16(text, base::Undecodable::Refuse);
+        if (!converted)
             return fail("a quoted text is not UTF-8");
+        out = std::move(*converted);
         return true;
     }
 
@@ -411,8 +418,10 @@ bool parseRegistry(std::string_view text, Key& root, ParseError* error)
         // Saved as UTF-16 by an editor: read as the same text in UTF-8.
         std::u16string units((text.size() - 2) / 2, u'\0');
         std::memcpy(units.data(), text.data() + 2, units.size() * sizeof(char16_t));
-        if (toUtf8(units, converted))
+        if (std::optional<std::string> utf8 = base::toUtf8(units, base::Undecodable::Refuse)) {
+            converted = std::move(*utf8);
             text = converted;
+        }
     }
     return Parser(text, root, error ? error : &ignored).run();
 }

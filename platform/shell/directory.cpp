@@ -1,6 +1,6 @@
 #include "platform/shell/directory.h"
 
-#include <QFile>
+#include "platform/shell/native_path.h"
 
 #include <algorithm>
 #include <climits>
@@ -80,7 +80,7 @@ bool nameOrder(const DirectoryEntry& a, const DirectoryEntry& b)
 
 bool fitsPathLimit(const QString& path)
 {
-    return QFile::encodeName(path).size() < PATH_MAX;
+    return nativePath(path).size() < PATH_MAX;
 }
 
 bool enumerateDirectory(const QString& folder, std::vector<DirectoryEntry>& entries)
@@ -88,7 +88,7 @@ bool enumerateDirectory(const QString& folder, std::vector<DirectoryEntry>& entr
     entries.clear();
     if (folder.isEmpty() || !fitsPathLimit(folder))
         return false;
-    const int fd = open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = open(nativePath(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return false;
     DirHandle dir(fdopendir(fd));
@@ -100,7 +100,7 @@ bool enumerateDirectory(const QString& folder, std::vector<DirectoryEntry>& entr
         if (isDotOrDotDot(item->d_name))
             continue;
         DirectoryEntry entry;
-        entry.name = QFile::decodeName(item->d_name);
+        entry.name = pathFromNative(item->d_name);
         if (item->d_name[0] == '.')
             entry.attributes |= FILE_ATTRIBUTE_HIDDEN;
         describe(fd, item->d_name, entry);

@@ -1,9 +1,9 @@
 #include "platform/shell/file_info.h"
 
 #include "platform/shell/directory.h"
+#include "platform/shell/native_path.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QIcon>
 #include <QMimeDatabase>
 #include <QStyle>
@@ -47,7 +47,7 @@ std::uint32_t fileSize32(const QString& path)
 {
     if (!fitsPathLimit(path))
         return 0;
-    int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    int fd = ::open(nativePath(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return 0;
     struct stat info {};

@@ -241,6 +241,34 @@ TEST_F(ConvertTest, UsageErrorsConvertNothing)
     EXPECT_FALSE(fs::exists(m_root / "never")) << "no folder is made for a run that cannot start";
 }
 
+// Names that are not UTF-8 (Latin-1, from an old disk), found by a folder search and given as
+// PATH and as the output folder: the outputs take the bytes of the source's name, and the report
+// lines give every path back byte for byte.
+TEST_F(ConvertTest, NamesThatAreNotUtf8KeepTheirBytes)
+{
+    const fs::path folder = m_root / "m\xfcsic";
+    const fs::path out = m_root / "\xf6ut";
+    clitest::makeFlac(folder / "caf\xe9.flac");
+
+    auto result = runCli({"-j", "1", "--no-encoder", "--beside-source", path(folder)});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(lines(result.out),
+              (std::vector<std::string>{tabbed({"done!", path(folder / "caf\xe9.flac"), path(folder / "caf\xe9.wav")})}));
+    EXPECT_TRUE(clitest::isCompleteWav(folder / "caf\xe9.wav"));
+
+    result = runCli({"-j", "1", "--encoder", "Lame Encoder", "--output-folder", path(out), "--delete-wav",
+                     path(folder / "caf\xe9.flac")});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(lines(result.out),
+              (std::vector<std::string>{tabbed({"done!", path(folder / "caf\xe9.flac"), path(out / "caf\xe9.mp3")})}));
+    EXPECT_EQ(clitest::audioCodecOf(out / "caf\xe9.mp3"), "mp3");
+    std::vector<std::string> written;
+    for (const auto& entry : fs::directory_iterator(out))
+        written.push_back(entry.path().filename().native());
+    EXPECT_EQ(written, std::vector<std::string>{"caf\xe9.mp3"});
+}
+
 TEST_F(ConvertTest, AnEmptyFolderConvertsNothing)
 {
     fs::create_directories(m_music / "empty" / "deeper");

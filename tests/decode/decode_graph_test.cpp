@@ -2,6 +2,7 @@
 // like after Build, and every way a source can fail.
 
 #include "decode/decode_graph.h"
+#include "platform/base/utf.h"
 #include "platform/com/activation.h"
 #include "platform/media/media_fixtures.h"
 #include "support/test_environment.h"
@@ -191,7 +192,7 @@ TEST_F(DecodeGraphTest, PathsWithAnyCharactersReachTheFileSystemAsTheyAre)
     const auto source = folder / "a:b?c#d 𝄞.flac";
     std::filesystem::copy_file(fixture("flac16.flac"), source);
     const auto wavPath = folder / "a:b?c#d 𝄞.wav";
-    ASSERT_EQ(m_graph->Build(fixtures::utf16(source.string()), fixtures::utf16(wavPath.string()), nullptr), S_OK);
+    ASSERT_EQ(m_graph->Build(*base::toUtf16(source.string()), *base::toUtf16(wavPath.string()), nullptr), S_OK);
     ASSERT_EQ(m_graph->Run(nullptr), S_OK);
     EXPECT_EQ(waitForEnd(), EC_COMPLETE);
     m_graph->Stop();

@@ -8,8 +8,10 @@
 #include "engine/batch/row_state.h"
 #include "engine/batch/stored_batch_settings.h"
 
+#include <QFile>
 #include <QFileInfo>
 
+#include <functional>
 #include <vector>
 
 namespace e2e {
@@ -43,9 +45,16 @@ public:
     std::vector<RowProgress> progress;
     QStringList states;
     int batchEnds = 0;
+    // Runs as each progress is told, on the driver's thread: at an exact moment of the row.
+    std::function<void(const RowProgress&)> whenProgressed;
 
     void rowStateChanged(int, const QString& state) override { states.push_back(state); }
-    void rowProgressed(int, const RowProgress& p) override { progress.push_back(p); }
+    void rowProgressed(int, const RowProgress& p) override
+    {
+        progress.push_back(p);
+        if (whenProgressed)
+            whenProgressed(p);
+    }
     void rowEnded(const RowEnd& end) override { ends.push_back(end); }
     void batchEnded() override { ++batchEnds; }
 };
@@ -113,6 +122,41 @@ TEST_F(BatchTest, TwoDriversInOneFolderNeverShareANameAndReportEveryRow)
     EXPECT_TRUE(encoded);
     EXPECT_TRUE(first.recorder.states.contains("running ..."));
     EXPECT_TRUE(first.recorder.states.contains("encoding ..."));
+}
+
+// Another run sharing the folder puts its own file under the row's WAV name while the row encodes
+// (the encoder goes on reading the row's WAV through its open descriptor). That file is not the
+// row's: the row does not list it among the files it wrote, and it stays as the other run wrote it.
+TEST_F(BatchTest, AFileAnotherRunPutsUnderTheRowsNameIsNotListedAsTheRows)
+{
+    const QString source = copyOf("song.flac");
+    const QString wav = path("song.wav");
+    const QByteArray theirs("another run's file");
+    useSettings({.encoder = kAlpha, .deleteWav = 0});
+    Batch batch;
+    batch.rows.add(source);
+    bool replaced = false;
+    batch.recorder.whenProgressed = [&](const RowProgress& p) {
+        if (replaced || p.stage != RowStage::Encode || p.done == 0)
+            return;
+        replaced = true;
+        ASSERT_TRUE(QFile::remove(wav));
+        QFile other(wav);
+        ASSERT_TRUE(other.open(QIODevice::WriteOnly | QIODevice::NewOnly));
+        other.write(theirs);
+    };
+
+    batch.driver.Begin();
+    ASSERT_TRUE(pumpUntil([&] { return batch.recorder.batchEnds > 0; }));
+
+    ASSERT_TRUE(replaced);
+    ASSERT_EQ(batch.recorder.ends.size(), 1u);
+    const RowEnd& end = batch.recorder.ends[0];
+    EXPECT_EQ(end.state, "done!");
+    ASSERT_EQ(end.files.size(), 1) << end.files.join(u' ').toStdString();
+    EXPECT_NE(end.files[0], wav);
+    EXPECT_TRUE(end.files[0].startsWith(path("song."))) << end.files[0].toStdString();
+    EXPECT_EQ(contents(wav), theirs);
 }
 
 // Stop while one driver decodes: its row and the rows after it read "cancel", the partial WAV goes,

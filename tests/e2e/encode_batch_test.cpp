@@ -5,11 +5,14 @@
 #include "encoders/mp3/plugin_settings.h"
 #include "platform/media/media_fixtures.h"
 #include "platform/registry/registry.h"
+#include "platform/shell/native_path.h"
 
 #include <QDir>
 #include <QFile>
 
 #include <cmath>
+#include <filesystem>
+#include <set>
 
 using namespace e2e;
 
@@ -249,4 +252,29 @@ TEST_F(BatchTest, AnEncoderThatWritesNothingFailsTheRowAndKeepsTheWav)
     EXPECT_TRUE(QFile::exists(path("next.wav")));
     EXPECT_FALSE(QFile::exists(path("song.beta")));
     EXPECT_FALSE(QFile::exists(path("next.beta")));
+}
+
+// A name that is not UTF-8 (Latin-1, from an old disk), as a folder search reads it from the disk:
+// the row converts, and the WAV and the MP3 take the source's bytes, not a lookalike name.
+TEST_F(BatchTest, ANameThatIsNotUtf8KeepsItsBytes)
+{
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::path(m_dir.toStdString()) / "m\xfcsic";
+    fs::create_directories(folder);
+    fs::copy_file(media("song.flac"), folder / "caf\xe9.flac");
+    useSettings({.encoder = kLame, .deleteWav = 0});
+    const int row = addRow(shell::pathFromNative((folder / "caf\xe9.flac").native()));
+
+    command(ID_BEGIN_CONVERT);
+    ASSERT_TRUE(waitForBatchEnd());
+
+    EXPECT_EQ(state(row), "done!");
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.insert(entry.path().filename().native());
+    EXPECT_EQ(names, (std::set<std::string>{"caf\xe9.flac", "caf\xe9.mp3", "caf\xe9.wav"}));
+    const auto wav = fixtures::parseWav(fixtures::readAll(folder / "caf\xe9.wav"));
+    ASSERT_TRUE(wav);
+    EXPECT_EQ(wav->samples, fixtures::ffmpegPcm(media("song.flac"), "s16le"));
+    EXPECT_NEAR(std::stod(probe(folder / "caf\xe9.mp3", "format=duration")), 3.0, 0.1);
 }

@@ -1,7 +1,7 @@
 #include "platform/media/filters/file_writer.h"
 
 #include "platform/base/full_io.h"
-#include "platform/com/text.h"
+#include "platform/base/utf.h"
 #include "platform/media/filters/ffmpeg_ptr.h"
 #include "platform/media/media_errors.h"
 
@@ -61,7 +61,7 @@ HRESULT CFileWriter::onRun()
     if (m_fileName.empty())
         return E_UNEXPECTED;
     // Truncated: a shorter file written over a longer one must not keep the old tail.
-    const std::string path = com::toUtf8(m_fileName);
+    const std::string path = base::toUtf8(m_fileName).value_or(std::string());
     m_file.reset(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
     if (!m_file)
         return hresultFromErrno(errno);

@@ -1,6 +1,6 @@
 #include "platform/media/filters/open_media.h"
 
-#include "platform/com/text.h"
+#include "platform/base/utf.h"
 #include "platform/media/media_errors.h"
 
 extern "C" {
@@ -73,7 +73,7 @@ HRESULT openMediaFile(const std::u16string& path, ff::InputFormatContextPtr* out
 {
     out->reset();
     prepareLibrary();
-    const std::string file = com::toUtf8(path);
+    const std::string file = base::toUtf8(path).value_or(std::string());
     struct stat info {};
     if (file.empty() || ::stat(file.c_str(), &info) != 0)
         return ff::hresultFromAv(AVERROR(errno ? errno : ENOENT));

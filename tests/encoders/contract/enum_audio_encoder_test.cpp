@@ -3,7 +3,7 @@
 
 #include "component_test.h"
 #include "plugins/test_plugins.h"
-#include "platform/com/text.h"
+#include "platform/base/utf.h"
 #include "registry_dump.h"
 
 #include <dlfcn.h>
@@ -29,7 +29,7 @@ struct Outcome {
     friend bool operator==(const Outcome&, const Outcome&) = default;
     friend std::ostream& operator<<(std::ostream& os, const Outcome& o)
     {
-        return os << describeHResult(o.hr) << " " << com::toUtf8(o.name);
+        return os << describeHResult(o.hr) << " " << *base::toUtf8(o.name);
     }
 };
 
@@ -250,7 +250,7 @@ TEST_F(EnumAudioEncoderTest, EncodersLiveOnAndStreamThroughTheContract)
 
     BSTR ext = nullptr;
     ASSERT_EQ(alpha->GetExtName(&ext), S_OK);
-    const auto out = testenv::makeTempDir("contract") / ("song" + com::toUtf8(ext));
+    const auto out = testenv::makeTempDir("contract") / ("song" + *base::toUtf8(ext));
     SysFreeString(ext);
 
     // A plain NUL-terminated buffer, no length prefix, as the main program passes it.

@@ -4,7 +4,7 @@
 #include "component_test.h"
 #include "encoders/contract/registration.h"
 #include "plugins/test_plugins.h"
-#include "platform/com/text.h"
+#include "platform/base/utf.h"
 #include "registry_dump.h"
 
 #include <algorithm>
@@ -16,8 +16,8 @@ using Lines = std::vector<std::string>;
 
 namespace {
 
-std::string braced(REFGUID guid) { return com::toUtf8(com::formatGuidBraced(guid)); }
-std::string text(std::u16string_view s) { return com::toUtf8(s); }
+std::string braced(REFGUID guid) { return *base::toUtf8(com::formatGuidBraced(guid)); }
+std::string text(std::u16string_view s) { return *base::toUtf8(s); }
 std::string sz(const std::string& s) { return "sz:" + s + "\\0"; }
 
 // What is always there once anything was registered, and stays after unregistration.

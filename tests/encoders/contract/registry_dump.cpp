@@ -1,6 +1,6 @@
 #include "registry_dump.h"
 
-#include "platform/com/text.h"
+#include "platform/base/utf.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -27,7 +27,7 @@ std::string renderData(DWORD type, const std::vector<BYTE>& data)
         std::copy_n(data.data(), text.size() * 2, reinterpret_cast<BYTE*>(text.data()));
         std::string out = "sz:";
         for (char16_t c : text)
-            out += c ? com::toUtf8(std::u16string_view(&c, 1)) : std::string("\\0");
+            out += c ? base::toUtf8(std::u16string_view(&c, 1)).value_or("\\u" + std::to_string(unsigned(c))) : std::string("\\0");
         if (data.size() % 2)
             out += "+odd byte";
         return out;
@@ -55,7 +55,7 @@ void dumpKey(HKEY key, const std::string& path, std::vector<std::string>& lines)
         if (status != ERROR_SUCCESS)
             throw std::runtime_error("RegEnumValueW failed");
         data.resize(size);
-        const std::string valueName = nameChars ? com::toUtf8(std::u16string_view(name, nameChars)) : "@";
+        const std::string valueName = nameChars ? *base::toUtf8(std::u16string_view(name, nameChars)) : "@";
         lines.push_back(path + " | " + valueName + " = " + renderData(type, data));
     }
     for (DWORD index = 0;; ++index) {
@@ -69,7 +69,7 @@ void dumpKey(HKEY key, const std::string& path, std::vector<std::string>& lines)
         HKEY child = nullptr;
         if (RegOpenKeyExW(key, name, 0, KEY_READ, &child) != ERROR_SUCCESS)
             throw std::runtime_error("RegOpenKeyExW failed");
-        const std::string childName = com::toUtf8(std::u16string_view(name, nameChars));
+        const std::string childName = *base::toUtf8(std::u16string_view(name, nameChars));
         dumpKey(child, path.empty() ? childName : path + "\\" + childName, lines);
         RegCloseKey(child);
     }

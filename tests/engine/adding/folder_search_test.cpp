@@ -1,5 +1,6 @@
 #include "engine/adding/dropped_items.h"
 #include "engine/adding/folder_search.h"
+#include "platform/shell/native_path.h"
 
 #include "support/file_tree.h"
 #include "support/test_environment.h"
@@ -86,6 +87,7 @@ TEST(SortDroppedUrls, KeepsLocalFilesAndFoldersInOrder)
     filetree::writeFile(root / "a.mp3");
     fs::create_directories(root / "album");
     ASSERT_EQ(mkfifo((root / "pipe").c_str(), 0644), 0);
+    filetree::writeFile(root / "caf\xe9.mp3"); // Latin-1: the address keeps the byte as %E9
 
     const DroppedItems items = SortDroppedUrls({
         QUrl::fromLocalFile(qpath(root / "b.mp3")),
@@ -94,7 +96,10 @@ TEST(SortDroppedUrls, KeepsLocalFilesAndFoldersInOrder)
         QUrl::fromLocalFile(qpath(root / "pipe")),
         QUrl::fromLocalFile(qpath(root / "gone.mp3")),
         QUrl::fromLocalFile(qpath(root / "a.mp3")),
+        QUrl(QUrl::fromLocalFile(qpath(root)).toString() + "/caf%E9.mp3"),
     });
-    EXPECT_EQ(relativeTo(root, items.files), (QStringList{"/b.mp3", "/gone.mp3", "/a.mp3"}));
+    EXPECT_EQ(relativeTo(root, items.files),
+              (QStringList{"/b.mp3", "/gone.mp3", "/a.mp3", shell::pathFromNative("/caf\xe9.mp3")}));
+    EXPECT_EQ(shell::nativePath(items.files.back()).toStdString(), (root / "caf\xe9.mp3").native());
     EXPECT_EQ(relativeTo(root, items.folders), QStringList{"/album"});
 }

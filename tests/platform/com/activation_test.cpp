@@ -1,6 +1,6 @@
 #include "platform/com/activation.h"
 #include "platform/com/comptr.h"
-#include "platform/com/text.h"
+#include "platform/base/utf.h"
 #include "registry_probe.h"
 #include "support/test_environment.h"
 #include "test_component_ids.h"
@@ -118,10 +118,10 @@ TEST_F(Activation, EachFailureHasItsOwnCode)
     const CLSID relative = com::guidLiteral("9E3D7A10-5C4B-4F1E-8A2D-1B7C6E5F4B03");
     const CLSID notServed = com::guidLiteral("9E3D7A10-5C4B-4F1E-8A2D-1B7C6E5F4B04");
     const CLSID noServerKey = com::guidLiteral("9E3D7A10-5C4B-4F1E-8A2D-1B7C6E5F4B05");
-    registerPath(missingFile, com::toUtf16((dir / "missing.so").string()));
-    registerPath(notElf, com::toUtf16(textFile.string()));
+    registerPath(missingFile, *base::toUtf16((dir / "missing.so").string()));
+    registerPath(notElf, *base::toUtf16(textFile.string()));
     registerPath(relative, u"libwavory_test_component.so");
-    registerPath(notServed, com::toUtf16(m_library.string()));
+    registerPath(notServed, *base::toUtf16(m_library.string()));
     ASSERT_TRUE(probe::writeString(classKey(noServerKey), nullptr, u"description only"));
     ASSERT_EQ(testenv::regsvr(testenv::library("wavory_test_no_factory")), 0);
 
@@ -166,7 +166,7 @@ TEST_F(Activation, LoaderWordsReachTheDiagnostic)
     const CLSID notElf = com::guidLiteral("9E3D7A10-5C4B-4F1E-8A2D-1B7C6E5F4B02");
     auto textFile = testenv::makeTempDir("activation") / "plain.so";
     std::ofstream(textFile) << "text";
-    registerPath(notElf, com::toUtf16(textFile.string()));
+    registerPath(notElf, *base::toUtf16(textFile.string()));
     void* p = nullptr;
     ASSERT_EQ(CoCreateInstance(notElf, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, &p), E_LOADFAILED);
     std::string why = com::lastActivationError();

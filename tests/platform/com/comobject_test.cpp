@@ -1,7 +1,7 @@
 #include "platform/com/comptr.h"
 #include "platform/com/dispatch.h"
 #include "platform/com/server.h"
-#include "platform/com/text.h"
+#include "platform/base/utf.h"
 #include "test_interfaces.h"
 
 #include <gtest/gtest.h>
@@ -161,7 +161,7 @@ TEST_F(ComObjectTest, QueryInterfaceFollowsTheIdentityRules)
     IUnknown* identity = nullptr;
     ASSERT_EQ(calc->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&identity)), S_OK);
     for (REFIID iid : answered) {
-        SCOPED_TRACE(com::toUtf8(com::formatGuidBraced(iid)));
+        SCOPED_TRACE(*base::toUtf8(com::formatGuidBraced(iid)));
         IUnknown* p = nullptr;
         ASSERT_EQ(calc->QueryInterface(iid, reinterpret_cast<void**>(&p)), S_OK);
         // From the interface obtained, IUnknown is the same pointer (identity) and the first

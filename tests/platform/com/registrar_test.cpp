@@ -1,5 +1,5 @@
 #include "platform/com/registrar.h"
-#include "platform/com/text.h"
+#include "platform/base/utf.h"
 #include "registry_probe.h"
 #include "support/test_environment.h"
 #include "test_component_ids.h"
@@ -29,7 +29,7 @@ protected:
     {
         testenv::useFreshRegistry();
         m_library = testenv::library("wavory_test_component");
-        m_path = com::toUtf16(std::filesystem::canonical(m_library).string());
+        m_path = *base::toUtf16(std::filesystem::canonical(m_library).string());
     }
 
     std::vector<Expected> standardContent() const
@@ -63,7 +63,7 @@ TEST_F(Registrar, WritesTheStandardKeysAndValues)
 {
     ASSERT_EQ(testenv::regsvr(m_library), 0);
     for (const Expected& e : standardContent()) {
-        SCOPED_TRACE(com::toUtf8(e.key) + " " + (e.name ? com::toUtf8(e.name) : "(default)"));
+        SCOPED_TRACE(*base::toUtf8(e.key) + " " + (e.name ? *base::toUtf8(e.name) : "(default)"));
         EXPECT_EQ(probe::readString(e.key, e.name), e.value);
         EXPECT_EQ(probe::valueSize(e.key, e.name), (e.value.size() + 1) * 2) << "the NUL is stored";
     }
@@ -83,7 +83,7 @@ TEST_F(Registrar, RegistrationIsIdempotentAndReplacesTheClassKeyWhole)
     EXPECT_FALSE(probe::keyExists(kClassKey + u"\\Stale"));
     EXPECT_EQ(probe::readString(kClassKey + u"\\InprocServer32", u"Extra"), std::nullopt);
     for (const Expected& e : standardContent())
-        EXPECT_EQ(probe::readString(e.key, e.name), e.value) << com::toUtf8(e.key);
+        EXPECT_EQ(probe::readString(e.key, e.name), e.value) << *base::toUtf8(e.key);
 }
 
 // Registering again is one change of the file: a reader in another process never finds the class
@@ -114,7 +114,7 @@ TEST_F(Registrar, UnregistrationRemovesTheKeysButNotTheirParents)
     ASSERT_EQ(testenv::regsvr(m_library), 0);
     ASSERT_EQ(testenv::regsvr(m_library, true), 0);
     for (const Expected& e : standardContent())
-        EXPECT_FALSE(probe::keyExists(e.key)) << com::toUtf8(e.key);
+        EXPECT_FALSE(probe::keyExists(e.key)) << *base::toUtf8(e.key);
     EXPECT_FALSE(probe::keyExists(kTypeLibKey));
     EXPECT_TRUE(probe::keyExists(u"CLSID"));
     EXPECT_TRUE(probe::keyExists(u"AppID"));
@@ -143,7 +143,7 @@ TEST_F(Registrar, ModulePathIsTheAbsolutePathOfTheLoadedFile)
     std::u16string self = com::modulePathOf(&anchor);
     ASSERT_FALSE(self.empty());
     EXPECT_EQ(self.front(), u'/');
-    EXPECT_EQ(com::toUtf8(self), std::filesystem::canonical("/proc/self/exe").string());
+    EXPECT_EQ(*base::toUtf8(self), std::filesystem::canonical("/proc/self/exe").string());
 }
 
 } // namespace

@@ -8,29 +8,9 @@
 #include <iterator>
 #include <stdexcept>
 #include <sys/wait.h>
+#include <thread>
 
 namespace fixtures {
-
-std::u16string utf16(const std::string& utf8)
-{
-    std::u16string out;
-    for (std::size_t i = 0; i < utf8.size();) {
-        const auto b = static_cast<unsigned char>(utf8[i]);
-        const int extra = b < 0x80 ? 0 : b < 0xE0 ? 1 : b < 0xF0 ? 2 : 3;
-        char32_t c = extra == 0 ? b : b & (0x3F >> extra);
-        for (int k = 1; k <= extra && i + k < utf8.size(); ++k)
-            c = (c << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
-        i += static_cast<std::size_t>(extra) + 1;
-        if (c >= 0x10000) {
-            c -= 0x10000;
-            out += static_cast<char16_t>(0xD800 + (c >> 10));
-            out += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
-        } else {
-            out += static_cast<char16_t>(c);
-        }
-    }
-    return out;
-}
 
 std::string q(const std::filesystem::path& path) { return testenv::shellQuote(path.string()); }
 
@@ -106,6 +86,9 @@ void registerMediaLibraries()
 
 int threadCount()
 {
+    // A runtime may start a helper thread at the process's first thread (a sanitizer does): it is
+    // there before any count, so both sides of a comparison hold it.
+    std::thread([] {}).join();
     int count = 0;
     for (auto& entry : std::filesystem::directory_iterator("/proc/self/task")) {
         (void)entry;

@@ -10,8 +10,6 @@
 
 namespace fixtures {
 
-// UTF-8 to UTF-16, for paths handed to the framework.
-std::u16string utf16(const std::string& utf8);
 // Shell-quoted path.
 std::string q(const std::filesystem::path& path);
 // Runs "ffmpeg -y <args>" quietly; true when it succeeded.

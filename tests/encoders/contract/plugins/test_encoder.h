@@ -11,7 +11,7 @@
 #include "platform/com/dispatch.h"
 #include "platform/com/comobject.h"
 #include "platform/com/safearray_ptr.h"
-#include "platform/com/text.h"
+#include "platform/base/utf.h"
 
 #include <cstdio>
 #include <string>
@@ -49,7 +49,7 @@ public:
         closeFile();
         if constexpr (!Identity::opensOutput)
             return E_FAIL;
-        m_file = std::fopen(com::toUtf8(m_path).c_str(), "wb");
+        m_file = std::fopen(base::toUtf8(m_path).value_or(std::string()).c_str(), "wb");
         if (!m_file)
             return E_FAIL;
         std::fprintf(m_file, "%ld %ld %ld\n", m_rate, m_bits, m_channels);
