@@ -2,7 +2,7 @@
 // The installed encoders as the Options dialog lists them: the enumerator's objects in turn; an
 // entry whose encoder cannot be created or named is passed over and kept for the report.
 
-#include "platform/com/types.h"
+#include "platform/types/basic_types.h"
 
 #include <string>
 #include <vector>

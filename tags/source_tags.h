@@ -2,7 +2,7 @@
 // What a source file says about its music, as FFmpeg reads it: the text fields of the container
 // and of the audio stream, and the pictures stored with it (attached picture streams).
 
-#include "platform/com/types.h"
+#include "platform/types/basic_types.h"
 
 #include <string>
 #include <vector>

@@ -1,7 +1,7 @@
 #pragma once
 // The display names of the installed encoder plug-ins, through the enumerator.
 
-#include "platform/com/types.h"
+#include "platform/types/basic_types.h"
 
 #include <string>
 #include <vector>

@@ -2,7 +2,7 @@
 // A plug-in setting that is one of a fixed list of choices, kept as a REG_DWORD in the plug-in's
 // settings key under HKEY_CURRENT_USER. Read at Init; written by the plug-in's options dialog.
 
-#include "platform/com/types.h"
+#include "platform/types/basic_types.h"
 
 #include <span>
 

@@ -1,7 +1,7 @@
 #pragma once
 // Brisklet's fixed settings: where its bit rate is kept.
 
-#include "platform/com/types.h"
+#include "platform/types/basic_types.h"
 
 namespace brisklet {
 

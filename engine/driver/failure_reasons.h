@@ -4,7 +4,7 @@
 // wrong in the user's terms (the file, the decoder's message, the encoder), never a status code
 // alone.
 
-#include "platform/com/types.h"
+#include "platform/types/basic_types.h"
 
 #include <QLoggingCategory>
 #include <QString>

@@ -2,7 +2,7 @@
 // BSTR and SAFEARRAY, allocated and freed only inside the shared runtime library so that memory
 // crosses module boundaries safely.
 
-#include "platform/com/types.h"
+#include "platform/types/basic_types.h"
 
 // A BSTR points at the first character; a 32-bit byte length sits just before it and a NUL just
 // after the last character. A null BSTR is the empty string.

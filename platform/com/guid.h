@@ -1,7 +1,7 @@
 #pragma once
 // GUID, IID, CLSID and their two text forms.
 
-#include "platform/com/types.h"
+#include "platform/types/basic_types.h"
 
 #include <compare>
 #include <optional>

@@ -2,7 +2,7 @@
 // The task allocator: memory that one module allocates and another frees (media type format
 // blocks, strings handed out through out-parameters). One allocator in the shared runtime.
 
-#include "platform/com/types.h"
+#include "platform/types/basic_types.h"
 
 // [any thread] Null when out of memory. cb 0 gives a valid, freeable block.
 void* CoTaskMemAlloc(std::size_t cb);

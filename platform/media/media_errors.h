@@ -1,7 +1,7 @@
 #pragma once
 // Status codes of the filter graph and the event codes it queues, with the platform's values.
 
-#include "platform/com/types.h"
+#include "platform/types/basic_types.h"
 
 inline constexpr HRESULT VFW_E_INVALIDMEDIATYPE = static_cast<HRESULT>(0x80040200u);
 inline constexpr HRESULT VFW_E_ALREADY_CONNECTED = static_cast<HRESULT>(0x80040204u);

@@ -2,7 +2,7 @@
 // The registry's content in memory: the HKEY_CURRENT_USER tree with its values, in creation
 // order. Plain values, so a copy is a deep copy (writers change a copy, then store it).
 
-#include "platform/com/types.h"
+#include "platform/types/basic_types.h"
 
 #include <string>
 #include <string_view>

@@ -10,7 +10,7 @@
 // are case-insensitive and case-preserving; values enumerate in creation order; data are kept as
 // exact bytes. All functions are safe to call from any thread. Key paths use '\' as separator.
 
-#include "platform/com/types.h"
+#include "platform/types/basic_types.h"
 
 #include <functional>
 #include <string>

@@ -1,7 +1,7 @@
 #pragma once
 // The open-file dialog and the folder browser, each replaceable by a test.
 
-#include "platform/com/types.h"
+#include "platform/types/basic_types.h"
 
 #include <QString>
 #include <QStringList>

@@ -2,7 +2,7 @@
 // What the list needs to know about a file: its size, and its small icon from its type as an index
 // into one shared image list.
 
-#include "platform/com/types.h"
+#include "platform/types/basic_types.h"
 #include "platform/ui/imagelist.h"
 
 #include <QString>

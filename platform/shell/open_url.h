@@ -1,7 +1,7 @@
 #pragma once
 // Opening a web page or a document in the user's default application, replaceable by a test.
 
-#include "platform/com/types.h"
+#include "platform/types/basic_types.h"
 #include "platform/ui/window.h"
 
 #include <QUrl>

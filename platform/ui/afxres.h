@@ -1,7 +1,7 @@
 #pragma once
 // The framework's own command and window numbers.
 
-#include "platform/com/types.h"
+#include "platform/types/basic_types.h"
 
 inline constexpr UINT ID_SEPARATOR = 0;
 inline constexpr UINT ID_APP_ABOUT = 0xE140;        // 57664

@@ -1,7 +1,7 @@
 #pragma once
 // CBitmap: a picture loaded by resource number (resources.h), and the platform's record of it.
 
-#include "platform/com/types.h"
+#include "platform/types/basic_types.h"
 
 #include <QImage>
 

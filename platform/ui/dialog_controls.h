@@ -3,7 +3,7 @@
 // platform's control classes are thin wrappers over a window handle. A wrapper outlives its
 // widget safely (every call on a dead control does nothing and gives 0, -1 or empty).
 
-#include "platform/com/types.h"
+#include "platform/types/basic_types.h"
 #include "platform/ui/dialog_template.h"
 
 #include <QPointer>

@@ -3,7 +3,7 @@
 // units, font, control kinds, ids, styles) and the conversion of dialog units to pixels from the
 // dialog font's metrics. Control order is creation order and tab order.
 
-#include "platform/com/types.h"
+#include "platform/types/basic_types.h"
 
 #include <QFont>
 #include <QRect>

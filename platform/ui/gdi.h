@@ -1,7 +1,7 @@
 #pragma once
 // The drawing calls owner-drawn controls use, over QPainter: colours, rectangles, a device context.
 
-#include "platform/com/types.h"
+#include "platform/types/basic_types.h"
 
 #include <QColor>
 #include <QRect>

@@ -3,7 +3,7 @@
 // accelerators, toolbar layouts, strings, bitmaps and icons. The program registers its tables
 // once at start-up; windows load them by number.
 
-#include "platform/com/types.h"
+#include "platform/types/basic_types.h"
 
 #include <QIcon>
 #include <QImage>

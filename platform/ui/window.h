@@ -6,7 +6,7 @@
 // from another thread it runs on the window's thread while the caller waits. Hazard: the GUI
 // thread must never block on a worker that may be sending to it.
 
-#include "platform/com/types.h"
+#include "platform/types/basic_types.h"
 
 #include <cstdint>
 

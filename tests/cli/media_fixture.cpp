@@ -17,14 +17,6 @@
 namespace clitest {
 namespace {
 
-std::string quoted(const std::filesystem::path& path)
-{
-    std::string out = "'";
-    for (char c : path.string())
-        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
-
 std::uint32_t le32(const std::string& bytes, std::size_t at)
 {
     return static_cast<std::uint8_t>(bytes[at]) | static_cast<std::uint8_t>(bytes[at + 1]) << 8
@@ -94,7 +86,7 @@ namespace {
 std::string probe(const std::filesystem::path& path, const std::string& entries)
 {
     const std::string command = "ffprobe -v error " + entries + " -of default=noprint_wrappers=1:nokey=1 "
-                                + quoted(path) + " 2>/dev/null";
+                                + testenv::shellQuote(path.string()) + " 2>/dev/null";
     std::string out;
     if (FILE* pipe = popen(command.c_str(), "r")) {
         std::array<char, 256> buffer{};

@@ -11,7 +11,7 @@ extern "C" {
 #include <libswresample/swresample.h>
 }
 
-#include "platform/com/types.h"
+#include "platform/types/basic_types.h"
 
 #include <memory>
 #include <string>

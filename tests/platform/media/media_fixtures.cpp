@@ -13,13 +13,7 @@
 
 namespace fixtures {
 
-std::string q(const std::filesystem::path& path)
-{
-    std::string out = "'";
-    for (char c : path.string())
-        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
+std::string q(const std::filesystem::path& path) { return testenv::shellQuote(path.string()); }
 
 bool ffmpeg(const std::string& args)
 {
@@ -48,14 +42,14 @@ void writeAll(const std::filesystem::path& path, const std::string& bytes)
 std::vector<std::uint8_t> ffmpegPcm(const std::filesystem::path& source, const std::string& format, int stream)
 {
     const std::string codec = format == "u8" ? "pcm_u8" : "pcm_" + format;
-    const std::string recipe = "-i " + q(source) + " -map 0:a:" + std::to_string(stream) + " -f " + format
-                               + " -c:a " + codec;
+    const std::string recipe = "-i " + testenv::shellQuote(source.string()) + " -map 0:a:" + std::to_string(stream)
+                               + " -f " + format + " -c:a " + codec;
     // A shared medium never changes within a run, so its reference decode is shared as well.
     if (std::filesystem::canonical(source).parent_path() == std::filesystem::canonical(testenv::sharedMediaFolder()))
         return readAll(testenv::sharedMedia(recipe, "raw"));
     static int counter = 0;
     const auto out = testenv::makeTempDir("pcm") / ("ref" + std::to_string(counter++) + ".raw");
-    if (!ffmpeg(recipe + " " + q(out)))
+    if (!ffmpeg(recipe + " " + testenv::shellQuote(out.string())))
         throw std::runtime_error("ffmpeg could not decode " + source.string());
     return readAll(out);
 }

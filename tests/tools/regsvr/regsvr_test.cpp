@@ -17,19 +17,11 @@ struct Outcome {
     std::string output; // standard output and error together
 };
 
-std::string quote(const std::string& s)
-{
-    std::string out = "'";
-    for (char c : s)
-        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
-
 // environment: assignments placed before the command, so they reach regsvr and not this process.
 Outcome runRegsvr(const std::string& arguments, const std::string& environment = "")
 {
-    std::string command =
-        environment + quote((testenv::buildDir() / "bin" / "regsvr").string()) + " " + arguments + " 2>&1";
+    std::string command = environment + testenv::shellQuote((testenv::buildDir() / "bin" / "regsvr").string()) + " "
+                          + arguments + " 2>&1";
     Outcome outcome;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe)
@@ -65,13 +57,13 @@ protected:
 
 TEST_F(Regsvr, RegistersAndUnregistersAComponentLibrary)
 {
-    Outcome reg = runRegsvr(quote(m_component));
+    Outcome reg = runRegsvr(testenv::shellQuote(m_component));
     EXPECT_EQ(reg.exitCode, 0) << reg.output;
     EXPECT_NE(reg.output.find("DllRegisterServer"), std::string::npos) << reg.output;
     EXPECT_NE(reg.output.find("S_OK (0x00000000)"), std::string::npos) << reg.output;
     EXPECT_TRUE(classRegistered());
 
-    Outcome unreg = runRegsvr("-u " + quote(m_component));
+    Outcome unreg = runRegsvr("-u " + testenv::shellQuote(m_component));
     EXPECT_EQ(unreg.exitCode, 0) << unreg.output;
     EXPECT_NE(unreg.output.find("DllUnregisterServer"), std::string::npos) << unreg.output;
     EXPECT_FALSE(classRegistered());
@@ -80,9 +72,9 @@ TEST_F(Regsvr, RegistersAndUnregistersAComponentLibrary)
 TEST_F(Regsvr, RelativePathIsRegisteredAsAbsolute)
 {
     auto lib = testenv::library("wavory_test_component");
-    std::string command = "cd " + quote(lib.parent_path().string()) + " && " +
-                          quote((testenv::buildDir() / "bin" / "regsvr").string()) + " " +
-                          quote(lib.filename().string()) + " >/dev/null 2>&1";
+    std::string command = "cd " + testenv::shellQuote(lib.parent_path().string()) + " && "
+                          + testenv::shellQuote((testenv::buildDir() / "bin" / "regsvr").string()) + " "
+                          + testenv::shellQuote(lib.filename().string()) + " >/dev/null 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0);
     HKEY h = nullptr;
     ASSERT_EQ(RegOpenKeyExW(HKEY_CLASSES_ROOT, u"CLSID\\{9E3D7A10-5C4B-4F1E-8A2D-1B7C6E5F4A01}\\InprocServer32", 0,
@@ -104,7 +96,7 @@ TEST_F(Regsvr, EveryFailureHasAMessageAndANonZeroExit)
     // A registry file that cannot be written: its folder is a regular file.
     auto blocker = dir / "blocker";
     std::ofstream(blocker) << "x";
-    std::string unwritable = "WAVORY_REGISTRY=" + quote((blocker / "registry.reg").string()) + " ";
+    std::string unwritable = "WAVORY_REGISTRY=" + testenv::shellQuote((blocker / "registry.reg").string()) + " ";
 
     struct Case {
         const char* what;
@@ -115,14 +107,15 @@ TEST_F(Regsvr, EveryFailureHasAMessageAndANonZeroExit)
     };
     const Case cases[] = {
         {"no library named", "", 2, "usage: regsvr"},
-        {"unknown option", "-x " + quote(m_component), 2, "unexpected argument"},
-        {"two libraries", quote(m_component) + " " + quote(m_component), 2, "unexpected argument"},
-        {"missing file", quote((dir / "missing.so").string()), 3, "cannot load"},
-        {"not a library", quote(textFile.string()), 3, "cannot load"},
-        {"no entry point", quote(testenv::library("wavory_com").string()), 4, "has no DllRegisterServer"},
-        {"no entry point, unregistering", "-u " + quote(testenv::library("wavory_com").string()), 4,
+        {"unknown option", "-x " + testenv::shellQuote(m_component), 2, "unexpected argument"},
+        {"two libraries", testenv::shellQuote(m_component) + " " + testenv::shellQuote(m_component), 2,
+         "unexpected argument"},
+        {"missing file", testenv::shellQuote((dir / "missing.so").string()), 3, "cannot load"},
+        {"not a library", testenv::shellQuote(textFile.string()), 3, "cannot load"},
+        {"no entry point", testenv::shellQuote(testenv::library("wavory_com").string()), 4, "has no DllRegisterServer"},
+        {"no entry point, unregistering", "-u " + testenv::shellQuote(testenv::library("wavory_com").string()), 4,
          "has no DllUnregisterServer"},
-        {"registration fails", quote(m_component), 1, "SELFREG_E_CLASS (0x80040201)", unwritable},
+        {"registration fails", testenv::shellQuote(m_component), 1, "SELFREG_E_CLASS (0x80040201)", unwritable},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

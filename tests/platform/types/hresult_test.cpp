@@ -1,4 +1,4 @@
-#include "platform/com/types.h"
+#include "platform/types/basic_types.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #pragma once
-// Basic types and status codes of the component model. Values are the platform's own so that
-// codes printed by tools mean what people expect.
+// Basic types and status codes shared by the component model and the registry. Values are the
+// platform's own so that codes printed by tools mean what people expect.
 
 #include <cstddef>
 #include <cstdint>
