@@ -7,6 +7,7 @@
 // longest one is how long the window could not answer.
 
 #include "app/frame/main_frame.h"
+#include "bench/driver/driver_bench_support.h"
 #include "settings/app_settings.h"
 #include "encoders/mp3/plugin_settings.h"
 #include "engine/batch/batch_messages.h"
@@ -36,24 +37,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using driverbench::q;
+using driverbench::run;
+
 constexpr int kFiles = 10;
 constexpr int kSeconds = 240;
-
-fs::path buildDir()
-{
-    return fs::read_symlink("/proc/self/exe").parent_path().parent_path();
-}
-
-void run(const std::string& command)
-{
-    if (std::system(command.c_str()) != 0)
-        throw std::runtime_error("failed: " + command);
-}
-
-std::string q(const fs::path& p)
-{
-    return "'" + p.string() + "'";
-}
 
 // The sources, made once and kept between runs: a tone under noise, stereo, 44.1 kHz, 192 kbit/s.
 const std::vector<fs::path>& sources()
@@ -64,14 +52,7 @@ const std::vector<fs::path>& sources()
         std::vector<fs::path> out;
         for (int i = 0; i < kFiles; ++i) {
             const fs::path file = dir / ("track" + std::to_string(i) + ".mp3");
-            if (!fs::exists(file)) {
-                const std::string seconds = std::to_string(kSeconds);
-                run("ffmpeg -v error -y -f lavfi -i sine=frequency=" + std::to_string(220 + 55 * i) + ":duration=" +
-                    seconds + " -f lavfi -i anoisesrc=duration=" + seconds +
-                    ":amplitude=0.05 -filter_complex amix=inputs=2 -ac 2 -ar 44100 -c:a libmp3lame -b:a 192k " +
-                    q(file.string() + ".part.mp3"));
-                fs::rename(file.string() + ".part.mp3", file);
-            }
+            driverbench::makeToneMp3(file, 220 + 55 * i, kSeconds);
             out.push_back(file);
         }
         return out;
@@ -100,13 +81,7 @@ double cpuSeconds(int who)
 // A private registry with every component library of the build, Brisklet at 128 kbit/s chosen.
 void prepareRegistry()
 {
-    const fs::path registry = fs::temp_directory_path() / "wavory-bench-driver-registry.reg";
-    fs::remove(registry);
-    setenv("WAVORY_REGISTRY", registry.c_str(), 1);
-    std::ifstream list(buildDir() / "components.txt");
-    for (std::string library; std::getline(list, library);)
-        if (!library.empty())
-            run(q(buildDir() / "bin" / "regsvr") + " " + q(library) + " >/dev/null");
+    driverbench::registerComponentsInFreshRegistry("wavory-bench-driver-registry.reg");
     WriteStringValues(AppSettings::KeyPath, {{AppSettings::Encoder, u"Lame Encoder"}});
     HKEY key = nullptr;
     RegCreateKeyExW(HKEY_CURRENT_USER, brisklet::SettingsKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr);

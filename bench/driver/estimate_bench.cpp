@@ -7,6 +7,7 @@
 
 #include "app/frame/batch_status.h"
 #include "app/frame/main_frame.h"
+#include "bench/driver/driver_bench_support.h"
 #include "settings/app_settings.h"
 #include "engine/batch/batch_messages.h"
 #include "platform/com/activation.h"
@@ -34,23 +35,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using driverbench::q;
+
 const int kLengths[] = {10, 60, 240, 60, 10, 240};
-
-fs::path buildDir()
-{
-    return fs::read_symlink("/proc/self/exe").parent_path().parent_path();
-}
-
-void run(const std::string& command)
-{
-    if (std::system(command.c_str()) != 0)
-        throw std::runtime_error("failed: " + command);
-}
-
-std::string q(const fs::path& p)
-{
-    return "'" + p.string() + "'";
-}
 
 // The sources, made once and kept between runs: a tone under noise, stereo, 44.1 kHz, 192 kbit/s.
 std::vector<fs::path> sources()
@@ -60,13 +47,7 @@ std::vector<fs::path> sources()
     std::vector<fs::path> out;
     for (int seconds : kLengths) {
         const fs::path file = dir / ("tone" + std::to_string(seconds) + ".mp3");
-        if (!fs::exists(file)) {
-            const std::string s = std::to_string(seconds);
-            run("ffmpeg -v error -y -f lavfi -i sine=frequency=330:duration=" + s + " -f lavfi -i anoisesrc=duration=" + s +
-                ":amplitude=0.05 -filter_complex amix=inputs=2 -ac 2 -ar 44100 -c:a libmp3lame -b:a 192k " +
-                q(file.string() + ".part.mp3"));
-            fs::rename(file.string() + ".part.mp3", file);
-        }
+        driverbench::makeToneMp3(file, 330, seconds);
         out.push_back(file);
     }
     return out;
@@ -74,13 +55,7 @@ std::vector<fs::path> sources()
 
 void prepareRegistry()
 {
-    const fs::path registry = fs::temp_directory_path() / "wavory-bench-estimate-registry.reg";
-    fs::remove(registry);
-    setenv("WAVORY_REGISTRY", registry.c_str(), 1);
-    std::ifstream list(buildDir() / "components.txt");
-    for (std::string library; std::getline(list, library);)
-        if (!library.empty())
-            run(q(buildDir() / "bin" / "regsvr") + " " + q(library) + " >/dev/null");
+    driverbench::registerComponentsInFreshRegistry("wavory-bench-estimate-registry.reg");
     WriteStringValues(AppSettings::KeyPath, {{AppSettings::Encoder, u"Lame Encoder"}});
 }
 
