@@ -2,6 +2,7 @@
 // What the encoder benchmarks share: the music-like WAV they all encode, and CPU-time readings.
 
 #include "codecs/lame_enc/mp3_check.h"
+#include "support/test_environment.h"
 
 #include <cstdlib>
 #include <ctime>
@@ -21,7 +22,7 @@ inline void writeMusicWav(const std::filesystem::path& wav)
         "'anoisesrc=c=pink:a=0.25:d=60:seed=1:r=44100[n1];anoisesrc=c=pink:a=0.25:d=60:seed=2:r=44100[n2];"
         "aevalsrc=exprs=0.3*sin(2*PI*440*t)|0.3*sin(2*PI*660*t):s=44100:d=60[t];"
         "[n1][n2]amerge=inputs=2[n];[n][t]amix=inputs=2:normalize=0[out]' "
-        "-map '[out]' -c:a pcm_s16le -bitexact " + mp3check::quote(wav.string());
+        "-map '[out]' -c:a pcm_s16le -bitexact " + testenv::shellQuote(wav.string());
     if (std::system(cmd.c_str()) != 0)
         throw std::runtime_error("ffmpeg could not write the WAV");
 }

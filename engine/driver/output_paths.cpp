@@ -1,6 +1,7 @@
 #include "engine/driver/output_paths.h"
 
 #include "platform/shell/native_path.h"
+#include "platform/shell/path.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,49 +15,33 @@
 
 namespace {
 
-// Where the extension starts (its dot), or -1 when the last component has none.
-qsizetype extensionStart(const QString& path)
-{
-    const qsizetype slash = path.lastIndexOf(u'/');
-    const qsizetype dot = path.lastIndexOf(u'.');
-    return dot > slash ? dot : -1;
-}
-
 // Highest number tried before giving up: a folder with that many copies of a name is not sane.
 constexpr int kMaxNumberedName = 9999;
 
-// stem + tail, the stem's last component shortened a character at a time until the file name
-// fits the file system's limit (NAME_MAX bytes in the file name encoding).
-QString fittedName(QString stem, const QString& tail)
+// dir + name + tail, name shortened a character at a time until the file name fits the file
+// system's limit (NAME_MAX bytes in the file name encoding).
+QString fittedName(const QString& dir, QString name, const QString& tail)
 {
-    const qsizetype slash = stem.lastIndexOf(u'/');
-    const qsizetype baseStart = slash + 1;
-    while (shell::nativePath(stem.mid(baseStart) + tail).size() > NAME_MAX && stem.size() > baseStart + 1) {
+    while (shell::nativePath(name + tail).size() > NAME_MAX && name.size() > 1) {
         // A low surrogate alone is an escaped byte (platform/shell/native_path.h), one character.
-        const bool pair = stem.back().isLowSurrogate() && stem.size() > baseStart + 1
-            && stem.at(stem.size() - 2).isHighSurrogate();
-        stem.chop(pair ? 2 : 1);
+        const bool pair = name.back().isLowSurrogate() && name.size() > 1 && name.at(name.size() - 2).isHighSurrogate();
+        name.chop(pair ? 2 : 1);
     }
-    return stem + tail;
+    return dir + name + tail;
 }
 
 } // namespace
 
 QString ReplaceExtension(const QString& path, const QString& ext)
 {
-    const qsizetype start = extensionStart(path);
-    QString out = start < 0 ? path : path.left(start);
-    if (!ext.isEmpty() && !ext.startsWith(u'.'))
-        out += u'.';
-    return out + ext;
+    const shell::PathParts parts = shell::splitPath(path);
+    return shell::makePath({}, parts.dir, parts.fname, ext);
 }
 
 QString NumberedName(const QString& path, int n)
 {
-    const qsizetype start = extensionStart(path);
-    const QString stem = start < 0 ? path : path.left(start);
-    const QString ext = start < 0 ? QString() : path.mid(start);
-    return fittedName(stem, QStringLiteral(" (%1)").arg(n) + ext);
+    const shell::PathParts parts = shell::splitPath(path);
+    return fittedName(parts.dir, parts.fname, QStringLiteral(" (%1)").arg(n) + parts.ext);
 }
 
 QString ReserveFreeName(const QString& wanted, QString* errorText)

@@ -1,5 +1,6 @@
 #include "platform/com/registrar.h"
 
+#include "platform/base/path_parts.h"
 #include "platform/base/utf.h"
 #include "platform/registry/key_handle.h"
 #include "platform/registry/registry.h"
@@ -85,12 +86,13 @@ bool hasSubKeys(const std::u16string& path)
     return RegEnumKeyExW(key.get(), 0, name, &cch, nullptr, nullptr, nullptr, nullptr) != ERROR_NO_MORE_ITEMS;
 }
 
-std::u16string folderOf(const std::u16string& path)
+// The library's folder without its last '/' ("/" for the root); empty when the path has none.
+std::u16string folderOf(std::u16string_view path)
 {
-    auto slash = path.rfind(u'/');
-    if (slash == std::u16string::npos)
-        return {};
-    return slash == 0 ? u"/" : path.substr(0, slash);
+    std::u16string_view folder = base::folderWithSlash(path);
+    if (folder.size() > 1)
+        folder.remove_suffix(1);
+    return std::u16string(folder);
 }
 
 constexpr std::u16string_view kTypeLibVersion = u"1.0";

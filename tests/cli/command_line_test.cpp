@@ -160,8 +160,9 @@ TEST(RunSettingsTest, OnOffOptionsStandInForTheirSettings)
         const SettingsOverlay overlay = OverlayFor(*parsed.commandLine);
         const auto value = FindValue(overlay.dwords, setting);
         EXPECT_EQ(value != overlay.dwords.end(), stored.has_value()) << *arguments.begin();
-        if (stored && value != overlay.dwords.end())
+        if (stored && value != overlay.dwords.end()) {
             EXPECT_EQ(value->value, *stored);
+        }
     }
 }
 

@@ -85,8 +85,9 @@ TEST_F(BatchTest, ToApeWithAndWithoutDeletingTheWav)
         EXPECT_EQ(QFile::exists(folder + "/song.wav"), deleteWav == 0);
         // The APE file decodes to exactly the samples the WAV file held (the source's decode).
         EXPECT_EQ(ffmpegSamples(folder + "/song.ape"), ffmpegSamples(source));
-        if (deleteWav == 0)
+        if (deleteWav == 0) {
             EXPECT_EQ(wavSamples(folder + "/song.wav"), ffmpegSamples(source));
+        }
     }
 }
 

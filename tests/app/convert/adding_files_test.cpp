@@ -9,6 +9,7 @@
 
 #include "support/event_pump.h"
 #include "support/file_tree.h"
+#include "support/frame_fixture.h"
 #include "support/test_environment.h"
 
 #include <QAbstractItemView>
@@ -33,18 +34,11 @@ QString qpath(const fs::path& p)
     return QFile::decodeName(p.c_str());
 }
 
-class AddingTest : public testing::Test {
+class AddingTest : public testenv::FrameFixture<TestFrame> {
 protected:
-    static void SetUpTestSuite()
-    {
-        testenv::useFreshRegistry();
-        registerWavoryResources();
-    }
     void SetUp() override
     {
-        frame = new TestFrame;
-        ASSERT_TRUE(frame->LoadFrame(IDR_MAINFRAME));
-        handle = frame->GetSafeHwnd();
+        FrameFixture::SetUp();
         shell::setFolderChooser([this](QWidget* owner, const QString& title) {
             browserOwner = owner;
             browserTitle = title;
@@ -59,10 +53,9 @@ protected:
     {
         shell::setFolderChooser({});
         shell::setOpenFileChooser({});
-        if (IsWindow(handle)) {
+        if (IsWindow(handle))
             ASSERT_TRUE(testenv::pumpUntil([&] { return frame->m_searchThread.load() == nullptr; }));
-            frame->DestroyWindow(); // deletes the frame
-        }
+        FrameFixture::TearDown();
     }
 
     void command(UINT id) { frame->SendMessage(WM_COMMAND, id, 0); }
@@ -93,10 +86,6 @@ protected:
         return names;
     }
     QString statusText() const { return frame->m_wndStatusBar.GetPaneText(0); }
-
-    CWavoryApp app;
-    TestFrame* frame = nullptr;
-    HWND handle = nullptr;
 
     std::optional<QUrl> chosenFolder;
     QWidget* browserOwner = nullptr;

@@ -4,8 +4,9 @@
 #include "platform/ui/resources.h"
 #include "resources/resource.h"
 #include "resources/wavory_resources.h"
-#include "support/test_environment.h"
 #include "support/event_pump.h"
+#include "support/frame_fixture.h"
+#include "support/test_environment.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -30,33 +31,12 @@ protected:
     void showAdvertisement() override { ++advertisements; }
 };
 
-// Turns the event loop until it goes idle at least once (idle update handlers run then).
-class MainFrameTest : public testing::Test {
+class MainFrameTest : public testenv::FrameFixture<TestFrame> {
 protected:
-    static void SetUpTestSuite()
-    {
-        testenv::useFreshRegistry();
-        registerWavoryResources();
-    }
-    void SetUp() override
-    {
-        frame = new TestFrame;
-        ASSERT_TRUE(frame->LoadFrame(IDR_MAINFRAME));
-        handle = frame->GetSafeHwnd();
-    }
-    void TearDown() override
-    {
-        if (IsWindow(hwnd()))
-            frame->DestroyWindow(); // deletes the frame
-    }
     HWND hwnd() const { return handle; }
 
     QMainWindow* window() const { return frame->mainWindow(); }
     QMenu* menu(const char* title) const { return frame->findMenu(QString::fromUtf8(title)); }
-
-    CWavoryApp app; // routing ends at the application
-    TestFrame* frame = nullptr;
-    HWND handle = nullptr;
 };
 
 TEST_F(MainFrameTest, MenuHasEveryItemWithItsCommandInOrder)

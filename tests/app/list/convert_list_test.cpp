@@ -130,8 +130,9 @@ TEST_F(ConvertListTest, SizesAreTheLow32BitsAndUnreadableFilesShowZero)
     filetree::writeFile(locked, 8192);
     fs::permissions(locked, fs::perms::none);
     ASSERT_TRUE(list.AddFileRow(qpath(locked)));
-    if (geteuid() != 0) // the superuser reads any file
+    if (geteuid() != 0) { // the superuser reads any file
         EXPECT_EQ(list.GetItemText(1, ColumnSize), QStringLiteral("0 KB"));
+    }
 
     // A folder is no file to open: 0 KB, and still a row.
     ASSERT_TRUE(list.AddFileRow(qpath(dir)));

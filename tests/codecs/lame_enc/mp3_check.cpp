@@ -1,5 +1,7 @@
 #include "codecs/lame_enc/mp3_check.h"
 
+#include "support/test_environment.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -64,14 +66,6 @@ bool readFrame(const std::vector<std::uint8_t>& f, std::size_t at, Frame* frame)
 
 } // namespace
 
-std::string quote(const std::string& text)
-{
-    std::string out = "'";
-    for (char c : text)
-        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
-
 CommandResult run(const std::string& command)
 {
     CommandResult result;
@@ -97,16 +91,16 @@ void makeWav(const std::filesystem::path& out, double seconds, int rate, int cha
         exprs += "|" + (c % 2 ? right : left);
     std::ostringstream cmd;
     cmd << "ffmpeg -nostdin -loglevel error -y -f lavfi -i "
-        << quote("aevalsrc=exprs=" + exprs + ":s=" + std::to_string(rate) + ":d=" + std::to_string(seconds))
-        << " -c:a " << codec << " -bitexact " << quote(out.string());
+        << testenv::shellQuote("aevalsrc=exprs=" + exprs + ":s=" + std::to_string(rate) + ":d=" + std::to_string(seconds))
+        << " -c:a " << codec << " -bitexact " << testenv::shellQuote(out.string());
     if (run(cmd.str()).status != 0)
         throw std::runtime_error("ffmpeg could not write " + out.string());
 }
 
 void convertWav(const std::filesystem::path& in, const std::filesystem::path& out, const std::string& codec)
 {
-    std::string cmd = "ffmpeg -nostdin -loglevel error -y -i " + quote(in.string()) + " -c:a " + codec +
-                      " -bitexact " + quote(out.string());
+    std::string cmd = "ffmpeg -nostdin -loglevel error -y -i " + testenv::shellQuote(in.string()) + " -c:a " + codec +
+                      " -bitexact " + testenv::shellQuote(out.string());
     if (run(cmd).status != 0)
         throw std::runtime_error("ffmpeg could not convert " + in.string());
 }
@@ -115,7 +109,7 @@ Probe probe(const std::filesystem::path& file)
 {
     std::string cmd = "ffprobe -v error -select_streams a:0 -show_entries "
                       "stream=codec_name,sample_rate,channels:format=duration -of default=nw=1 " +
-                      quote(file.string());
+                      testenv::shellQuote(file.string());
     CommandResult r = run(cmd);
     if (r.status != 0)
         throw std::runtime_error("ffprobe could not read " + file.string());
@@ -141,7 +135,7 @@ Probe probe(const std::filesystem::path& file)
 Pcm decode(const std::filesystem::path& file)
 {
     Probe p = probe(file);
-    CommandResult r = run("ffmpeg -nostdin -loglevel error -i " + quote(file.string()) +
+    CommandResult r = run("ffmpeg -nostdin -loglevel error -i " + testenv::shellQuote(file.string()) +
                           " -f s16le -acodec pcm_s16le -");
     if (r.status != 0)
         throw std::runtime_error("ffmpeg could not decode " + file.string());

@@ -16,7 +16,6 @@ struct CommandResult {
     std::string output;
 };
 CommandResult run(const std::string& command);
-std::string quote(const std::string& text);
 
 // A clip of two tones per channel (different on each channel, one of them amplitude-modulated),
 // written by ffmpeg with the given PCM codec (pcm_s16le, pcm_u8, pcm_s24le, pcm_s32le).

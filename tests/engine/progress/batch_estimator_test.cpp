@@ -145,8 +145,9 @@ TEST(BatchEstimatorTest, ThePercentageFollowsTheWorkDone)
     const std::vector<Sample> samples = RecordedBatch(kMixedBatch, CostModel{}).run();
     const double total = samples.back().elapsed;
     for (const Sample& s : samples) {
-        if (s.filesEnded >= 1)
+        if (s.filesEnded >= 1) {
             EXPECT_NEAR(s.estimate.fraction, s.elapsed / total, 0.1) << "at " << s.elapsed << " s";
+        }
     }
     EXPECT_EQ(samples.front().estimate.fraction, 0.0);
     EXPECT_EQ(samples.back().estimate.fraction, 1.0);
@@ -168,8 +169,9 @@ TEST(BatchEstimatorTest, NoTimeLeftBeforeItMeansSomething)
         if (s.filesEnded > 0)
             break;
         const double intoEncode = s.elapsed - firstDecode;
-        if (intoEncode < 0.1 * firstEncode)
+        if (intoEncode < 0.1 * firstEncode) {
             EXPECT_FALSE(s.estimate.left.has_value()) << "at " << s.elapsed << " s";
+        }
         if (s.estimate.left) {
             shownInFirstFile = true;
             expectNearTruth(s);

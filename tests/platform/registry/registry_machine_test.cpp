@@ -119,7 +119,8 @@ TEST_F(MachineRegistry, AMachineFileThatCannotBeUsedIsPassedOverUntouched)
         ASSERT_EQ(create(HKEY_CURRENT_USER, kEncoderList, list), ERROR_SUCCESS);
         ASSERT_EQ(set(list, u"UserEnc", REG_SZ, sz(u"user-entry")), ERROR_SUCCESS);
         EXPECT_EQ(valueNames(list), (std::vector<std::u16string>{u"UserEnc"}));
-        if (!c.text.empty())
+        if (!c.text.empty()) {
             EXPECT_EQ(readText(machine), c.text) << "the machine's file is never moved or rewritten";
+        }
     }
 }
