@@ -28,7 +28,7 @@ std::string streamInfoMd5(const fs::path& flac)
 // The MD5 of a WAV's samples as FLAC defines it (signed, little-endian), from the ffmpeg tool.
 std::string samplesMd5(const fs::path& wav, const std::string& signedCodec)
 {
-    const auto r = mp3check::run("ffmpeg -nostdin -loglevel error -i " + mp3check::quote(wav.string()) + " -c:a " +
+    const auto r = mp3check::run("ffmpeg -nostdin -loglevel error -i " + testenv::shellQuote(wav.string()) + " -c:a " +
                                  signedCodec + " -f md5 -");
     return r.output.substr(r.output.find('=') + 1, 32);
 }

@@ -75,7 +75,7 @@ TEST_F(OggPlugins, OpusBitRateFollowsTheSetting)
     const fs::path wav = m_dir / "noise.wav";
     ASSERT_EQ(mp3check::run("ffmpeg -nostdin -loglevel error -y -f lavfi -i "
                             "'anoisesrc=c=pink:a=0.3:d=6:r=44100:seed=3' -ac 2 -c:a pcm_s16le " +
-                            mp3check::quote(wav.string()))
+                            testenv::shellQuote(wav.string()))
                   .status,
               0);
     const mp3check::PcmStream pcm = mp3check::readPcmStream(wav);

@@ -220,7 +220,7 @@ TEST_F(Plugins, AnEmptyStreamGivesAnEmptyButValidFileAndNothingElse)
         const fs::path out = dir / "empty.out";
         mp3check::feedEncoder(createEncoder(p).get(), mp3check::PcmStream{44100, 16, 2, {}}, out);
         ASSERT_TRUE(fs::exists(out));
-        EXPECT_EQ(mp3check::run("ffmpeg -nostdin -loglevel error -i " + mp3check::quote(out.string()) +
+        EXPECT_EQ(mp3check::run("ffmpeg -nostdin -loglevel error -i " + testenv::shellQuote(out.string()) +
                                 " -f null -").status,
                   0);
         EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);

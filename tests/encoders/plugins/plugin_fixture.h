@@ -77,9 +77,9 @@ inline void makeDistinctChannels(const fs::path& out, double seconds, int rate, 
                  std::to_string(2 * frequency + 1000) + "*t)*sin(2*PI*" + std::to_string(c + 1) + "*t)";
     }
     const std::string cmd = "ffmpeg -nostdin -loglevel error -y -f lavfi -i " +
-                            mp3check::quote("aevalsrc=exprs=" + exprs + ":s=" + std::to_string(rate) +
+                            testenv::shellQuote("aevalsrc=exprs=" + exprs + ":s=" + std::to_string(rate) +
                                             ":d=" + std::to_string(seconds)) +
-                            " -c:a " + codec + " -bitexact " + mp3check::quote(out.string());
+                            " -c:a " + codec + " -bitexact " + testenv::shellQuote(out.string());
     if (mp3check::run(cmd).status != 0)
         throw std::runtime_error("ffmpeg could not write " + out.string());
 }
@@ -87,7 +87,7 @@ inline void makeDistinctChannels(const fs::path& out, double seconds, int rate, 
 // The raw samples ffmpeg decodes from file, in a PCM codec (pcm_u8, pcm_s16le, pcm_s24le).
 inline std::string decodeRaw(const fs::path& file, const std::string& codec)
 {
-    const auto r = mp3check::run("ffmpeg -nostdin -loglevel error -i " + mp3check::quote(file.string()) + " -f " +
+    const auto r = mp3check::run("ffmpeg -nostdin -loglevel error -i " + testenv::shellQuote(file.string()) + " -f " +
                                  codec.substr(4) + " -acodec " + codec + " -");
     if (r.status != 0)
         throw std::runtime_error("ffmpeg could not decode " + file.string());
@@ -98,7 +98,7 @@ inline std::string decodeRaw(const fs::path& file, const std::string& codec)
 inline mp3check::Pcm decodeAt(const fs::path& file, int rate)
 {
     const mp3check::Probe p = mp3check::probe(file);
-    const auto r = mp3check::run("ffmpeg -nostdin -loglevel error -i " + mp3check::quote(file.string()) +
+    const auto r = mp3check::run("ffmpeg -nostdin -loglevel error -i " + testenv::shellQuote(file.string()) +
                                  " -ar " + std::to_string(rate) + " -f s16le -acodec pcm_s16le -");
     if (r.status != 0)
         throw std::runtime_error("ffmpeg could not decode " + file.string());
@@ -114,7 +114,7 @@ inline mp3check::Pcm decodeAt(const fs::path& file, int rate)
 inline std::string probeEntry(const fs::path& file, const std::string& entry)
 {
     auto r = mp3check::run("ffprobe -v error -select_streams a:0 -show_entries " + entry +
-                           " -of default=nw=1:nk=1 " + mp3check::quote(file.string()));
+                           " -of default=nw=1:nk=1 " + testenv::shellQuote(file.string()));
     while (!r.output.empty() && (r.output.back() == '\n' || r.output.back() == '\r'))
         r.output.pop_back();
     return r.output;
