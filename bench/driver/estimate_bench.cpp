@@ -1,5 +1,5 @@
-// How good the batch's time left is on a real batch: MP3 files of 10 s, 60 s and 240 s decoded and
-// encoded to MP3 by Brisklet through the real main frame (offscreen), with the window's own batch
+// How good the batch's time left is on a real batch: MP3 files of 10 s, 60 s and 240 s (and six
+// times as long) decoded and encoded to MP3 by Brisklet through the real main frame (offscreen), with the window's own batch
 // status (BatchStatus, the estimator behind the status bar) watching. Every progress text it shows
 // is kept with its time; once the batch has ended the truth is known, and the counters say how far
 // the time left was off after the first file: the largest and the mean error as a share of the
@@ -39,13 +39,15 @@ using driverbench::q;
 
 const int kLengths[] = {10, 60, 240, 60, 10, 240};
 
-// The sources, made once and kept between runs: a tone under noise, stereo, 44.1 kHz, 192 kbit/s.
-std::vector<fs::path> sources()
+// The sources, made once and kept between runs: a tone under noise, stereo, 44.1 kHz, 192 kbit/s,
+// each kLengths times scale seconds long.
+std::vector<fs::path> sources(int scale)
 {
     const fs::path dir = fs::temp_directory_path() / "wavory-bench-estimate-media";
     fs::create_directories(dir);
     std::vector<fs::path> out;
-    for (int seconds : kLengths) {
+    for (int length : kLengths) {
+        const int seconds = length * scale;
         const fs::path file = dir / ("tone" + std::to_string(seconds) + ".mp3");
         driverbench::makeToneMp3(file, 330, seconds);
         out.push_back(file);
@@ -92,7 +94,7 @@ void BM_TimeLeftOnARealBatch(benchmark::State& state)
             return;
         }
         int index = 0;
-        for (const fs::path& source : sources()) {
+        for (const fs::path& source : sources(static_cast<int>(state.range(0)))) {
             const fs::path copy = dir / (std::to_string(index++) + "-" + source.filename().string());
             fs::copy_file(source, copy);
             frame->m_wndView.m_list.AddFileRow(QString::fromStdString(copy.string()));
@@ -143,8 +145,11 @@ void BM_TimeLeftOnARealBatch(benchmark::State& state)
         }
         state.counters["batch_wall_s"] = total;
         state.counters["samples_after_first_file"] = counted;
-        state.counters["time_left_error_max"] = worst;
-        state.counters["time_left_error_mean"] = counted > 0 ? sum / counted : 0;
+        // No sample, no error figure: a batch that ends within 10 s of its first file says nothing.
+        if (counted > 0) {
+            state.counters["time_left_error_max"] = worst;
+            state.counters["time_left_error_mean"] = sum / counted;
+        }
         int done = 0;
         for (int row = 0; row < frame->m_wndView.m_list.GetItemCount(); ++row)
             done += frame->m_wndView.m_list.GetItemText(row, 1) == QStringLiteral("done!");
@@ -154,7 +159,9 @@ void BM_TimeLeftOnARealBatch(benchmark::State& state)
     }
 }
 
-BENCHMARK(BM_TimeLeftOnARealBatch)->Iterations(1)->Unit(benchmark::kSecond);
+// The argument stretches every file: at 1 a quick machine ends the batch too soon after the first
+// file for any time left to count, so the same mix is also run six times as long.
+BENCHMARK(BM_TimeLeftOnARealBatch)->Arg(1)->Arg(6)->Iterations(1)->Unit(benchmark::kSecond);
 
 } // namespace
 

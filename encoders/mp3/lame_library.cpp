@@ -56,11 +56,11 @@ bool LameLibrary::resolve(LameEntryPoints* out) const
     if (!m_handle)
         return false;
     LameEntryPoints found;
-    bool all = lookUp(m_handle, TEXT_BEINITSTREAM, &found.initStream) &
-               lookUp(m_handle, TEXT_BEENCODECHUNK, &found.encodeChunk) &
-               lookUp(m_handle, TEXT_BEDEINITSTREAM, &found.deinitStream) &
-               lookUp(m_handle, TEXT_BECLOSESTREAM, &found.closeStream) &
-               lookUp(m_handle, TEXT_BEVERSION, &found.version) &
+    bool all = lookUp(m_handle, TEXT_BEINITSTREAM, &found.initStream) &&
+               lookUp(m_handle, TEXT_BEENCODECHUNK, &found.encodeChunk) &&
+               lookUp(m_handle, TEXT_BEDEINITSTREAM, &found.deinitStream) &&
+               lookUp(m_handle, TEXT_BECLOSESTREAM, &found.closeStream) &&
+               lookUp(m_handle, TEXT_BEVERSION, &found.version) &&
                lookUp(m_handle, TEXT_BEWRITEVBRHEADER, &found.writeVBRHeader);
     if (all)
         *out = found;

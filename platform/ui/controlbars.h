@@ -81,5 +81,8 @@ protected:
     QWidget* createWidget(QWidget* parent) override;
 
 private:
+    // The window's own Create stays out of reach here: a status bar is made by the one above.
+    using CWnd::Create;
+
     std::vector<QLabel*> m_panes;
 };

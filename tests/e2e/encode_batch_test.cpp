@@ -114,8 +114,9 @@ TEST_F(BatchTest, ToFlacOpusAndVorbis)
         const QString out = path(QStringLiteral("song.") + c.extension);
         EXPECT_EQ(probe(out.toStdString(), "stream=sample_rate"), c.rate);
         EXPECT_NEAR(std::stod(probe(out.toStdString(), "format=duration")), 3.0, 0.05);
-        if (c.encoder == kFlac)
+        if (c.encoder == kFlac) {
             EXPECT_EQ(ffmpegSamples(out), ffmpegSamples(source));
+        }
     }
 }
 

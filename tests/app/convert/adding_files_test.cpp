@@ -53,8 +53,9 @@ protected:
     {
         shell::setFolderChooser({});
         shell::setOpenFileChooser({});
-        if (IsWindow(handle))
+        if (IsWindow(handle)) {
             ASSERT_TRUE(testenv::pumpUntil([&] { return frame->m_searchThread.load() == nullptr; }));
+        }
         FrameFixture::TearDown();
     }
 
