@@ -1,9 +1,10 @@
 // How good the batch's time left is on a real batch: MP3 files of 10 s, 60 s and 240 s (and six
-// times as long) decoded and encoded to MP3 by Brisklet through the real main frame (offscreen), with the window's own batch
-// status (BatchStatus, the estimator behind the status bar) watching. Every progress text it shows
-// is kept with its time; once the batch has ended the truth is known, and the counters say how far
-// the time left was off after the first file: the largest and the mean error as a share of the
-// truth (only where the truth is 10 s or more, since the text is whole seconds).
+// times as long) decoded and encoded to MP3 by Brisklet through the real main frame (offscreen),
+// with the window's own batch status (BatchStatus, the estimator behind the status bar) watching.
+// Every progress text it shows is kept with its time; once the batch has ended the truth is known,
+// and the counters say how far the time left was off after the first file: the largest and the
+// mean error as a share of the truth (only where the truth is 10 s or more, since the text is
+// whole seconds).
 
 #include "app/frame/batch_status.h"
 #include "app/frame/main_frame.h"

@@ -24,7 +24,7 @@ QString fittedName(const QString& dir, QString name, const QString& tail)
 {
     while (shell::nativePath(name + tail).size() > NAME_MAX && name.size() > 1) {
         // A low surrogate alone is an escaped byte (platform/shell/native_path.h), one character.
-        const bool pair = name.back().isLowSurrogate() && name.size() > 1 && name.at(name.size() - 2).isHighSurrogate();
+        const bool pair = name.back().isLowSurrogate() && name.at(name.size() - 2).isHighSurrogate();
         name.chop(pair ? 2 : 1);
     }
     return dir + name + tail;

@@ -179,9 +179,9 @@ TEST_F(LameEnc, AudioFramesEqualTheLameToolAtSameSettings)
     makeWav(wav, 4.0, 44100, 2);
     encodeFile(pluginConfig(44100, 2, 128), samplesOf(wav), m_dir / "lib.mp3");
     auto tool = m_dir / "tool.mp3";
-    ASSERT_EQ(run("lame --quiet -b 128 -q 2 -m j --nores " + testenv::shellQuote(wav.string()) + " " + testenv::shellQuote(tool.string()))
-                  .status,
-              0);
+    const std::string lame = "lame --quiet -b 128 -q 2 -m j --nores " + testenv::shellQuote(wav.string()) + " " +
+                             testenv::shellQuote(tool.string());
+    ASSERT_EQ(run(lame).status, 0);
     std::vector<uint8_t> ours = readFile(m_dir / "lib.mp3"), theirs = readFile(tool);
     std::vector<Frame> ourFrames = parseFrames(ours), theirFrames = parseFrames(theirs);
     ASSERT_EQ(ourFrames.size(), theirFrames.size());

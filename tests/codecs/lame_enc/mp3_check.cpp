@@ -91,7 +91,8 @@ void makeWav(const std::filesystem::path& out, double seconds, int rate, int cha
         exprs += "|" + (c % 2 ? right : left);
     std::ostringstream cmd;
     cmd << "ffmpeg -nostdin -loglevel error -y -f lavfi -i "
-        << testenv::shellQuote("aevalsrc=exprs=" + exprs + ":s=" + std::to_string(rate) + ":d=" + std::to_string(seconds))
+        << testenv::shellQuote("aevalsrc=exprs=" + exprs + ":s=" + std::to_string(rate) +
+                               ":d=" + std::to_string(seconds))
         << " -c:a " << codec << " -bitexact " << testenv::shellQuote(out.string());
     if (run(cmd.str()).status != 0)
         throw std::runtime_error("ffmpeg could not write " + out.string());
