@@ -14,7 +14,7 @@ enum class TagCopyOutcome {
     NothingToCopy, // the source has no fields or pictures: the output is left as it was (no empty tag)
     PartlyCopied,  // the output holds the rest; reason names what its format has no place for
     SourceNotRead, // FFmpeg could not open the source again: the output is left as it was
-    NotWritten,    // TagLib could not open or save the output: its audio is as the encoder left it
+    NotWritten,    // no tagged copy could be made or saved whole: the output is as its writer left it
 };
 
 struct TagCopyResult {
@@ -24,7 +24,10 @@ struct TagCopyResult {
 };
 
 // [the row's worker thread, never the GUI thread; one call per output at a time] Paths in UTF-16.
-// The output must be a file this batch created and its writer has closed. Never throws.
-TagCopyResult CopyTags(const std::u16string& source, const std::u16string& output);
+// The output must be a file this batch created, its writer has closed and no one else has a name
+// for yet (a staged file): the tags go into a copy beside it, which replaces it only once saved
+// whole, so the output's audio is never damaged; on NotWritten the output is as it was. The format
+// is the one formatName's extension names (the output's final name). Never throws.
+TagCopyResult CopyTags(const std::u16string& source, const std::u16string& output, const std::u16string& formatName);
 
 } // namespace tags

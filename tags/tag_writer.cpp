@@ -1,8 +1,9 @@
 #include "tags/tag_writer.h"
 
 #include "platform/base/path_parts.h"
-
 #include "platform/base/utf.h"
+#include "tags/checked_stream.h"
+#include "tags/tag_room.h"
 
 #include <taglib/apefile.h>
 #include <taglib/apetag.h>
@@ -10,6 +11,7 @@
 #include <taglib/fileref.h>
 #include <taglib/flacfile.h>
 #include <taglib/flacpicture.h>
+#include <taglib/id3v2framefactory.h>
 #include <taglib/id3v2tag.h>
 #include <taglib/infotag.h>
 #include <taglib/mpegfile.h>
@@ -65,9 +67,12 @@ void useUtf8InfoStrings()
     (void)done;
 }
 
-void addId3Pictures(TagLib::ID3v2::Tag& tag, const std::vector<SourcePicture>& pictures)
+using Pictures = std::vector<const SourcePicture*>;
+
+void addId3Pictures(TagLib::ID3v2::Tag& tag, const Pictures& pictures)
 {
-    for (const SourcePicture& picture : pictures) {
+    for (const SourcePicture* each : pictures) {
+        const SourcePicture& picture = *each;
         auto frame = std::make_unique<TagLib::ID3v2::AttachedPictureFrame>();
         frame->setTextEncoding(TagLib::String::UTF8);
         frame->setMimeType(picture.mimeType);
@@ -157,29 +162,34 @@ TagWriteResult saved(bool ok, TagWriteResult result)
     return result;
 }
 
-TagWriteResult writeMp3(const char* file, const MappedFields& fields, const std::vector<SourcePicture>& pictures)
+TagWriteResult writeMp3(TagLib::IOStream* file, const MappedFields& fields, const std::vector<SourcePicture>& pictures)
 {
     TagWriteResult result;
-    TagLib::MPEG::File mp3(file, false);
+    TagLib::MPEG::File mp3(file, TagLib::ID3v2::FrameFactory::instance(), false);
     if (!mp3.isValid())
         return result;
     TagLib::ID3v2::Tag& tag = *mp3.ID3v2Tag(true);
-    noteLeftOut(tag.setProperties(fields.properties), result);
-    addId3Pictures(tag, pictures);
+    TagLib::PropertyMap properties = fields.properties;
+    const Pictures fitting = FitIntoRoom(kId3v2Room, properties, pictures, result.leftOut);
+    noteLeftOut(tag.setProperties(properties), result);
+    addId3Pictures(tag, fitting);
     return saved(mp3.save(TagLib::MPEG::File::ID3v2, TagLib::File::StripOthers, TagLib::ID3v2::v4,
                           TagLib::File::DoNotDuplicate),
                  std::move(result));
 }
 
-TagWriteResult writeApe(const char* file, const MappedFields& fields, const std::vector<SourcePicture>& pictures)
+TagWriteResult writeApe(TagLib::IOStream* file, const MappedFields& fields, const std::vector<SourcePicture>& pictures)
 {
     TagWriteResult result;
     TagLib::APE::File ape(file, false);
     if (!ape.isValid())
         return result;
     TagLib::APE::Tag& tag = *ape.APETag(true);
-    noteLeftOut(tag.setProperties(fields.properties), result);
-    for (const SourcePicture& picture : pictures) {
+    TagLib::PropertyMap properties = fields.properties;
+    const Pictures fitting = FitIntoRoom(kApeRoom, properties, pictures, result.leftOut);
+    noteLeftOut(tag.setProperties(properties), result);
+    for (const SourcePicture* each : fitting) {
+        const SourcePicture& picture = *each;
         const TagLib::String key = apeCoverKey(picture.type);
         if (tag.itemListMap().contains(key.upper())) {
             result.leftOut.push_back(key.to8Bit());
@@ -210,7 +220,7 @@ void writeInfo(TagLib::RIFF::Info::Tag& info, const TagLib::PropertyMap& propert
     info.setFieldText("IPRT", first("TRACKNUMBER"));
 }
 
-TagWriteResult writeWav(const char* file, const MappedFields& fields, const std::vector<SourcePicture>& pictures)
+TagWriteResult writeWav(TagLib::IOStream* file, const MappedFields& fields, const std::vector<SourcePicture>& pictures)
 {
     useUtf8InfoStrings();
     TagWriteResult result;
@@ -218,27 +228,31 @@ TagWriteResult writeWav(const char* file, const MappedFields& fields, const std:
     if (!wav.isValid())
         return result;
     TagLib::ID3v2::Tag& tag = *wav.ID3v2Tag();
-    noteLeftOut(tag.setProperties(fields.properties), result);
-    addId3Pictures(tag, pictures);
-    writeInfo(*wav.InfoTag(), fields.properties);
+    TagLib::PropertyMap properties = fields.properties;
+    const Pictures fitting = FitIntoRoom(kId3v2Room, properties, pictures, result.leftOut);
+    noteLeftOut(tag.setProperties(properties), result);
+    addId3Pictures(tag, fitting);
+    writeInfo(*wav.InfoTag(), properties);
     return saved(wav.save(TagLib::RIFF::WAV::File::AllTags, TagLib::File::StripOthers, TagLib::ID3v2::v4),
                  std::move(result));
 }
 
-TagWriteResult writeFlac(const char* file, const MappedFields& fields, const std::vector<SourcePicture>& pictures)
+TagWriteResult writeFlac(TagLib::IOStream* file, const MappedFields& fields, const std::vector<SourcePicture>& pictures)
 {
     TagWriteResult result;
-    TagLib::FLAC::File flac(file, false);
+    TagLib::FLAC::File flac(file, TagLib::ID3v2::FrameFactory::instance(), false);
     if (!flac.isValid())
         return result;
-    noteLeftOut(flac.xiphComment(true)->setProperties(splitTotals(fields.properties)), result);
-    for (const SourcePicture& picture : pictures)
-        flac.addPicture(flacPicture(picture).release()); // the file owns its pictures
+    TagLib::PropertyMap properties = splitTotals(fields.properties);
+    const Pictures fitting = FitIntoRoom(kFlacRoom, properties, pictures, result.leftOut);
+    noteLeftOut(flac.xiphComment(true)->setProperties(properties), result);
+    for (const SourcePicture* picture : fitting)
+        flac.addPicture(flacPicture(*picture).release()); // the file owns its pictures
     return saved(flac.save(), std::move(result));
 }
 
 template <class OggFile>
-TagWriteResult writeOgg(const char* file, const MappedFields& fields, const std::vector<SourcePicture>& pictures)
+TagWriteResult writeOgg(TagLib::IOStream* file, const MappedFields& fields, const std::vector<SourcePicture>& pictures)
 {
     TagWriteResult result;
     OggFile ogg(file, false);
@@ -248,7 +262,8 @@ TagWriteResult writeOgg(const char* file, const MappedFields& fields, const std:
     return saved(ogg.save(), std::move(result));
 }
 
-TagWriteResult writeOther(const char* file, const MappedFields& fields, const std::vector<SourcePicture>& pictures)
+TagWriteResult writeOther(TagLib::IOStream* file, const MappedFields& fields,
+                          const std::vector<SourcePicture>& pictures)
 {
     TagWriteResult result;
     TagLib::FileRef ref(file, false);
@@ -273,24 +288,33 @@ std::string lowerExtension(const std::string& file)
 
 } // namespace
 
-TagWriteResult WriteTags(const std::u16string& path, const MappedFields& fields,
+TagWriteResult WriteTags(const std::u16string& path, const std::u16string& formatName, const MappedFields& fields,
                          const std::vector<SourcePicture>& pictures)
 {
     const std::string file = base::toUtf8(path).value_or(std::string());
-    const std::string ext = lowerExtension(file);
-    if (ext == "mp3")
-        return writeMp3(file.c_str(), fields, pictures);
-    if (ext == "ape")
-        return writeApe(file.c_str(), fields, pictures);
-    if (ext == "wav")
-        return writeWav(file.c_str(), fields, pictures);
-    if (ext == "flac")
-        return writeFlac(file.c_str(), fields, pictures);
-    if (ext == "opus")
-        return writeOgg<TagLib::Ogg::Opus::File>(file.c_str(), fields, pictures);
-    if (ext == "ogg" || ext == "oga")
-        return writeOgg<TagLib::Ogg::Vorbis::File>(file.c_str(), fields, pictures);
-    return writeOther(file.c_str(), fields, pictures);
+    const std::string ext = lowerExtension(base::toUtf8(formatName).value_or(std::string()));
+    CheckedStream stream(file);
+    if (!stream.isOpen())
+        return {};
+    TagWriteResult result = [&] {
+        if (ext == "mp3")
+            return writeMp3(&stream, fields, pictures);
+        if (ext == "ape")
+            return writeApe(&stream, fields, pictures);
+        if (ext == "wav")
+            return writeWav(&stream, fields, pictures);
+        if (ext == "flac")
+            return writeFlac(&stream, fields, pictures);
+        if (ext == "opus")
+            return writeOgg<TagLib::Ogg::Opus::File>(&stream, fields, pictures);
+        if (ext == "ogg" || ext == "oga")
+            return writeOgg<TagLib::Ogg::Vorbis::File>(&stream, fields, pictures);
+        return writeOther(&stream, fields, pictures);
+    }();
+    // A save that lost a write (a full disk) left the file broken, whatever TagLib says.
+    if (!stream.finish() && result.outcome == TagWriteOutcome::Written)
+        result.outcome = TagWriteOutcome::NotSaved;
+    return result;
 }
 
 } // namespace tags

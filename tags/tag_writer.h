@@ -13,9 +13,9 @@
 namespace tags {
 
 enum class TagWriteOutcome {
-    Written,      // every field and picture the format has a place for is in the file
-    NotOpened,    // TagLib cannot open the file or does not know its format: the file is unchanged
-    NotSaved,     // TagLib could not save (read-only, disk full); TagLib leaves the audio intact
+    Written,   // every field and picture the format has a place for is in the file
+    NotOpened, // TagLib cannot open the file or does not know its format: the file is unchanged
+    NotSaved,  // the save failed (read-only, disk full): the file may be broken
 };
 
 struct TagWriteResult {
@@ -25,9 +25,11 @@ struct TagWriteResult {
 };
 
 // [any thread; never two calls on one file at once] Adds the fields and pictures to the file at
-// path (UTF-16). The file must be complete and closed by its writer. Pictures are written
-// byte for byte as given. The caller keeps everything it passes.
-TagWriteResult WriteTags(const std::u16string& path, const MappedFields& fields,
+// path (UTF-16), in the format formatName's extension names (path may be a staged name). The file
+// must be complete and closed by its writer. What the format's tag has no room for (tag_room.h)
+// is left out and named. Pictures are written byte for byte as given. NotSaved when any write of
+// the save failed: the file may then be broken, so tag a copy. The caller keeps what it passes.
+TagWriteResult WriteTags(const std::u16string& path, const std::u16string& formatName, const MappedFields& fields,
                          const std::vector<SourcePicture>& pictures);
 
 } // namespace tags

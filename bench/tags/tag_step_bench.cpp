@@ -53,7 +53,7 @@ void TagStep(benchmark::State& state, const std::string& kind)
         state.PauseTiming();
         fs::copy_file(pristine, work, fs::copy_options::overwrite_existing);
         state.ResumeTiming();
-        const tags::TagCopyResult result = tags::CopyTags(m.source.u16string(), work.u16string());
+        const tags::TagCopyResult result = tags::CopyTags(m.source.u16string(), work.u16string(), work.u16string());
         if (result.outcome != tags::TagCopyOutcome::Copied) {
             state.SkipWithError(("not copied: " + result.reason).c_str());
             break;

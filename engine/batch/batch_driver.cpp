@@ -184,14 +184,16 @@ bool BatchDriver::StartRow(int row)
         }
     }
 
-    // A name of its own, never over an existing file (the row's own source included).
+    // Decoded into a staged file, named (never over an existing file, the row's own source
+    // included) only once whole.
     QString whyNot;
-    const QString reserved = ReserveFreeName(wavPath, &whyNot);
+    const QString reserved = CreateStagedFile(wavPath, &whyNot);
     if (reserved.isEmpty()) {
         EndRow(row, item_state::kFailed, QStringLiteral("cannot write to %1: %2").arg(wavPath, whyNot));
         return false;
     }
     m_wavPath = reserved;
+    m_wavFinalName = wavPath;
     m_wavIsOurs = true;
     m_wavIdentity = FileIdentityOf(reserved);
     const HWND self = m_window;
@@ -202,11 +204,24 @@ bool BatchDriver::StartRow(int row)
         m_graph.Stop();
         m_graph.Clear();
         shell::removeFile(reserved);
-        EndRow(row, item_state::kFailed, DecodeFailureReason(hr, reserved));
+        EndRow(row, item_state::kFailed, DecodeFailureReason(hr, wavPath));
         return false;
     }
     m_decoding = true;
     SetRowState(row, item_state::kRunning);
+    return true;
+}
+
+bool BatchDriver::PublishWav()
+{
+    QString whyNot;
+    const QString published = PublishStagedFile(m_wavPath, m_wavFinalName, &whyNot);
+    if (published.isEmpty()) {
+        shell::removeFile(m_wavPath);
+        FinishRow(item_state::kFailed, QStringLiteral("cannot write to %1: %2").arg(m_wavFinalName, whyNot));
+        return false;
+    }
+    m_wavPath = published;
     return true;
 }
 
@@ -249,14 +264,17 @@ LRESULT BatchDriver::OnDecodeEvent(WPARAM, LPARAM)
     if (isAbortEvent(code)) {
         // The decode failed part way: what it wrote is no WAV anyone can use.
         shell::removeFile(m_wavPath);
-        FinishRow(item_state::kFailed, code == EC_USERABORT ? QStringLiteral("the decode was aborted")
-                                                            : DecodeFailureReason(static_cast<HRESULT>(param), m_wavPath));
+        FinishRow(item_state::kFailed, code == EC_USERABORT
+                                           ? QStringLiteral("the decode was aborted")
+                                           : DecodeFailureReason(static_cast<HRESULT>(param), m_wavFinalName));
         return 0;
     }
 
     const WavLayout wav = ReadWavLayout(m_wavPath);
     if (!wav.isIntegerPcm()) {
-        FinishRow(item_state::kFailed, QStringLiteral("the decoded WAV file %1 cannot be read").arg(m_wavPath));
+        // Kept for a look, under its own name.
+        if (PublishWav())
+            FinishRow(item_state::kFailed, QStringLiteral("the decoded WAV file %1 cannot be read").arg(m_wavPath));
         return 0;
     }
     if (wav.dataSize == 0) {
@@ -279,12 +297,16 @@ LRESULT BatchDriver::OnDecodeEvent(WPARAM, LPARAM)
         // end settles the row.
         if (m_settings.CopyTagsIntoOutput() && StartTagWav())
             return 0;
+        if (!PublishWav())
+            return 0;
         if (m_shortReason.isEmpty())
             FinishRow(item_state::kDone);
         else
             FinishRow(item_state::kFailed, WithFilesKept(m_shortReason, {m_wavPath}));
         return 0;
     }
+    if (!PublishWav())
+        return 0;
     if (!StartEncode(*encoder)) {
         // The decoded WAV is kept.
         const QString missing = encoderMissingReason(*encoder);

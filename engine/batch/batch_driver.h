@@ -93,7 +93,8 @@ public:
     bool IsRunning() const { return m_converting || m_encodeJob; }
     // [GUI thread] The row being worked on, or the next row to examine once the walk has moved on.
     int CurrentItem() const { return m_currentItem; }
-    // [GUI thread] The current row's WAV file; empty before the first.
+    // [GUI thread] The current row's WAV file (under its staged name while the decode runs); empty
+    // before the first.
     const QString& WavPath() const { return m_wavPath; }
     // [GUI thread] The running encode worker's job; null when none.
     const std::shared_ptr<EncodeJob>& EncodeJobRunning() const { return m_encodeJob; }
@@ -120,6 +121,10 @@ private:
     bool StartWorker(std::shared_ptr<EncodeJob> job, QStringView state);
     // The end of an encode worker: the truth of its row (state, reason, delete rule).
     void EndEncodedRow(const EncodeJob& job, EncodeOutcome outcome);
+    // Gives the whole staged WAV m_wavPath its final name (m_wavFinalName or the first free numbered
+    // one) and sets m_wavPath to it. False when it cannot: the staged file is gone and the row has
+    // ended "failed" (the walk went on).
+    bool PublishWav();
     // Ends row m_currentItem with state and reason (its WAV kept, if still there), then the next row.
     void FinishRow(QStringView state, const QString& reason = {});
     // Ends a row: its reason, then its state, the log, the listeners. files: what the row keeps.
@@ -145,8 +150,10 @@ private:
 
     // Created with the driver, empty between rows.
     DecodeGraph m_graph;
-    // The current row's WAV file, whether this batch wrote it, and that file as it was created.
+    // The current row's WAV file (its staged name while it is being written), the name it is
+    // published under once whole, whether this batch wrote it, and that file as it was created.
     QString m_wavPath;
+    QString m_wavFinalName;
     bool m_wavIsOurs = false;
     FileIdentity m_wavIdentity;
     // The source of row m_currentItem, whose tags go into its output.

@@ -41,6 +41,7 @@ bool BatchDriver::StartTagWav()
     job->shortReason = m_shortReason;
     job->tagSource = m_sourcePath;
     job->tagWavOnly = true;
+    job->wavFinalName = m_wavFinalName;
     return StartWorker(std::move(job), {});
 }
 
@@ -102,6 +103,12 @@ LRESULT BatchDriver::OnEncodeDone(WPARAM wParam, LPARAM lParam)
 void BatchDriver::EndEncodedRow(const EncodeJob& job, EncodeOutcome outcome)
 {
     const int row = job.row.load();
+    if (job.tagWavOnly) {
+        // The worker published the WAV, a tagged copy of what the row created where tags went in.
+        m_wavPath = job.wavPath;
+        if (outcome == EncodeOutcome::WavTagged)
+            m_encodeWavIdentity = FileIdentityOf(job.wavPath);
+    }
     // The files the row keeps, read as it ends: each only while it is still the file it created.
     const auto kept = [&] {
         QStringList files;
@@ -125,14 +132,15 @@ void BatchDriver::EndEncodedRow(const EncodeJob& job, EncodeOutcome outcome)
         }
         // Only a WAV file this batch wrote, and only now that the encoder has written a non-empty
         // file (a WAV file that is itself the output stays).
-        if (outcome == EncodeOutcome::Encoded && job.wavIsOurs && m_settings.DeleteWavAfterEncode())
+        if (outcome == EncodeOutcome::Encoded && job.wavIsOurs && m_settings.DeleteWavAfterEncode()
+            && FileIdentityOf(job.wavPath) == m_encodeWavIdentity)
             shell::removeFile(job.wavPath);
         // Tags left behind never fail a row whose audio is complete: they are its note.
         EndRow(row, item_state::kDone, job.tagNotice, kept());
         return;
     case EncodeOutcome::Stopped:
         // Abandoned (the window closes, an interrupt): its partial output is gone already.
-        if (job.wavIsOurs && m_settings.DeleteWavAfterEncode())
+        if (job.wavIsOurs && m_settings.DeleteWavAfterEncode() && FileIdentityOf(job.wavPath) == m_encodeWavIdentity)
             shell::removeFile(job.wavPath);
         EndRow(row, item_state::kCancel, {}, kept());
         return;

@@ -66,13 +66,28 @@ bool passBlock(IAudioEncoder& encoder, const char* bytes, qint64 n)
     return true;
 }
 
-// The tag step on a complete output; what it could not do goes to the notice, never to the outcome.
-void copyTags(EncodeJob& job, const QString& output)
+// The tag step on a complete, still staged output that will be named finalName; what it could not
+// do goes to the notice, never to the outcome.
+void copyTags(EncodeJob& job, const QString& staged, const QString& finalName)
 {
     if (job.tagSource.isEmpty())
         return;
-    const tags::TagCopyResult result = tags::CopyTags(job.tagSource.toStdU16String(), output.toStdU16String());
+    const tags::TagCopyResult result =
+        tags::CopyTags(job.tagSource.toStdU16String(), staged.toStdU16String(), finalName.toStdU16String());
     job.tagNotice = QString::fromStdString(result.reason);
+}
+
+// Gives the whole staged file its final name (wanted, or the first free numbered one); on failure
+// removes it and says why.
+QString publish(EncodeJob& job, const QString& staged, const QString& wanted)
+{
+    QString whyNot;
+    const QString published = PublishStagedFile(staged, wanted, &whyNot);
+    if (published.isEmpty()) {
+        shell::removeFile(staged);
+        job.failureReason = QStringLiteral("cannot write to %1: %2").arg(wanted, whyNot);
+    }
+    return published;
 }
 
 } // namespace
@@ -111,14 +126,13 @@ EncodeOutcome RunEncode(EncodeJob& job)
         return EncodeOutcome::NoSamples;
     }
 
-    // Never over an existing file, the row's own source included.
+    // Written under a staged name and named only once whole, never over an existing file.
     QString whyNot;
-    const QString output = ReserveFreeName(wanted, &whyNot);
+    const QString output = CreateStagedFile(wanted, &whyNot);
     if (output.isEmpty()) {
         job.failureReason = QStringLiteral("cannot write to %1: %2").arg(wanted, whyNot);
         return EncodeOutcome::OutputNotCreated;
     }
-    job.outputPath = output;
 
     encoder->Init(static_cast<long>(layout.samplesPerSecond), layout.bitsPerSample, layout.channels);
     // A plain NUL-terminated buffer, as the contract allows; the encoder copies it.
@@ -179,16 +193,20 @@ EncodeOutcome RunEncode(EncodeJob& job)
     if (outcome != EncodeOutcome::Encoded) {
         // Only the file this encode created: a partial or empty output is of no use to anyone.
         shell::removeFile(output);
-        job.outputPath.clear();
         return outcome;
     }
-    copyTags(job, output);
-    return outcome;
+    copyTags(job, output, wanted);
+    job.outputPath = publish(job, output, wanted);
+    return job.outputPath.isEmpty() ? EncodeOutcome::OutputNotCreated : outcome;
 }
 
 EncodeOutcome RunTagWavOnly(EncodeJob& job)
 {
-    copyTags(job, job.wavPath);
+    copyTags(job, job.wavPath, job.wavFinalName);
+    const QString published = publish(job, job.wavPath, job.wavFinalName);
+    if (published.isEmpty())
+        return EncodeOutcome::OutputNotCreated;
+    job.wavPath = published;
     return EncodeOutcome::WavTagged;
 }
 

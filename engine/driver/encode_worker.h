@@ -26,7 +26,7 @@ enum class EncodeOutcome : std::uintptr_t {
     Stopped = 1,          // told to stop (the window closes): the partial output is removed
     WavNotOpened = 2,     // the WAV file could not be opened
     WavUnreadable = 3,    // no RIFF/WAVE header with integer PCM and a data chunk, or a read failed
-    OutputNotCreated = 4, // no output file could be created beside the WAV file
+    OutputNotCreated = 4, // no output file could be created, or named once whole
     OutputEmpty = 5,      // the encoder left its output empty (it cannot encode this, or failed)
     OutOfMemory = 6,      // a block could not be handed over
     NoSamples = 7,        // the WAV file holds no samples: nothing to encode, nothing written
@@ -62,8 +62,9 @@ struct EncodeJob {
     std::atomic<std::uint64_t> bytesEncoded{0};
     std::atomic<std::uint64_t> bytesToEncode{0};
 
-    // Set by the worker: the output file it created ("song.mp3", or "song (2).mp3" when the name
-    // was taken), empty until then and when it removed its file again.
+    // Set by the worker: the output file it made, under the name it published it ("song.mp3", or
+    // "song (2).mp3" when the name was taken) once it was whole; empty until then and when it
+    // made none. Until then the output is written under a staged name (output_paths.h).
     QString outputPath;
     // Set by the worker for every outcome but Encoded and WavTagged: one line saying why ("the
     // encoder wrote nothing", "cannot write to /out/song.mp3: Permission denied"). Read once it has
@@ -73,8 +74,11 @@ struct EncodeJob {
     // The row's source, whose tags and cover art go into the output once it is complete; empty:
     // no tag step.
     QString tagSource;
-    // No encoder: the worker only copies tagSource's tags into wavPath (a WAV file the batch wrote).
+    // No encoder: the worker only copies tagSource's tags into wavPath (a whole WAV file the batch
+    // wrote, still under its staged name), then publishes it as wavFinalName and sets wavPath to
+    // the name it took.
     bool tagWavOnly = false;
+    QString wavFinalName;
     // Set by the worker before it reports: what the tag step could not carry over (one line), empty
     // when everything was copied or there was nothing to copy. Never a reason to fail the row: it
     // is the note kept beside the row's "done!".
@@ -85,13 +89,15 @@ struct EncodeJob {
 inline constexpr int kEncodeBlockSize = 2048;
 
 // [any thread] The encode itself, start to end, on the calling thread: GetExtName, the output name,
-// the WAV's layout, Init, SetOutputFileName, Open, WriteStream per block, Close. The encoder is
-// released before it returns; on any outcome but Encoded job.failureReason says why and no output
-// is left behind. Used by EncodeWorker; tests call it directly.
+// the WAV's layout, a staged output file, Init, SetOutputFileName (the staged name), Open,
+// WriteStream per block, Close, the tag step, publishing under the final name (job.outputPath).
+// The encoder is released before it returns; on any outcome but Encoded job.failureReason says why
+// and no output is left behind, staged or not. Used by EncodeWorker; tests call it directly.
 EncodeOutcome RunEncode(EncodeJob& job);
 
-// [any thread] The tag step alone on job.wavPath (job.tagWavOnly): WavTagged, whatever the step
-// could do (job.tagNotice says what not). Used by EncodeWorker; tests call it directly.
+// [any thread] The tag step alone on job.wavPath (job.tagWavOnly), then its publishing: WavTagged,
+// whatever the tag step could do (job.tagNotice says what not); OutputNotCreated, the staged WAV
+// removed, when it cannot be named. Used by EncodeWorker; tests call it directly.
 EncodeOutcome RunTagWavOnly(EncodeJob& job);
 
 // [worker thread] The thread procedure: RunEncode (or RunTagWavOnly), then job.reportEnd with the

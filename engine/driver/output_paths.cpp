@@ -1,5 +1,6 @@
 #include "engine/driver/output_paths.h"
 
+#include "platform/base/staged_file.h"
 #include "platform/shell/native_path.h"
 #include "platform/shell/path.h"
 
@@ -9,9 +10,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -44,19 +43,29 @@ QString NumberedName(const QString& path, int n)
     return fittedName(parts.dir, parts.fname, QStringLiteral(" (%1)").arg(n) + parts.ext);
 }
 
-QString ReserveFreeName(const QString& wanted, QString* errorText)
+QString CreateStagedFile(const QString& wanted, QString* errorText)
 {
+    std::string staged;
+    const base::UniqueFd fd = base::createStagedFile(shell::nativePath(wanted).toStdString(), &staged);
+    if (!fd) {
+        if (errorText)
+            *errorText = QString::fromLocal8Bit(std::strerror(errno));
+        return {};
+    }
+    return shell::pathFromNative(staged);
+}
+
+QString PublishStagedFile(const QString& staged, const QString& wanted, QString* errorText)
+{
+    const std::string from = shell::nativePath(staged).toStdString();
     for (int n = 1; n <= kMaxNumberedName; ++n) {
         const QString candidate = n == 1 ? wanted : NumberedName(wanted, n);
-        const QByteArray native = shell::nativePath(candidate);
-        const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0) {
-            ::close(fd);
+        const int error = base::publishStaged(from, shell::nativePath(candidate).toStdString());
+        if (error == 0)
             return candidate;
-        }
-        if (errno != EEXIST) {
+        if (error != EEXIST) {
             if (errorText)
-                *errorText = QString::fromLocal8Bit(std::strerror(errno));
+                *errorText = QString::fromLocal8Bit(std::strerror(error));
             return {};
         }
     }

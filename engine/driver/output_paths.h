@@ -13,11 +13,23 @@ QString ReplaceExtension(const QString& path, const QString& ext);
 // file system's limit of 255 bytes has its base name shortened to fit.
 QString NumberedName(const QString& path, int n);
 
-// [any thread] Creates an empty file at wanted, or at the first free numbered name, atomically
-// (no other process can take the name in between, and a link at the name is never followed), and
-// gives its path: the caller now owns that file. Empty when no file can be created there (missing
-// or read-only folder, path too long); errorText then says why.
-QString ReserveFreeName(const QString& wanted, QString* errorText = nullptr);
+// An output is written under a staged name beside its final one and published once whole, so a
+// killed run leaves no part of a file under a name that looks finished:
+//   const QString staged = CreateStagedFile(wanted, &why);   // the writer writes into staged
+//   const QString final = PublishStagedFile(staged, wanted, &why);
+//   on any failure, or when the output is not whole: shell::removeFile(staged)
+
+// [any thread] Creates a new empty file for the output wanted will be: hidden, in wanted's folder,
+// named to show it is unfinished (".song.mp3.1a2b3c4d.part"), unique to this call, created
+// exclusively and never through a link; the caller owns it. Empty when no file can be created
+// there (missing or read-only folder, path too long); errorText then says why.
+QString CreateStagedFile(const QString& wanted, QString* errorText = nullptr);
+
+// [any thread] Gives the whole file staged the name wanted, or the first free numbered name
+// ("name (2).ext", ...), never replacing a file that is there, even one that appeared meanwhile;
+// gives the name it took. Empty when it cannot (staged then stays where it was, the caller's to
+// remove); errorText then says why.
+QString PublishStagedFile(const QString& staged, const QString& wanted, QString* errorText = nullptr);
 
 // [any thread] Whether both paths name one existing file (the same inode; links and doubled
 // separators do not fool it).

@@ -56,4 +56,33 @@ int readAll(int fd, std::string& text)
     }
 }
 
+int copyAll(int from, int to)
+{
+    for (;;) {
+        // In the kernel where it can (no copy at all on file systems that share extents).
+        const ssize_t n = ::copy_file_range(from, nullptr, to, nullptr, std::size_t{1} << 30, 0);
+        if (n == 0)
+            return 0;
+        if (n > 0)
+            continue;
+        if (errno == EINTR)
+            continue;
+        if (errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP)
+            return errno;
+        break;
+    }
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(from, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return errno;
+        if (n == 0)
+            return 0;
+        if (const int error = writeAll(to, buffer, static_cast<std::size_t>(n)))
+            return error;
+    }
+}
+
 } // namespace base

@@ -19,5 +19,8 @@ int writeAllAt(int fd, const void* data, std::size_t size, std::uint64_t offset)
 // [any thread] Appends everything from the descriptor's position to its end to text. 0 or the
 // errno value; text then holds what was read before the failure.
 int readAll(int fd, std::string& text);
+// [any thread] Copies everything from the descriptor from's position to its end to to's position.
+// 0 or the errno value; part may have been copied before a failure.
+int copyAll(int from, int to);
 
 } // namespace base

@@ -358,6 +358,22 @@ TEST_F(ConvertTest, OnATerminalTheBatchAsAWholeShowsAndItsSummaryGoesToStandardE
     EXPECT_EQ(shown.out.find("converted"), std::string::npos);
 }
 
+// The staged file in folder whose name starts with prefix (".song.wav.") and has at least minSize
+// bytes, once there is one; empty when none came while the process wrote.
+fs::path waitForStaged(const fs::path& folder, const std::string& prefix, std::uintmax_t minSize)
+{
+    for (int i = 0; i < 12000; ++i) {
+        for (const auto& entry : fs::directory_iterator(folder)) {
+            const std::string name = entry.path().filename().string();
+            std::error_code error;
+            if (name.rfind(prefix, 0) == 0 && name.ends_with(".part") && fs::file_size(entry.path(), error) >= minSize)
+                return entry.path();
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return {};
+}
+
 // Ctrl+C: the batch stops as Stop Convert stops it, the running worker is waited for, 130.
 class InterruptTest : public ConvertTest {
 protected:
@@ -377,9 +393,8 @@ TEST_F(InterruptTest, DuringADecodeThePartialWavIsRemoved)
         CliProcess run({"-j", "1", "--no-encoder", path(m_music / "long.flac"), path(m_music / "next.mp3")});
         // Wait (not time) until the decode has written something.
         const fs::path wav = m_music / "long.wav";
-        for (int i = 0; i < 6000 && !(fs::exists(wav) && fs::file_size(wav) > 44); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        ASSERT_TRUE(fs::exists(wav));
+        const fs::path staged = waitForStaged(m_music, ".long.wav.", 45);
+        ASSERT_FALSE(staged.empty());
         run.sendSignal(signal);
         const auto result = run.finish();
         EXPECT_EQ(result.exitCode, status) << result.err;
@@ -388,7 +403,45 @@ TEST_F(InterruptTest, DuringADecodeThePartialWavIsRemoved)
                                          tabbed({"cancel", path(m_music / "next.mp3")}),
                                      }));
         EXPECT_FALSE(fs::exists(wav));
+        EXPECT_FALSE(fs::exists(staged));
         EXPECT_FALSE(fs::exists(m_music / "next.wav"));
+    }
+}
+
+// Killed outright (or the power goes) while writing: no part of a file lies under a final name,
+// only hidden staged files that say they are unfinished; what has a final name is whole.
+TEST_F(InterruptTest, AKilledRunLeavesNoPartOfAFileUnderAFinalName)
+{
+    const struct {
+        std::vector<std::string> args;
+        const char* stagedPrefix;
+        std::set<std::string> named; // every file under a final name after the kill
+    } cases[] = {
+        {{"--no-encoder"}, ".long.wav.", {"long.flac", "next.mp3"}},
+        {{"--encoder", "Lame Encoder"}, ".long.mp3.", {"long.flac", "next.mp3", "long.wav"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stagedPrefix);
+        std::vector<std::string> args = {"-j", "1"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        args.insert(args.end(), {path(m_music / "long.flac"), path(m_music / "next.mp3")});
+        CliProcess run(args);
+        ASSERT_FALSE(waitForStaged(m_music, c.stagedPrefix, 64 * 1024).empty());
+        run.sendSignal(SIGKILL);
+        run.finish();
+
+        std::set<std::string> named;
+        for (const auto& entry : fs::directory_iterator(m_music)) {
+            const std::string name = entry.path().filename().string();
+            if (name.front() != '.') {
+                named.insert(name);
+                continue;
+            }
+            EXPECT_TRUE(name.ends_with(".part")) << name;
+        }
+        EXPECT_EQ(named, c.named);
+        EXPECT_TRUE(!named.count("long.wav") || clitest::isCompleteWav(m_music / "long.wav"));
+        fs::remove(m_music / "long.wav");
     }
 }
 

@@ -107,9 +107,14 @@ TEST_F(BatchTest, StopDuringADecodeAndResume)
 
     command(ID_BEGIN_CONVERT);
     ASSERT_EQ(state(1), "running ...");
-    ASSERT_TRUE(QFile::exists(path("long.wav")));
+    // Until it is whole the WAV has a name that says it is unfinished.
+    const QString staged = frame->batch().WavPath();
+    ASSERT_TRUE(QFile::exists(staged));
+    EXPECT_TRUE(staged.endsWith(".part")) << staged.toStdString();
+    EXPECT_FALSE(QFile::exists(path("long.wav")));
     command(ID_STOP_CONVERT);
 
+    EXPECT_FALSE(QFile::exists(staged));
     EXPECT_FALSE(QFile::exists(path("long.wav")));
     EXPECT_EQ(state(0), "done!");
     EXPECT_EQ(state(1), "cancel");

@@ -58,7 +58,7 @@ Output freshOutput(const fs::path& dir, const std::string& kind, const std::stri
 
 TagCopyOutcome copyTags(const fs::path& source, const fs::path& output, std::string* reason = nullptr)
 {
-    const tags::TagCopyResult result = CopyTags(source.u16string(), output.u16string());
+    const tags::TagCopyResult result = CopyTags(source.u16string(), output.u16string(), output.u16string());
     if (reason)
         *reason = result.reason;
     return result.outcome;

@@ -2,6 +2,7 @@
 // body run on the test thread (and once on its own thread).
 
 #include "engine/driver/encode_worker.h"
+#include "engine/driver/output_paths.h"
 #include "engine/driver/recording_encoder.h"
 #include "engine/driver/wav_layout.h"
 #include "engine/driver/wav_fixture.h"
@@ -101,9 +102,12 @@ TEST_F(EncodeWorkerTest, BlocksAndProgressFigures)
         EXPECT_EQ(m_log->rate, 44100);
         EXPECT_EQ(m_log->bits, 16);
         EXPECT_EQ(m_log->channels, 2);
-        // The output: the WAV's folder and base name with the encoder's extension.
+        // The output: the WAV's folder and base name with the encoder's extension, written under
+        // a staged name beside it until whole.
         const QString expectedOutput = path(QStringLiteral("song%1.rec").arg(c.sampleBytes));
-        EXPECT_EQ(m_log->outputName, expectedOutput);
+        EXPECT_TRUE(m_log->outputName.startsWith(path(QStringLiteral(".song%1.rec.").arg(c.sampleBytes))));
+        EXPECT_TRUE(m_log->outputName.endsWith(".part"));
+        EXPECT_FALSE(QFile::exists(m_log->outputName));
         EXPECT_EQ(m_job->outputPath, expectedOutput);
     }
 }
@@ -331,13 +335,18 @@ TEST_F(EncodeWorkerTest, TagStepFollowsTheOutputAndNeverFailsIt)
     EXPECT_TRUE(m_job->tagNotice.isEmpty());
     EXPECT_EQ(readFile(path("plain.rec")), kOutputHeader + samples);
 
+    // The WAV output is tagged while staged, then takes the first free name.
     EncodeJob wavOnly;
-    wavOnly.wavPath = path("plain.wav");
+    wavOnly.wavPath = CreateStagedFile(path("plain.wav"));
+    writeFile(wavOnly.wavPath, wavBytes(samples));
+    wavOnly.wavFinalName = path("plain.wav");
     wavOnly.tagSource = path("source.wav");
     wavOnly.tagWavOnly = true;
     EXPECT_EQ(RunTagWavOnly(wavOnly), EncodeOutcome::WavTagged);
     EXPECT_TRUE(wavOnly.tagNotice.isEmpty()) << wavOnly.tagNotice.toStdString();
-    TagLib::RIFF::WAV::File wav(path("plain.wav").toUtf8().constData());
+    ASSERT_EQ(wavOnly.wavPath, path("plain (2).wav"));
+    TagLib::RIFF::WAV::File wav(wavOnly.wavPath.toUtf8().constData());
     EXPECT_EQ(wav.properties()["TITLE"].toString().to8Bit(true), "S\xc3\xb6nq");
-    EXPECT_EQ(ReadWavLayout(path("plain.wav")).dataSize, static_cast<std::uint64_t>(samples.size()));
+    EXPECT_EQ(ReadWavLayout(wavOnly.wavPath).dataSize, static_cast<std::uint64_t>(samples.size()));
+    EXPECT_EQ(readFile(path("plain.wav")), wavBytes(samples));
 }

@@ -49,47 +49,70 @@ TEST(OutputPathsTest, KeptFolderPath)
         EXPECT_EQ(KeptFolderPath(output, source, added), expected) << source.toStdString() << " under " << added.toStdString();
 }
 
-TEST(OutputPathsTest, ReservesTheFirstFreeNameAndNeverTouchesWhatIsThere)
+// A staged output is hidden, plainly unfinished and unique; once whole it takes the first free
+// name, and never the place of a file that is there (or appeared after staging), nor a link's.
+TEST(OutputPathsTest, AStagedFileIsPublishedUnderTheFirstFreeNameAndNeverOverWhatIsThere)
 {
     const QString dir = QString::fromStdString(testenv::makeTempDir("names").string());
+    const QString staged = CreateStagedFile(dir + "/song.wav");
+    const QString other = CreateStagedFile(dir + "/song.wav");
+    ASSERT_FALSE(staged.isEmpty());
+    EXPECT_NE(staged, other);
+    EXPECT_TRUE(staged.startsWith(dir + "/.song.wav.")) << staged.toStdString();
+    EXPECT_TRUE(staged.endsWith(".part")) << staged.toStdString();
+    EXPECT_FALSE(QFile::exists(dir + "/song.wav")); // no placeholder under the final name
+    writeFile(staged, "whole");
     writeFile(dir + "/song.wav", "mine");
     writeFile(dir + "/song (2).wav", "mine too");
-    // A dangling link is taken as well: creating through it would write somewhere else.
+    // A dangling link is taken as well: naming through it would write somewhere else.
     ASSERT_EQ(::symlink("/nonexistent/target", QFile::encodeName(dir + "/song (3).wav").constData()), 0);
 
-    const QString reserved = ReserveFreeName(dir + "/song.wav");
+    EXPECT_EQ(PublishStagedFile(staged, dir + "/song.wav"), dir + "/song (4).wav");
+    EXPECT_EQ(PublishStagedFile(other, dir + "/song.wav"), dir + "/song (5).wav");
 
-    EXPECT_EQ(reserved, dir + "/song (4).wav");
-    EXPECT_EQ(readFile(reserved), QByteArray());
+    EXPECT_EQ(readFile(dir + "/song (4).wav"), "whole");
+    EXPECT_FALSE(QFile::exists(staged));
     EXPECT_EQ(readFile(dir + "/song.wav"), "mine");
     EXPECT_EQ(readFile(dir + "/song (2).wav"), "mine too");
     EXPECT_FALSE(QFile::exists("/nonexistent/target"));
-    EXPECT_EQ(ReserveFreeName(dir + "/other.wav"), dir + "/other.wav");
+    EXPECT_EQ(PublishStagedFile(CreateStagedFile(dir + "/other.wav"), dir + "/other.wav"), dir + "/other.wav");
+    EXPECT_EQ(QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System).filter(".part"), QStringList());
 }
 
-// A name of the longest length the file system takes still gets its " (2)": the base name gives
-// way, whole characters at a time.
-TEST(OutputPathsTest, ANumberedNameIsShortenedToFitTheNameLimit)
+// A name of the longest length the file system takes still gets its staged name and its " (2)":
+// the base name gives way, whole characters at a time.
+TEST(OutputPathsTest, ALongNameIsShortenedToFitTheNameLimit)
 {
     const QString dir = QString::fromStdString(testenv::makeTempDir("long").string());
     const QString base = QString(249, u'a') + QStringLiteral("\u00e9"); // 251 bytes in UTF-8
     const QString wanted = dir + u'/' + base + QStringLiteral(".wav");
     ASSERT_EQ(QFile::encodeName(base + QStringLiteral(".wav")).size(), 255);
     writeFile(wanted, "mine");
+    const QString staged = CreateStagedFile(wanted);
+    ASSERT_FALSE(staged.isEmpty());
+    EXPECT_TRUE(staged.endsWith(".part"));
 
-    const QString reserved = ReserveFreeName(wanted);
+    const QString published = PublishStagedFile(staged, wanted);
 
-    EXPECT_EQ(reserved, dir + u'/' + QString(247, u'a') + QStringLiteral(" (2).wav"));
-    EXPECT_TRUE(QFile::exists(reserved));
+    EXPECT_EQ(published, dir + u'/' + QString(247, u'a') + QStringLiteral(" (2).wav"));
+    EXPECT_TRUE(QFile::exists(published));
     EXPECT_EQ(readFile(wanted), "mine");
 }
 
 TEST(OutputPathsTest, AFolderThatCannotTakeTheFileGivesNoName)
 {
     QString why;
-    EXPECT_TRUE(ReserveFreeName("/nonexistent/folder/song.wav", &why).isEmpty());
+    EXPECT_TRUE(CreateStagedFile("/nonexistent/folder/song.wav", &why).isEmpty());
     EXPECT_FALSE(why.isEmpty());
-    EXPECT_TRUE(ReserveFreeName(QString(5000, u'a').prepend(u'/'), &why).isEmpty());
+    why.clear();
+    EXPECT_TRUE(CreateStagedFile(QString(5000, u'a').prepend(u'/'), &why).isEmpty());
+    EXPECT_FALSE(why.isEmpty());
+    // A staged file that went missing is named nowhere, and nothing appears under the name.
+    const QString dir = QString::fromStdString(testenv::makeTempDir("gone").string());
+    why.clear();
+    EXPECT_TRUE(PublishStagedFile(dir + "/.gone.part", dir + "/song.wav", &why).isEmpty());
+    EXPECT_FALSE(why.isEmpty());
+    EXPECT_FALSE(QFile::exists(dir + "/song.wav"));
 }
 
 TEST(OutputPathsTest, SameFile)
