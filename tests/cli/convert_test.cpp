@@ -3,6 +3,7 @@
 
 #include "cli_process.h"
 #include "media_fixture.h"
+#include "support/small_disk.h"
 #include "support/test_environment.h"
 
 #include "settings/app_settings.h"
@@ -356,6 +357,43 @@ TEST_F(ConvertTest, OnATerminalTheBatchAsAWholeShowsAndItsSummaryGoesToStandardE
     EXPECT_NE(shown.out.find("done!\t" + path(m_music / "b.mp3") + "\t" + path(m_music / "b.wav") + "\r\n"),
               std::string::npos);
     EXPECT_EQ(shown.out.find("converted"), std::string::npos);
+}
+
+// A disk with room for the WAV and the MP3 but not for their tags: the row is done, says why the
+// tags are missing, and keeps an MP3 that plays to its end; the WAV goes as asked.
+TEST_F(ConvertTest, OnAFullDiskTheTagsAreLeftOutAndTheOutputStaysWhole)
+{
+    const std::size_t tagBytes = 100'000;
+    const fs::path source = m_music / "tagged.flac";
+    fs::create_directories(m_music);
+    fs::copy_file(testenv::sharedMedia("-f lavfi -i sine=frequency=330:duration=1.5 -ac 2 -metadata comment="
+                                           + std::string(tagBytes, 'c'),
+                                       "flac"),
+                  source);
+    // The sizes where there is room.
+    ASSERT_EQ(runCli({"-j", "1", "--encoder", "Lame Encoder", "--output-folder", path(m_out), path(source)}).exitCode, 0);
+    const std::uintmax_t wav = fs::file_size(m_out / "tagged.wav");
+    const std::uintmax_t untagged = fs::file_size(m_out / "tagged.mp3") - tagBytes;
+
+    const testenv::SmallDisk disk(m_root / "disk", "2m");
+    if (!disk.mounted())
+        GTEST_SKIP() << "a tmpfs cannot be mounted here";
+    // The WAV, the MP3 and a copy of it to tag, a few pages over; the tags need far more.
+    disk.leaveFree(wav + 2 * untagged + 40'000);
+    const auto result =
+        runCli({"-j", "1", "--encoder", "Lame Encoder", "--delete-wav", "--output-folder", path(disk.path()), path(source)});
+
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    const fs::path mp3 = disk.path() / "tagged.mp3";
+    ASSERT_EQ(lines(result.out).size(), 1u) << result.out;
+    EXPECT_EQ(lines(result.out)[0].rfind(tabbed({"done!", path(source), path(mp3)}) + "\t", 0), 0u) << result.out;
+    EXPECT_NE(result.out.find("tags could not be written"), std::string::npos) << result.out;
+    EXPECT_EQ(clitest::audioCodecOf(mp3), "mp3");
+    EXPECT_NEAR(clitest::durationOf(mp3), 1.5, 0.1);
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(disk.path()))
+        names.insert(entry.path().filename().string());
+    EXPECT_EQ(names, (std::set<std::string>{"filler", "tagged.mp3"}));
 }
 
 // The staged file in folder whose name starts with prefix (".song.wav.") and has at least minSize

@@ -1,15 +1,20 @@
 // The tag step on real files: every source kind into every output kind, untagged sources, a
-// 16 MB cover, damaged source tags and outputs that cannot take tags.
+// 16 MB cover, a field too big for a format, damaged source tags and outputs that cannot take tags
+// (a full disk among them).
 
 #include "tag_fixtures.h"
 
 #include "platform/media/media_fixtures.h"
+#include "support/small_disk.h"
 #include "support/test_environment.h"
 #include "tags/copy_tags.h"
 
 #include <gtest/gtest.h>
 
+#include <taglib/mpegfile.h>
+
 #include <map>
+#include <set>
 
 #include <sys/stat.h>
 
@@ -242,8 +247,11 @@ TEST(CopyTags, OutputThatCannotTakeTagsKeepsItsBytesAndSaysWhy)
     fs::create_directories(dir);
     const fs::path source = tagtest::makeTaggedSource(dir, "flac", media().tone, media().pictures);
 
-    const fs::path readOnly = freshOutput(dir, "mp3", "readonly").path;
+    // The tags go into a copy beside the output: a read-only folder keeps it from being made.
+    fs::create_directories(dir / "locked");
+    const fs::path readOnly = freshOutput(dir / "locked", "mp3", "readonly").path;
     ::chmod(readOnly.c_str(), 0444);
+    ::chmod((dir / "locked").c_str(), 0555);
     const fs::path unknown = dir / "noise.xyz";
     fixtures::writeAll(unknown, std::string(4096, '\x5a'));
 
@@ -256,6 +264,91 @@ TEST(CopyTags, OutputThatCannotTakeTagsKeepsItsBytesAndSaysWhy)
         EXPECT_EQ(copyTags(source, output, &reason), TagCopyOutcome::NotWritten);
         EXPECT_EQ(reason.rfind("tags could not be written", 0), 0u) << reason;
         EXPECT_TRUE(tagtest::fileText(output) == before);
+    }
+}
+
+// The names in a folder.
+std::set<fs::path> namesIn(const fs::path& folder)
+{
+    std::set<fs::path> found;
+    for (const auto& entry : fs::directory_iterator(folder))
+        found.insert(entry.path().filename());
+    return found;
+}
+
+// A disk too full for the tags: the output keeps its audio, untouched, and the reason says why;
+// nothing of the attempt is left. Room for a copy of the output but not for its tags reaches the
+// save itself; room for no copy at all stops before it.
+TEST(CopyTags, AFullDiskLeavesTheOutputWholeAndUntagged)
+{
+    const fs::path dir = media().dir / "full";
+    fs::create_directories(dir);
+    const fs::path picture = tagtest::makeBigPicture(dir, 2'000'000);
+    const fs::path source = dir / "source.mp3";
+    ASSERT_TRUE(fixtures::ffmpeg("-nostdin -loglevel error -i " + fixtures::q(media().tone) + " -i "
+                                 + fixtures::q(picture) + " -map 0:a -map 1 -c:a libmp3lame -c:v copy "
+                                 "-disposition:v attached_pic -metadata title=Big -id3v2_version 3 "
+                                 + fixtures::q(source)));
+    const testenv::SmallDisk disk(dir / "disk", "6m");
+    if (!disk.mounted())
+        GTEST_SKIP() << "a tmpfs cannot be mounted here";
+    for (const std::string outputKind : {"mp3", "flac", "ogg", "opus", "ape", "wav"}) {
+        for (const bool roomForACopy : {true, false}) {
+            SCOPED_TRACE(outputKind + (roomForACopy ? " with room for a copy" : " without"));
+            const auto [pristine, audio] = freshOutput(dir, outputKind);
+            const fs::path output = disk.path() / pristine.filename();
+            fs::remove(disk.path() / "filler");
+            fs::copy_file(pristine, output, fs::copy_options::overwrite_existing);
+            const std::string before = tagtest::fileText(output);
+            disk.leaveFree(roomForACopy ? before.size() + 500'000 : before.size() / 2);
+
+            std::string reason;
+            EXPECT_EQ(copyTags(source, output, &reason), TagCopyOutcome::NotWritten);
+            EXPECT_EQ(reason.rfind("tags could not be written", 0), 0u) << reason;
+            EXPECT_TRUE(tagtest::fileText(output) == before) << "the output changed";
+            EXPECT_EQ(tagtest::audioMd5(output), audio);
+            EXPECT_EQ(namesIn(disk.path()), (std::set<fs::path>{"filler", output.filename()}));
+            fs::remove(output);
+        }
+    }
+}
+
+// A field larger than a FLAC metadata block can state (24 bits) is left out and named; the rest
+// goes in and every output still decodes. The formats with more room keep it.
+TEST(CopyTags, AFieldTooBigForTheFormatIsLeftOutAndNamed)
+{
+    const fs::path dir = media().dir / "huge";
+    fs::create_directories(dir);
+    const fs::path source = freshOutput(dir, "mp3", "source").path;
+    const std::string huge(17 * 1024 * 1024, 'h');
+    {
+        TagLib::MPEG::File mp3(source.c_str());
+        TagLib::PropertyMap properties;
+        properties.insert("TITLE", TagLib::StringList("Small"));
+        properties.insert("LYRICS", TagLib::StringList(TagLib::String(huge)));
+        mp3.setProperties(properties);
+        ASSERT_TRUE(mp3.save(TagLib::MPEG::File::ID3v2));
+    }
+    const struct {
+        const char* kind;
+        bool keepsIt;
+    } cases[] = {{"flac", false}, {"ape", false}, {"mp3", true}, {"ogg", true}, {"opus", true}, {"wav", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        const auto [output, audio] = freshOutput(dir, c.kind);
+        std::string reason;
+        const TagCopyOutcome outcome = copyTags(source, output, &reason);
+        EXPECT_EQ(tagtest::audioMd5(output), audio) << "the output no longer decodes as it did";
+        const TagLib::PropertyMap properties = tagtest::taglibProperties(output);
+        EXPECT_EQ(properties["TITLE"].toString().to8Bit(true), "Small");
+        if (c.keepsIt) {
+            EXPECT_EQ(outcome, TagCopyOutcome::Copied) << reason;
+            EXPECT_EQ(properties["LYRICS"].toString().size(), huge.size());
+            continue;
+        }
+        EXPECT_EQ(outcome, TagCopyOutcome::PartlyCopied);
+        EXPECT_EQ(reason, "tags could not be written: LYRICS");
+        EXPECT_FALSE(properties.contains("LYRICS"));
     }
 }
 
