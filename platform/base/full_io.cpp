@@ -27,6 +27,25 @@ int transferAll(const void* data, std::size_t size, Transfer transfer)
     return 0;
 }
 
+// Hands everything from fd's position to its end to sink(bytes, count) -> 0 or an errno value,
+// chunk by chunk. 0 or the errno value that stopped it.
+template <class Sink>
+int readChunks(int fd, Sink sink)
+{
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return errno;
+        if (n == 0)
+            return 0;
+        if (const int error = sink(buffer, static_cast<std::size_t>(n)))
+            return error;
+    }
+}
+
 } // namespace
 
 int writeAll(int fd, const void* data, std::size_t size)
@@ -43,17 +62,10 @@ int writeAllAt(int fd, const void* data, std::size_t size, std::uint64_t offset)
 
 int readAll(int fd, std::string& text)
 {
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return errno;
-        if (n == 0)
-            return 0;
-        text.append(buffer, static_cast<std::size_t>(n));
-    }
+    return readChunks(fd, [&text](const char* bytes, std::size_t n) {
+        text.append(bytes, n);
+        return 0;
+    });
 }
 
 int copyAll(int from, int to)
@@ -63,26 +75,13 @@ int copyAll(int from, int to)
         const ssize_t n = ::copy_file_range(from, nullptr, to, nullptr, std::size_t{1} << 30, 0);
         if (n == 0)
             return 0;
-        if (n > 0)
-            continue;
-        if (errno == EINTR)
+        if (n > 0 || errno == EINTR)
             continue;
         if (errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP)
             return errno;
         break;
     }
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(from, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return errno;
-        if (n == 0)
-            return 0;
-        if (const int error = writeAll(to, buffer, static_cast<std::size_t>(n)))
-            return error;
-    }
+    return readChunks(from, [to](const char* bytes, std::size_t n) { return writeAll(to, bytes, n); });
 }
 
 } // namespace base

@@ -180,16 +180,24 @@ TEST(CopyTags, SourceWithoutTagsLeavesTheOutputAsItWas)
     }
 }
 
+// An MP3 source in dir titled "Big" with picture as its cover.
+fs::path sourceWithCover(const fs::path& dir, const fs::path& picture)
+{
+    const fs::path source = dir / "source.mp3";
+    if (!fixtures::ffmpeg("-nostdin -loglevel error -i " + fixtures::q(media().tone) + " -i " + fixtures::q(picture)
+                          + " -map 0:a -map 1 -c:a libmp3lame -c:v copy -disposition:v attached_pic -metadata title=Big "
+                            "-id3v2_version 3 "
+                          + fixtures::q(source)))
+        throw std::runtime_error("ffmpeg could not make " + source.string());
+    return source;
+}
+
 TEST(CopyTags, SixteenMegabyteCoverIsCarriedWhole)
 {
     const fs::path dir = media().dir / "big";
     fs::create_directories(dir);
     const fs::path picture = tagtest::makeBigPicture(dir, 16'000'000);
-    const fs::path source = dir / "source.mp3";
-    ASSERT_TRUE(fixtures::ffmpeg("-nostdin -loglevel error -i " + fixtures::q(media().tone) + " -i "
-                                 + fixtures::q(picture) + " -map 0:a -map 1 -c:a libmp3lame -c:v copy "
-                                 "-disposition:v attached_pic -metadata title=Big -id3v2_version 3 "
-                                 + fixtures::q(source)));
+    const fs::path source = sourceWithCover(dir, picture);
     const std::string cover = tagtest::fileText(picture);
     for (const std::string outputKind : {"mp3", "ape", "wav"}) {
         SCOPED_TRACE(outputKind);
@@ -283,12 +291,7 @@ TEST(CopyTags, AFullDiskLeavesTheOutputWholeAndUntagged)
 {
     const fs::path dir = media().dir / "full";
     fs::create_directories(dir);
-    const fs::path picture = tagtest::makeBigPicture(dir, 2'000'000);
-    const fs::path source = dir / "source.mp3";
-    ASSERT_TRUE(fixtures::ffmpeg("-nostdin -loglevel error -i " + fixtures::q(media().tone) + " -i "
-                                 + fixtures::q(picture) + " -map 0:a -map 1 -c:a libmp3lame -c:v copy "
-                                 "-disposition:v attached_pic -metadata title=Big -id3v2_version 3 "
-                                 + fixtures::q(source)));
+    const fs::path source = sourceWithCover(dir, tagtest::makeBigPicture(dir, 2'000'000));
     const testenv::SmallDisk disk(dir / "disk", "6m");
     if (!disk.mounted())
         GTEST_SKIP() << "a tmpfs cannot be mounted here";
