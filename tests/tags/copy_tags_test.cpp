@@ -11,9 +11,12 @@
 
 #include <gtest/gtest.h>
 
+#include <taglib/attachedpictureframe.h>
+#include <taglib/id3v2tag.h>
 #include <taglib/mpegfile.h>
 
 #include <map>
+#include <memory>
 #include <set>
 
 #include <sys/stat.h>
@@ -316,9 +319,10 @@ TEST(CopyTags, AFullDiskLeavesTheOutputWholeAndUntagged)
     }
 }
 
-// A field larger than a FLAC metadata block can state (24 bits) is left out and named; the rest
-// goes in and every output still decodes. The formats with more room keep it.
-TEST(CopyTags, AFieldTooBigForTheFormatIsLeftOutAndNamed)
+// A field and a cover larger than a FLAC metadata block can state (24 bits), or than FFmpeg reads
+// in an APEv2 tag, are left out and named; the rest goes in and every output still decodes. The
+// formats with more room keep them.
+TEST(CopyTags, AFieldOrCoverTooBigForTheFormatIsLeftOutAndNamed)
 {
     const fs::path dir = media().dir / "huge";
     fs::create_directories(dir);
@@ -330,6 +334,11 @@ TEST(CopyTags, AFieldTooBigForTheFormatIsLeftOutAndNamed)
         properties.insert("TITLE", TagLib::StringList("Small"));
         properties.insert("LYRICS", TagLib::StringList(TagLib::String(huge)));
         mp3.setProperties(properties);
+        auto cover = std::make_unique<TagLib::ID3v2::AttachedPictureFrame>();
+        cover->setMimeType("image/jpeg");
+        cover->setType(TagLib::ID3v2::AttachedPictureFrame::FrontCover);
+        cover->setPicture(TagLib::ByteVector(static_cast<unsigned>(huge.size()), 'p'));
+        mp3.ID3v2Tag(true)->addFrame(cover.release());
         ASSERT_TRUE(mp3.save(TagLib::MPEG::File::ID3v2));
     }
     const struct {
@@ -344,14 +353,18 @@ TEST(CopyTags, AFieldTooBigForTheFormatIsLeftOutAndNamed)
         EXPECT_EQ(tagtest::audioMd5(output), audio) << "the output no longer decodes as it did";
         const TagLib::PropertyMap properties = tagtest::taglibProperties(output);
         EXPECT_EQ(properties["TITLE"].toString().to8Bit(true), "Small");
+        const auto pictures = tagtest::taglibPictures(output);
         if (c.keepsIt) {
             EXPECT_EQ(outcome, TagCopyOutcome::Copied) << reason;
             EXPECT_EQ(properties["LYRICS"].toString().size(), huge.size());
+            ASSERT_EQ(pictures.size(), 1u);
+            EXPECT_EQ(pictures.front().bytes.size(), huge.size());
             continue;
         }
         EXPECT_EQ(outcome, TagCopyOutcome::PartlyCopied);
-        EXPECT_EQ(reason, "tags could not be written: LYRICS");
+        EXPECT_EQ(reason, "tags could not be written: LYRICS, pictures");
         EXPECT_FALSE(properties.contains("LYRICS"));
+        EXPECT_TRUE(pictures.empty());
     }
 }
 
