@@ -371,7 +371,8 @@ TEST_F(ConvertTest, OnAFullDiskTheTagsAreLeftOutAndTheOutputStaysWhole)
                                        "flac"),
                   source);
     // The sizes where there is room.
-    ASSERT_EQ(runCli({"-j", "1", "--encoder", "Lame Encoder", "--output-folder", path(m_out), path(source)}).exitCode, 0);
+    ASSERT_EQ(runCli({"-j", "1", "--encoder", "Lame Encoder", "--output-folder", path(m_out), path(source)}).exitCode,
+              0);
     const std::uintmax_t wav = fs::file_size(m_out / "tagged.wav");
     const std::uintmax_t untagged = fs::file_size(m_out / "tagged.mp3") - tagBytes;
 
@@ -380,8 +381,8 @@ TEST_F(ConvertTest, OnAFullDiskTheTagsAreLeftOutAndTheOutputStaysWhole)
         GTEST_SKIP() << "a tmpfs cannot be mounted here";
     // The WAV, the MP3 and a copy of it to tag, a few pages over; the tags need far more.
     disk.leaveFree(wav + 2 * untagged + 40'000);
-    const auto result =
-        runCli({"-j", "1", "--encoder", "Lame Encoder", "--delete-wav", "--output-folder", path(disk.path()), path(source)});
+    const auto result = runCli(
+        {"-j", "1", "--encoder", "Lame Encoder", "--delete-wav", "--output-folder", path(disk.path()), path(source)});
 
     EXPECT_EQ(result.exitCode, 0) << result.err;
     const fs::path mp3 = disk.path() / "tagged.mp3";

@@ -187,10 +187,11 @@ TEST(CopyTags, SourceWithoutTagsLeavesTheOutputAsItWas)
 fs::path sourceWithCover(const fs::path& dir, const fs::path& picture)
 {
     const fs::path source = dir / "source.mp3";
-    if (!fixtures::ffmpeg("-nostdin -loglevel error -i " + fixtures::q(media().tone) + " -i " + fixtures::q(picture)
-                          + " -map 0:a -map 1 -c:a libmp3lame -c:v copy -disposition:v attached_pic -metadata title=Big "
-                            "-id3v2_version 3 "
-                          + fixtures::q(source)))
+    if (!fixtures::ffmpeg(
+            "-nostdin -loglevel error -i " + fixtures::q(media().tone) + " -i " + fixtures::q(picture)
+            + " -map 0:a -map 1 -c:a libmp3lame -c:v copy -disposition:v attached_pic -metadata title=Big "
+              "-id3v2_version 3 "
+            + fixtures::q(source)))
         throw std::runtime_error("ffmpeg could not make " + source.string());
     return source;
 }
