@@ -18,10 +18,7 @@ struct CommentsDestroy {
 
 } // namespace
 
-// The highest input rate the library's resampler is documented for.
-constexpr unsigned MaxInputRate = 768000;
-
-OpusStream::OpusStream() : EncodeStream(DisplayName, encoders::MaxVorbisChannels, MaxInputRate) {}
+OpusStream::OpusStream() : EncodeStream(DisplayName, encoders::kOpusLimits) { }
 
 OpusStream::~OpusStream() = default;
 
