@@ -18,6 +18,9 @@ struct CommentsDestroy {
 
 } // namespace
 
+static_assert(encoders::kOpusLimits.maxChannels <= encoders::MaxVorbisChannels,
+              "the channel order covers every count taken");
+
 OpusStream::OpusStream() : EncodeStream(DisplayName, encoders::kOpusLimits) { }
 
 OpusStream::~OpusStream() = default;

@@ -49,6 +49,9 @@ std::u16string text(const std::string& s)
 
 } // namespace
 
+static_assert(encoders::kVorbisLimits.maxChannels <= encoders::MaxVorbisChannels,
+              "the channel order covers every count taken");
+
 VorbisStream::VorbisStream() : EncodeStream(DisplayName, encoders::kVorbisLimits) { }
 
 VorbisStream::~VorbisStream() = default;
