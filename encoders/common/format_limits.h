@@ -19,8 +19,8 @@ struct FormatLimits {
 };
 
 // MP3: libmp3lame cannot stretch an input below the lowest MPEG rate (it overruns its buffers) and
-// resamples any faster one; more than two channels are averaged into one.
-inline constexpr FormatLimits kMp3Limits{u"MP3", 8000, 0, 65535, 0, true};
+// resamples any faster one that its int holds; more than two channels are averaged into one.
+inline constexpr FormatLimits kMp3Limits{u"MP3", 8000, 2147483647, 65535, 0, true};
 // APE: the compressor's own checks; seven channels do not come back intact from APE decoders.
 inline constexpr FormatLimits kApeLimits{u"APE", 1, 0, 32, 7, false};
 // FLAC: the format's limits (FLAC__MAX_SAMPLE_RATE, FLAC__MAX_CHANNELS).

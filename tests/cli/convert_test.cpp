@@ -529,7 +529,8 @@ TEST_F(ConvertTest, EachPluginRefusesAHeaderItCannotEncodeWithTheLimitAndTheBatc
           "Vorbis takes " + widths, ""}},
         {"FLAC Encoder", {"", "", "", "FLAC takes 1 to 8 channels; this file has 16", "FLAC takes " + widths, ""}},
         {"Lame Encoder",
-         {"MP3 takes 8 kHz or more; this file is 1 Hz", "MP3 takes 8 kHz or more; this file is 16 Hz", "", "", "", ""}},
+         {"MP3 takes 8 kHz to 2147483.647 kHz; this file is 1 Hz",
+          "MP3 takes 8 kHz to 2147483.647 kHz; this file is 16 Hz", "", "", "", ""}},
         {"APE Encoder", {"", "", "", "", "APE takes " + widths, ""}},
     };
     for (const Case& c : cases) {

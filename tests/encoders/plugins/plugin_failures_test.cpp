@@ -140,10 +140,11 @@ const FormatCase kFormatCases[] = {
     {&kFlac, 44100, 12, 2, u"FLAC takes 8, 16, 24 or 32-bit samples; this file has 12-bit samples"},
     {&kFlac, 44100, 16, 0, u"FLAC takes 1 to 8 channels; this file has 0"},
     {&kFlac, 16, 16, 2, u""},
-    {&kMp3, 7999, 16, 2, u"MP3 takes 8 kHz or more; this file is 7.999 kHz"},
-    {&kMp3, 1, 16, 1, u"MP3 takes 8 kHz or more; this file is 1 Hz"},
+    {&kMp3, 7999, 16, 2, u"MP3 takes 8 kHz to 2147483.647 kHz; this file is 7.999 kHz"},
+    {&kMp3, 1, 16, 1, u"MP3 takes 8 kHz to 2147483.647 kHz; this file is 1 Hz"},
     {&kMp3, 44100, 0, 2, u"MP3 takes samples of 1 to 32 bits; this file has 0-bit samples"},
     {&kMp3, 8000, 16, 2, u""},
+    {&kMp3, 4294967295, 16, 2, u"MP3 takes 8 kHz to 2147483.647 kHz; this file is 4294967.295 kHz"},
     {&kMp3, 44100, 16, 16, u""}, // averaged into one channel
     {&kApe, 0, 16, 2, u"APE takes 1 Hz or more; this file is 0 Hz"},
     {&kApe, 44100, 16, 7, u"APE takes 1 to 32 channels but not 7; this file has 7"},
