@@ -18,7 +18,7 @@ rules=(
     "tags|tags/|platform/"
     "settings|settings/|platform/(base|types|registry|com)/"
     "engine/batch|engine/(batch|driver)/|decode/|settings/|encoders/contract/|platform/(base|types|com|media)/|platform/shell/native_path\\.h|platform/ui/(window|messagewindow|messagemap|messagebox)\\.h"
-    "engine/driver|engine/driver/|tags/|encoders/contract/|platform/(base|types|com|media)/|platform/shell/(path|native_path)\\.h"
+    "engine/driver|engine/driver/|tags/|encoders/contract/|platform/(base|types|com|media)/|platform/shell/(path|native_path)\\.h|platform/ui/messagebox\\.h"
     "engine/progress|engine/(progress|batch)/|platform/(base|types)/"
     "engine/adding|engine/adding/|platform/base/|platform/shell/(directory|path|native_path)\\.h"
     "engine|engine/|decode/|tags/|settings/|encoders/contract/|platform/(base|types|com|media|registry)/|platform/shell/(directory|path|native_path)\\.h|platform/ui/(window|messagewindow|messagemap|messagebox)\\.h"

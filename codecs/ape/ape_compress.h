@@ -69,6 +69,10 @@ public:
     // Abandons the stream: closes and removes the output file this object created, unless Finish
     // completed it. Also what destruction does to an unfinished stream.
     virtual int Kill() = 0;
+
+    // The errno value behind an ERROR_IO_WRITE or ERROR_INVALID_OUTPUT_FILE of this object (the
+    // first one); 0 when the system gave none.
+    virtual int GetSystemError() const = 0;
 };
 
 // A new compressor owned by the caller (delete it), or null when memory is exhausted.

@@ -25,6 +25,7 @@ public:
     int Finish(const unsigned char* pTerminatingData, std::int64_t nTerminatingBytes,
                std::int64_t nWAVTerminatingBytes) override;
     int Kill() override;
+    int GetSystemError() const override { return m_file.error(); }
 
 private:
     enum class State { Idle, Streaming, Failed, Finished };

@@ -25,11 +25,17 @@ public:
     // Closes and deletes the file, if it is a regular file.
     void remove();
     bool isOpen() const { return bool(m_file); }
+    // The errno value of the first failed create, write or close; 0 when none.
+    int error() const { return m_error; }
 
 private:
+    // Keeps the first failure's errno value; gives error back.
+    int remember(int error);
+
     base::UniqueFd m_file;
     std::string m_path;
     bool m_removable = false;
+    int m_error = 0;
 };
 
 } // namespace ape

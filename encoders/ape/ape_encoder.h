@@ -28,8 +28,10 @@ public:
     ~CAPEEncoder() override;
 
     // IAudioEncoder; the rules of each operation are the contract's (audio_encoder.h). Open,
-    // WriteStream and Close report S_OK whatever the compressor does; when it cannot start or a
-    // write fails, the incomplete output is removed and the rest of the stream does nothing.
+    // WriteStream and Close report S_OK whatever the compressor does; a format outside
+    // kApeLimits is refused before any file is made, and when the compressor cannot start or a
+    // write fails, the incomplete output is removed and the rest of the stream does nothing. Each
+    // of these is told in one message (encoders::showEncoderError).
     HRESULT GetDisplayName(BSTR* pName) override;
     HRESULT WriteStream(SAFEARRAY* pData, long Len) override;
     HRESULT SetOutputFileName(BSTR pFileName) override;
@@ -42,11 +44,12 @@ public:
     HRESULT Setup(long ParentWindow) override;
 
 private:
-    // Drops the compressor and the unfinished file it created.
-    void abandonStream();
+    // Drops the compressor and the unfinished file it created, telling why (an APE error code).
+    void abandonStream(int error);
 
     BSTR m_outputFileName = nullptr;
     WAVEFORMATEX m_inputFormat{};
+    long m_announced[3] = {0, 0, 0}; // rate, bits, channels as Init gave them
     // Present only between a successful Open and Close.
     std::unique_ptr<IAPECompress> m_compressor;
 };

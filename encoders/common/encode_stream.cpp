@@ -6,18 +6,10 @@
 #include <string>
 
 namespace encoders {
-namespace {
 
-std::u16string number(long value)
-{
-    const std::string text = std::to_string(value);
-    return std::u16string(text.begin(), text.end());
-}
-
-} // namespace
-
-EncodeStream::EncodeStream(std::u16string displayName, unsigned maxChannels, unsigned maxRate)
-    : m_displayName(std::move(displayName)), m_maxChannels(maxChannels), m_maxRate(maxRate)
+EncodeStream::EncodeStream(std::u16string displayName, const FormatLimits& limits)
+    : m_displayName(std::move(displayName)),
+      m_limits(limits)
 {
 }
 
@@ -38,26 +30,16 @@ void EncodeStream::init(long sampleRate, long bitsPerSample, long channels)
     readSettings();
 }
 
-std::u16string EncodeStream::formatProblem() const
-{
-    const auto [rate, bits, channels] = m_announced;
-    if (rate <= 0 || rate > static_cast<long>(m_maxRate))
-        return u"a sample rate of " + number(rate) + u" Hz (it takes 1 to " + number(m_maxRate) + u" Hz)";
-    if (bits < 0 || !PcmFrames::readsWidth(static_cast<unsigned>(bits)))
-        return number(bits) + u"-bit samples (it takes 8, 16, 24 or 32 bits)";
-    if (channels <= 0 || channels > static_cast<long>(m_maxChannels))
-        return number(channels) + u" channels (it takes 1 to " + number(m_maxChannels) + u")";
-    return {};
-}
-
 void EncodeStream::open(const std::u16string& fileName)
 {
     if (m_open)
         return;
-    if (const std::u16string problem = formatProblem(); !problem.empty()) {
-        showEncoderError(m_displayName + u" cannot encode " + problem + u"; " + fileName + u" was not written.");
+    const auto [rate, bits, channels] = m_announced;
+    if (const std::u16string refused = formatRefusal(m_limits, rate, bits, channels); !refused.empty()) {
+        showEncoderError(refused);
         return;
     }
+    m_fileName = fileName;
     m_format = {static_cast<unsigned>(m_announced[0]), static_cast<unsigned>(m_announced[1]),
                 static_cast<unsigned>(m_announced[2])};
     m_frames.configure(m_format.bitsPerSample, m_format.channels);
@@ -67,7 +49,10 @@ void EncodeStream::open(const std::u16string& fileName)
     }
     m_open = true;
     if (const std::u16string refused = start(); !refused.empty()) {
-        discard();
+        abandon();
+        m_open = false;
+        m_file.close();
+        m_file.remove();
         showEncoderError(m_displayName + u" could not start: " + refused + u"; " + fileName + u" was not written.");
         return;
     }
@@ -93,8 +78,17 @@ void EncodeStream::close()
     const bool finished = finish();
     m_open = false;
     m_file.close();
-    if (!finished || m_file.failed())
+    if (!finished || m_file.failed()) {
         m_file.remove();
+        showEncoderError(streamFailureText(m_file.error()));
+    }
+}
+
+std::u16string EncodeStream::streamFailureText(int writeError) const
+{
+    if (writeError != 0)
+        return writeFailedText(m_fileName, writeError);
+    return m_displayName + u" failed while encoding; " + m_fileName + u" was not written.";
 }
 
 void EncodeStream::discard()
@@ -103,6 +97,7 @@ void EncodeStream::discard()
     m_open = false;
     m_file.close();
     m_file.remove();
+    showEncoderError(streamFailureText(m_file.error()));
 }
 
 } // namespace encoders

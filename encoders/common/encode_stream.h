@@ -8,14 +8,14 @@
 //   write(bytes)  -> encode(samples, frames) per run of whole sample frames
 //   close()       -> finish(), then the file is closed
 //
-// Outcomes: a format the plug-in cannot take, a file that cannot be created, or an encoder the
-// library will not start is told to the user (one message box, encoders::showEncoderError) and no
-// file is left. A write or encode that fails later abandons the stream and removes the file it
-// made, silently: the missing output tells the caller. A stream never closed is abandoned, its
-// file removed, at destruction.
+// Outcomes: a format outside the plug-in's limits (format_limits.h), a file that cannot be
+// created, an encoder the library will not start, or a write or encode that fails later is told to
+// the user (one message box, encoders::showEncoderError) and no file is left. A stream never
+// closed is abandoned, its file removed, at destruction.
 //
 // Used by one thread at a time (the encode worker from init to close); holds no locks.
 
+#include "encoders/common/format_limits.h"
 #include "encoders/common/output_file.h"
 #include "encoders/common/pcm_frames.h"
 
@@ -33,9 +33,9 @@ struct PcmFormat {
 
 class EncodeStream {
 public:
-    // displayName starts the messages; channels beyond maxChannels and rates beyond maxRate are
-    // refused before the library sees them.
-    EncodeStream(std::u16string displayName, unsigned maxChannels, unsigned maxRate);
+    // displayName starts the messages; formats outside limits are refused before the library sees
+    // them.
+    EncodeStream(std::u16string displayName, const FormatLimits& limits);
     virtual ~EncodeStream();
     EncodeStream(const EncodeStream&) = delete;
     EncodeStream& operator=(const EncodeStream&) = delete;
@@ -69,14 +69,14 @@ protected:
     const PcmFormat& format() const { return m_format; }
 
 private:
-    // Why the format cannot be encoded; empty when it can.
-    std::u16string formatProblem() const;
-    // Abandons the encoder and removes the file made for it.
+    // Abandons the encoder, removes the file made for it and tells why.
     void discard();
+    // Why the stream failed: the write error on the file, else the library's failure.
+    std::u16string streamFailureText(int writeError) const;
 
     std::u16string m_displayName;
-    unsigned m_maxChannels;
-    unsigned m_maxRate;
+    const FormatLimits& m_limits;
+    std::u16string m_fileName;
     long m_announced[3] = {0, 0, 0}; // rate, bits, channels as Init gave them
     PcmFormat m_format;
     PcmFrames m_frames;

@@ -2,12 +2,20 @@
 
 #include "platform/ui/messagebox.h"
 
+#include <cstring>
+
 namespace encoders {
 
 std::u16string outputNotCreatedText(std::u16string_view fileName)
 {
-    return u"Failed to create output file\nFile name: " + std::u16string(fileName) + u", please report bug to " +
-           SupportAddress + u"!";
+    return u"Failed to create output file\nFile name: " + std::u16string(fileName) + u", please report bug to "
+           + SupportAddress + u"!";
+}
+
+std::u16string writeFailedText(std::u16string_view fileName, int error)
+{
+    const std::string reason = std::strerror(error);
+    return u"cannot write to " + std::u16string(fileName) + u": " + std::u16string(reason.begin(), reason.end());
 }
 
 void showEncoderError(std::u16string_view text)

@@ -13,6 +13,10 @@ inline constexpr const char16_t* SupportAddress = u"support@quorvane.example";
 // "Failed to create output file\nFile name: <fileName>, please report bug to <support>!"
 std::u16string outputNotCreatedText(std::u16string_view fileName);
 
+// "cannot write to <fileName>: No space left on device": a write that failed with the errno value
+// error.
+std::u16string writeFailedText(std::u16string_view fileName, int error);
+
 // [any thread] Shows text on the calling thread's behalf and returns when it is closed.
 void showEncoderError(std::u16string_view text);
 

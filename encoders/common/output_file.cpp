@@ -2,6 +2,7 @@
 
 #include "platform/base/full_io.h"
 
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,6 +19,7 @@ bool OutputFile::open(const std::string& path)
     close();
     m_file.reset(path.empty() ? -1 : ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
     m_failed = false;
+    m_error = 0;
     m_path = path;
     struct stat st{};
     m_regular = m_file && ::fstat(m_file.get(), &st) == 0 && S_ISREG(st.st_mode);
@@ -28,7 +30,8 @@ void OutputFile::write(const std::uint8_t* data, std::size_t size)
 {
     if (!m_file || m_failed)
         return;
-    m_failed = base::writeAll(m_file.get(), data, size) != 0;
+    m_error = base::writeAll(m_file.get(), data, size);
+    m_failed = m_error != 0;
 }
 
 bool OutputFile::seek(std::uint64_t offset)
@@ -37,6 +40,7 @@ bool OutputFile::seek(std::uint64_t offset)
         return false;
     if (::lseek(m_file.get(), static_cast<off_t>(offset), SEEK_SET) < 0) {
         m_failed = true;
+        m_error = errno;
         return false;
     }
     return true;
@@ -49,8 +53,10 @@ std::int64_t OutputFile::position() const
 
 void OutputFile::close()
 {
-    if (m_file && !m_file.close())
+    if (m_file && !m_file.close() && !m_failed) {
         m_failed = true;
+        m_error = errno;
+    }
 }
 
 void OutputFile::remove()

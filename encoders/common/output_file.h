@@ -31,12 +31,15 @@ public:
     void close();
     // Some data did not reach the file since open.
     bool failed() const { return m_failed; }
+    // The errno value of the first failure; 0 when none, or when the system gave none.
+    int error() const { return m_error; }
     // Removes the closed file, but only a regular file this object created or truncated.
     void remove();
 
 private:
     base::UniqueFd m_file;
     bool m_failed = false;
+    int m_error = 0;
     bool m_regular = false;
     std::string m_path;
 };

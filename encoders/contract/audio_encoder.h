@@ -16,8 +16,10 @@
 // Steps 2 to 7 run on the encode worker thread, through the same pointer, never two calls at
 // once. An implementation must not rely on its creating thread or on thread-local state. An
 // object is never reopened after Close; Close after a failed Open must be harmless. Failures of
-// steps 2 to 6 are not acted on by the caller: a plug-in tells the user itself and turns the
-// rest of the stream into no-operations. Other objects of the same plug-in may be created and
+// steps 2 to 6 are not acted on by the caller: a plug-in tells the user itself (a message box on
+// the calling thread, which the encode worker keeps as the row's reason when no output results)
+// and turns the rest of the stream into no-operations. A format its codec cannot encode
+// faithfully is refused at Open, before any file is made, with a reason that names the limit. Other objects of the same plug-in may be created and
 // asked their names on the GUI thread while one streams.
 //
 // Ownership: interface pointers handed out carry one reference for the receiver. BSTRs returned

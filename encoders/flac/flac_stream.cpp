@@ -18,7 +18,10 @@ std::u16string ascii(std::string_view text)
 
 } // namespace
 
-FlacStream::FlacStream() : EncodeStream(DisplayName, FLAC__MAX_CHANNELS, FLAC__MAX_SAMPLE_RATE) {}
+static_assert(encoders::kFlacLimits.maxRate == FLAC__MAX_SAMPLE_RATE
+              && encoders::kFlacLimits.maxChannels == FLAC__MAX_CHANNELS);
+
+FlacStream::FlacStream() : EncodeStream(DisplayName, encoders::kFlacLimits) { }
 
 FlacStream::~FlacStream() = default;
 

@@ -1,5 +1,7 @@
 #include "encoders/mp3/lame_stream.h"
 
+#include "encoders/common/encoder_messages.h"
+#include "encoders/common/format_limits.h"
 #include "encoders/mp3/lame_messages.h"
 #include "platform/base/utf.h"
 
@@ -44,6 +46,13 @@ void CLameStream::open(const std::u16string& fileName)
 {
     if (!m_notOpen)
         return;
+    const std::u16string refused =
+        encoders::formatRefusal(encoders::kMp3Limits, static_cast<long>(m_sampleRate),
+                                static_cast<long>(m_bitsPerSample), static_cast<long>(m_channels));
+    if (!refused.empty()) {
+        encoders::showEncoderError(refused);
+        return;
+    }
     if (!m_library.loaded()) {
         showLameError(LameError::LibraryNotLoaded);
         return;
@@ -140,9 +149,11 @@ void CLameStream::close()
     }
     m_notOpen = true;
     m_file.close();
-    if (m_file.failed())
+    if (m_file.failed()) {
         m_file.remove(); // a truncated MP3 must not pass for a finished one
-    else
+        encoders::showEncoderError(
+            encoders::writeFailedText(base::toUtf16(m_path).value_or(std::u16string()), m_file.error()));
+    } else
         m_entry.writeVBRHeader(m_path.c_str()); // the reserved first frame, now that all is written
     m_library.release();
     m_output = {};

@@ -18,10 +18,10 @@ struct CommentsDestroy {
 
 } // namespace
 
-// The highest input rate the library's resampler is documented for.
-constexpr unsigned MaxInputRate = 768000;
+static_assert(encoders::kOpusLimits.maxChannels <= encoders::MaxVorbisChannels,
+              "the channel order covers every count taken");
 
-OpusStream::OpusStream() : EncodeStream(DisplayName, encoders::MaxVorbisChannels, MaxInputRate) {}
+OpusStream::OpusStream() : EncodeStream(DisplayName, encoders::kOpusLimits) { }
 
 OpusStream::~OpusStream() = default;
 

@@ -1,6 +1,6 @@
 #pragma once
 // OpusStream: one Ogg Opus file written through libopusenc, at the bit rate (kbit/s) of the
-// plug-in's settings. Any input rate (the library resamples to 48 kHz); 1 or 2 channels as they
+// plug-in's settings. The input rates of kOpusLimits (resampled to 48 kHz); 1 or 2 channels as they
 // are, 3 to 8 in the standard surround mapping (the Vorbis channel order).
 
 #include "encoders/common/choice_setting.h"

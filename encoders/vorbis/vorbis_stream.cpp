@@ -49,11 +49,10 @@ std::u16string text(const std::string& s)
 
 } // namespace
 
-// Rates above this are refused at once; below it libvorbisenc judges (it has no mode above about
-// 200 kHz).
-constexpr unsigned MaxRate = 768000;
+static_assert(encoders::kVorbisLimits.maxChannels <= encoders::MaxVorbisChannels,
+              "the channel order covers every count taken");
 
-VorbisStream::VorbisStream() : EncodeStream(DisplayName, encoders::MaxVorbisChannels, MaxRate) {}
+VorbisStream::VorbisStream() : EncodeStream(DisplayName, encoders::kVorbisLimits) { }
 
 VorbisStream::~VorbisStream() = default;
 

@@ -159,7 +159,11 @@ bool BatchDriver::StartRow(int row)
     const QString wavPath = ReplaceExtension(base, QStringLiteral(".wav"));
     m_sourcePath = source;
     m_outputBase = base;
-    m_statedLengthMs = -1;
+    // A WAV source states its length in its data chunk, which the decoder disbelieves (and so
+    // states nothing) when the file holds less.
+    const WavLayout sourceWav = ReadWavLayout(source);
+    const bool plainSamples = sourceWav.formatTag == kWavFormatPcm || sourceWav.formatTag == kWavFormatIeeeFloat;
+    m_statedLengthMs = plainSamples ? sourceWav.milliseconds(sourceWav.declaredDataSize) : -1;
     m_shortReason.clear();
     m_rows.setRowReason(row, {}); // a reason of an earlier batch no longer holds
     Tell([&](BatchListener& l) { l.rowStarted(row); });
@@ -173,7 +177,8 @@ bool BatchDriver::StartRow(int row)
             EndRow(row, item_state::kSkip);
             return false;
         }
-        if (ReadWavLayout(source).isIntegerPcm()) {
+        if (sourceWav.isIntegerPcm()) {
+            m_shortReason = ShortDecodeReason(sourceWav.milliseconds(sourceWav.dataSize), m_statedLengthMs);
             m_wavPath = source;
             m_wavIsOurs = false;
             m_currentItem = row;

@@ -5,12 +5,15 @@
 #include "platform/com/safearray_ptr.h"
 #include "platform/com/automation.h"
 #include "platform/shell/native_path.h"
+#include "platform/ui/messagebox.h"
 #include "tags/copy_tags.h"
 
 #include <QFile>
+#include <QStringList>
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <string>
 
 namespace {
@@ -64,6 +67,15 @@ bool passBlock(IAudioEncoder& encoder, const char* bytes, qint64 n)
     }
     encoder.WriteStream(block.get(), static_cast<long>(n));
     return true;
+}
+
+// What the encoder told while it ran, as one line: the reason its output is missing.
+QString toldReason(const ui::MessageBoxCapture& told)
+{
+    QStringList lines;
+    for (const ui::MessageBoxRecord& box : told.boxes())
+        lines.push_back(QString::fromStdU16String(box.text).simplified());
+    return lines.join(QStringLiteral("; "));
 }
 
 // The tag step on a complete, still staged output that will be named finalName; what it could not
@@ -134,6 +146,8 @@ EncodeOutcome RunEncode(EncodeJob& job)
         return EncodeOutcome::OutputNotCreated;
     }
 
+    // What the encoder tells from here on is the row's reason, not a box of its own.
+    std::optional<ui::MessageBoxCapture> told(std::in_place);
     encoder->Init(static_cast<long>(layout.samplesPerSecond), layout.bitsPerSample, layout.channels);
     // A plain NUL-terminated buffer, as the contract allows; the encoder copies it.
     std::u16string outputName = output.toStdU16String();
@@ -174,6 +188,9 @@ EncodeOutcome RunEncode(EncodeJob& job)
 
     if (outcome == EncodeOutcome::Encoded && FileSizeOf(output) <= 0)
         outcome = EncodeOutcome::OutputEmpty;
+    const QString encoderSaid = toldReason(*told);
+    const std::vector<ui::MessageBoxRecord> boxes = told->boxes();
+    told.reset();
     switch (outcome) {
     case EncodeOutcome::Stopped:
         job.failureReason = QStringLiteral("stopped before the end of the file");
@@ -185,7 +202,7 @@ EncodeOutcome RunEncode(EncodeJob& job)
         job.failureReason = QStringLiteral("cannot read %1: %2").arg(wavPath, wav.errorString());
         break;
     case EncodeOutcome::OutputEmpty:
-        job.failureReason = QStringLiteral("the encoder wrote nothing");
+        job.failureReason = encoderSaid.isEmpty() ? QStringLiteral("the encoder wrote nothing") : encoderSaid;
         break;
     default:
         break;
@@ -195,6 +212,9 @@ EncodeOutcome RunEncode(EncodeJob& job)
         shell::removeFile(output);
         return outcome;
     }
+    // An encoder that told something and still finished its file: the user sees it as it was.
+    for (const ui::MessageBoxRecord& box : boxes)
+        MessageBoxW(box.owner, box.text.c_str(), box.caption.c_str(), box.type);
     copyTags(job, output, wanted);
     job.outputPath = publish(job, output, wanted);
     return job.outputPath.isEmpty() ? EncodeOutcome::OutputNotCreated : outcome;

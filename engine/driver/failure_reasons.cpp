@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cstring>
 
 Q_LOGGING_CATEGORY(lcRows, "wavory.rows", QtWarningMsg)
 
@@ -20,6 +21,8 @@ QString seconds(long long ms)
 
 QString DecodeFailureReason(HRESULT status, const QString& wavPath)
 {
+    if (const int error = sourceOpenErrno(status))
+        return QStringLiteral("cannot open the file: %1").arg(QString::fromLocal8Bit(std::strerror(error)));
     switch (status) {
     case HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND_CODE):
         return QStringLiteral("the file does not exist");

@@ -4,6 +4,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -28,6 +29,14 @@ bool readExactly(QIODevice& file, char* buffer, qint64 size)
 bool WavLayout::isIntegerPcm() const
 {
     return valid && formatTag == kWavFormatPcm && channels > 0 && bitsPerSample >= 8 && bitsPerSample <= 32;
+}
+
+long long WavLayout::milliseconds(std::uint64_t bytes) const
+{
+    const std::uint64_t bytesPerSecond = std::uint64_t{samplesPerSecond} * channels * ((bitsPerSample + 7u) / 8u);
+    if (!valid || bytesPerSecond == 0)
+        return -1;
+    return static_cast<long long>(bytes / bytesPerSecond * 1000 + bytes % bytesPerSecond * 1000 / bytesPerSecond);
 }
 
 WavLayout ReadWavLayout(QIODevice& file)
@@ -68,6 +77,8 @@ WavLayout ReadWavLayout(QIODevice& file)
             // stopped before it finished its header. Either way the samples run to the end.
             if (chunkSize == 0xFFFFFFFFu || chunkSize == 0)
                 layout.dataSize = fileSize - body;
+            layout.declaredDataSize =
+                std::max<std::uint64_t>(layout.dataSize, chunkSize == 0xFFFFFFFFu ? 0 : chunkSize);
             layout.valid = file.seek(static_cast<qint64>(body));
             return layout;
         }

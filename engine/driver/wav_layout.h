@@ -19,9 +19,14 @@ struct WavLayout {
     // size, cut to what the file holds (a size never filled in, 0 or 0xFFFFFFFF, gives the rest).
     std::uint64_t dataOffset = 0;
     std::uint64_t dataSize = 0;
+    // The data chunk's size as the header declares it (dataSize when never filled in): more than
+    // dataSize when the file was cut short.
+    std::uint64_t declaredDataSize = 0;
 
     // Samples an encoder can take as they are: integer PCM of 8 to 32 bits.
     bool isIntegerPcm() const;
+    // How long bytes of samples play in milliseconds; -1 when the format gives no rate.
+    long long milliseconds(std::uint64_t bytes) const;
 };
 
 inline constexpr std::uint16_t kWavFormatPcm = 0x0001;

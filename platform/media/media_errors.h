@@ -34,6 +34,18 @@ inline constexpr DWORD ERROR_ACCESS_DENIED_CODE = 5;
 inline constexpr DWORD ERROR_HANDLE_DISK_FULL_CODE = 39;
 inline constexpr DWORD ERROR_FILE_TOO_LARGE_CODE = 223;
 
+// A source the file system would not open for a reason other than the codes above (a folder on its
+// path that became a file, a loop of links): its errno value in the low 16 bits, the customer bit set.
+constexpr HRESULT sourceOpenError(int error)
+{
+    return static_cast<HRESULT>(0xA0FE0000u | (static_cast<unsigned>(error) & 0xFFFFu));
+}
+// The errno value of a sourceOpenError code; 0 for any other code.
+constexpr int sourceOpenErrno(HRESULT hr)
+{
+    return (static_cast<unsigned>(hr) & 0xFFFF0000u) == 0xA0FE0000u ? static_cast<int>(hr & 0xFFFF) : 0;
+}
+
 // Event codes: param1 and param2 of each as the graph queues them.
 inline constexpr LONG EC_COMPLETE = 0x01;       // param1 S_OK, param2 0
 inline constexpr LONG EC_USERABORT = 0x02;      // param1 0, param2 0

@@ -26,6 +26,8 @@ MessageBoxPresenter& currentPresenter()
     return presenter;
 }
 
+thread_local MessageBoxCapture* tCapture = nullptr;
+
 int writeToStandardError(const MessageBoxRecord& record)
 {
     std::fprintf(stderr, "%s: %s\n", QString::fromStdU16String(record.caption).toUtf8().constData(),
@@ -49,16 +51,21 @@ MessageBoxSink setMessageBoxSink(MessageBoxSink sink)
     return previous;
 }
 
-int defaultMessageBoxAnswer(UINT type)
-{
-    return (type & 0x0F) == MB_YESNO ? IDYES : IDOK;
-}
+int defaultMessageBoxAnswer(UINT type) { return (type & 0x0F) == MB_YESNO ? IDYES : IDOK; }
+
+MessageBoxCapture::MessageBoxCapture() : m_outer(tCapture) { tCapture = this; }
+
+MessageBoxCapture::~MessageBoxCapture() { tCapture = m_outer; }
 
 } // namespace ui
 
 int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type)
 {
     ui::MessageBoxRecord record{owner, text ? text : u"", caption ? caption : u"", type};
+    if (ui::tCapture) {
+        ui::tCapture->keep(record);
+        return ui::defaultMessageBoxAnswer(type);
+    }
     ui::MessageBoxSink sink;
     ui::MessageBoxPresenter presenter;
     {

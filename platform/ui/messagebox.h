@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 inline constexpr UINT MB_OK = 0x00000000;
 inline constexpr UINT MB_OKCANCEL = 0x00000001;
@@ -56,5 +57,28 @@ MessageBoxSink setMessageBoxSink(MessageBoxSink sink);
 
 // The answer a box gives when nobody chooses: its first button.
 int defaultMessageBoxAnswer(UINT type);
+
+// While it lives, every box shown on the thread that made it is kept here, neither shown nor sunk,
+// and answered with its first button: a caller that runs a component on its own thread learns what
+// the component would have told the user. The innermost of nested captures takes the boxes.
+//
+//   ui::MessageBoxCapture told;     // [the calling thread] from here on
+//   encoder->Open();                // a box it shows lands in told.boxes()
+class MessageBoxCapture {
+public:
+    MessageBoxCapture();
+    ~MessageBoxCapture();
+    MessageBoxCapture(const MessageBoxCapture&) = delete;
+    MessageBoxCapture& operator=(const MessageBoxCapture&) = delete;
+
+    // [the creating thread] The boxes kept so far, in order.
+    const std::vector<MessageBoxRecord>& boxes() const { return m_boxes; }
+    // [the creating thread] Called by MessageBoxW for a box shown on this thread.
+    void keep(const MessageBoxRecord& record) { m_boxes.push_back(record); }
+
+private:
+    MessageBoxCapture* m_outer;
+    std::vector<MessageBoxRecord> m_boxes;
+};
 
 } // namespace ui

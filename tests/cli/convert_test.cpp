@@ -14,9 +14,11 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <regex>
 #include <set>
 #include <thread>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -558,6 +560,127 @@ TEST_F(ConvertTest, EveryPluginIsListedAndConvertsByName)
                   std::vector<std::string>{tabbed({"done!", path(m_music / "song.flac"), path(out)})});
         EXPECT_EQ(clitest::audioCodecOf(out), c.codec);
         EXPECT_FALSE(fs::exists(m_out / "song.wav"));
+    }
+}
+
+// A WAV file of integer PCM with frames sample frames of a pattern; its data chunk declares
+// declaredBytes (default: the bytes it holds).
+void writeWav(const fs::path& file, std::uint32_t rate, std::uint16_t bits, std::uint16_t channels,
+              std::uint32_t frames, std::optional<std::uint32_t> declaredBytes = {})
+{
+    const std::uint32_t blockAlign = channels * ((bits + 7u) / 8u);
+    std::string samples(std::size_t(frames) * blockAlign, '\0');
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        samples[i] = static_cast<char>(i * 37 + i / 91);
+    const std::uint32_t declared = declaredBytes.value_or(static_cast<std::uint32_t>(samples.size()));
+    std::string h;
+    auto le = [&](std::uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            h += static_cast<char>((v >> (8 * i)) & 0xFF);
+    };
+    h += "RIFF";
+    le(36 + declared, 4);
+    h += "WAVEfmt ";
+    le(16, 4);
+    le(1, 2);
+    le(channels, 2);
+    le(rate, 4);
+    le(rate * blockAlign, 4);
+    le(blockAlign, 2);
+    le(bits, 2);
+    h += "data";
+    le(declared, 4);
+    std::ofstream(file, std::ios::binary) << h << samples;
+}
+
+// Headers no plug-in takes whole, beside one every plug-in takes; the WAV files are their own
+// output's place, so each header reaches the plug-in as it is.
+TEST_F(ConvertTest, EachPluginRefusesAHeaderItCannotEncodeWithTheLimitAndTheBatchGoesOn)
+{
+    fs::create_directories(m_music);
+    writeWav(m_music / "r1.wav", 1, 16, 2, 3);
+    writeWav(m_music / "r16.wav", 16, 16, 2, 48);
+    writeWav(m_music / "r384k.wav", 384000, 16, 2, 19200);
+    writeWav(m_music / "ch16.wav", 44100, 16, 16, 2205);
+    writeWav(m_music / "b12.wav", 44100, 12, 2, 2205);
+    writeWav(m_music / "good.wav", 44100, 16, 2, 22050);
+    const std::vector<std::string> files{"r1", "r16", "r384k", "ch16", "b12", "good"};
+    struct Case {
+        const char* encoder;
+        std::vector<std::string> reasons; // per file; empty: "done!"
+    };
+    const std::string widths = "8, 16, 24 or 32-bit samples; this file has 12-bit samples";
+    const Case cases[] = {
+        {"Opus Encoder",
+         {"Opus takes 100 Hz to 768 kHz; this file is 1 Hz", "Opus takes 100 Hz to 768 kHz; this file is 16 Hz", "",
+          "Opus takes 1 to 8 channels; this file has 16", "Opus takes " + widths, ""}},
+        {"Vorbis Encoder",
+         {"Vorbis takes 8 kHz to 200 kHz; this file is 1 Hz", "Vorbis takes 8 kHz to 200 kHz; this file is 16 Hz",
+          "Vorbis takes 8 kHz to 200 kHz; this file is 384 kHz", "Vorbis takes 1 to 8 channels; this file has 16",
+          "Vorbis takes " + widths, ""}},
+        {"FLAC Encoder", {"", "", "", "FLAC takes 1 to 8 channels; this file has 16", "FLAC takes " + widths, ""}},
+        {"Lame Encoder",
+         {"MP3 takes 8 kHz to 2147483.647 kHz; this file is 1 Hz",
+          "MP3 takes 8 kHz to 2147483.647 kHz; this file is 16 Hz", "", "", "", ""}},
+        {"APE Encoder", {"", "", "", "", "APE takes " + widths, ""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.encoder);
+        std::vector<std::string> args{"-j", "1", "--encoder", c.encoder};
+        for (const std::string& file : files)
+            args.push_back(path(m_music / (file + ".wav")));
+        const auto result = runCli(args);
+        EXPECT_EQ(result.exitCode, 1) << result.err;
+        const auto out = lines(result.out);
+        ASSERT_EQ(out.size(), files.size()) << result.out;
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            const std::string source = path(m_music / (files[i] + ".wav"));
+            if (c.reasons[i].empty())
+                EXPECT_EQ(out[i].rfind("done!\t" + source + "\t", 0), 0u) << out[i];
+            else
+                EXPECT_EQ(out[i], tabbed({"failed", source, "reason: " + c.reasons[i]}));
+        }
+    }
+}
+
+// A WAV whose data chunk declares ten seconds but holds a third of one fails like any source that
+// decodes short, keeping what decoded.
+TEST_F(ConvertTest, AWavCutShortOfItsDataChunkFails)
+{
+    fs::create_directories(m_music);
+    writeWav(m_music / "cut.wav", 44100, 16, 2, 14700, 44100 * 4 * 10);
+    const auto result = runCli({"--no-encoder", "--output-folder", path(m_out), path(m_music / "cut.wav")});
+    EXPECT_EQ(result.exitCode, 1) << result.err;
+    EXPECT_EQ(lines(result.out),
+              std::vector<std::string>{tabbed({"failed", path(m_music / "cut.wav"), path(m_out / "cut.wav"),
+                                               "reason: only 0.3 of 10.0 s could be decoded; kept: cut.wav"})});
+}
+
+// A disk that fills up after the WAV file: each plug-in's row names the write error and the file,
+// and keeps the WAV.
+TEST_F(ConvertTest, ADiskFullAfterTheWavNamesTheWriteError)
+{
+    const fs::path source = m_music / "noise.flac";
+    fs::create_directories(m_music);
+    fs::copy_file(testenv::sharedMedia("-f lavfi -i anoisesrc=d=2:a=0.3 -ac 2 -ar 44100 -sample_fmt s16", "flac"),
+                  source);
+    // The WAV file (2 s of 16-bit stereo) fits, with 12 KB to spare: too little for any output.
+    testenv::SmallDisk disk(44 + 2 * 44100 * 4 + 16 * 1024);
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.whyNot();
+    for (const auto& [encoder, extension] :
+         {std::pair{"Lame Encoder", ".mp3"}, std::pair{"APE Encoder", ".ape"}, std::pair{"FLAC Encoder", ".flac"},
+          std::pair{"Opus Encoder", ".opus"}, std::pair{"Vorbis Encoder", ".ogg"}}) {
+        SCOPED_TRACE(encoder);
+        const auto result =
+            runCli({"--encoder", encoder, "--output-folder", path(disk.path()), "--delete-wav", path(source)});
+        EXPECT_EQ(result.exitCode, 1) << result.err;
+        const fs::path output = disk.path() / (std::string("noise") + extension);
+        EXPECT_EQ(lines(result.out), std::vector<std::string>{tabbed(
+                                         {"failed", path(source), path(disk.path() / "noise.wav"),
+                                          "reason: cannot write to " + path(output) + ": No space left on device"})});
+        EXPECT_FALSE(fs::exists(output));
+        fs::remove(disk.path() / "noise.wav");
     }
 }
 

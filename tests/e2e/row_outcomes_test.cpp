@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QStatusBar>
 
+#include <unistd.h>
+
 using namespace e2e;
 
 namespace {
@@ -204,4 +206,49 @@ TEST_F(BatchTest, ASourceThatDecodesShortFailsAndKeepsWhatDecoded)
     const QString bad = frame->RowReason(1);
     EXPECT_TRUE(bad.startsWith("only ") && bad.contains("of 3.0 s could be decoded")) << bad.toStdString();
     EXPECT_TRUE(QFile::exists(path("bad.wav")));
+}
+
+// A WAV whose data chunk declares more than the file holds is judged like any short source: the
+// part present is encoded and kept, and the row fails saying how much of the stated length there was.
+TEST_F(BatchTest, AWavCutShortOfItsDataChunkFailsAndKeepsWhatItHolds)
+{
+    const QByteArray samples = wavSamples(QString::fromStdString(media("song.wav").string())).left(44100 * 4 / 3);
+    writeFile(path("cut.wav"), wavHeader(44100 * 4 * 10, 36 + 44100 * 4 * 10) + samples);
+    addRow(path("cut.wav"));
+    useSettings({.encoder = kAlpha});
+    command(ID_BEGIN_CONVERT);
+    ASSERT_TRUE(waitForBatchEnd());
+    EXPECT_EQ(state(0), "failed");
+    EXPECT_EQ(frame->RowReason(0), "only 0.3 of 10.0 s could be decoded; kept: cut.wav, cut.alpha");
+    EXPECT_EQ(contents(path("cut.alpha")), QByteArray("44100 16 2\n") + samples);
+}
+
+// A source that cannot be opened says why in the system's words: a folder that became a file after
+// its row was added (here while the row before decodes), a loop of links.
+TEST_F(BatchTest, ASourceThatCannotBeOpenedNamesTheSystemsReason)
+{
+    ASSERT_TRUE(QDir(m_dir).mkpath("first") && QDir(m_dir).mkpath("gone") && QDir(m_dir).mkpath("out"));
+    useSettings({.folderOpt = 1, .folder = path("out")});
+    const QString first = copyOf("long.mp3", "first/long.mp3");
+    const QString gone = copyOf("song.flac", "gone/song.flac");
+    ASSERT_EQ(::symlink("b.flac", path("a.flac").toLocal8Bit().constData()), 0);
+    ASSERT_EQ(::symlink("a.flac", path("b.flac").toLocal8Bit().constData()), 0);
+    addRow(first);
+    addRow(gone);
+    addRow(path("a.flac"));
+    bool replaced = false;
+    frame->beforeMessage = [&](UINT msg, WPARAM, LPARAM) {
+        if (msg != WM_DECODE_PROGRESS || replaced)
+            return;
+        replaced = QDir(path("gone")).removeRecursively();
+        writeFile(path("gone"), "now a file");
+    };
+    command(ID_BEGIN_CONVERT);
+    ASSERT_TRUE(waitForBatchEnd());
+    ASSERT_TRUE(replaced);
+    EXPECT_EQ(state(0), "done!");
+    EXPECT_EQ(state(1), "failed");
+    EXPECT_EQ(frame->RowReason(1), "cannot open the file: Not a directory");
+    EXPECT_EQ(state(2), "failed");
+    EXPECT_EQ(frame->RowReason(2), "cannot open the file: Too many levels of symbolic links");
 }

@@ -1,8 +1,13 @@
 #pragma once
-// A small tmpfs of a test's own, for full-disk cases that hold for every user (root included).
-// Unmounted when the object goes; mounted() is false where mounting is not allowed (skip then).
+// A small tmpfs mounted on a folder for as long as the object lives: a disk that fills up for
+// everyone, root included. Mounting needs the right to mount (root in CI); a test skips with
+// whyNot() where it is missing.
 
+#include "support/test_environment.h"
+
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -14,22 +19,28 @@ namespace testenv {
 
 class SmallDisk {
 public:
-    // size as mount takes it: "6m", "512k".
+    // size as mount takes it: "6m", "512k", or a number of bytes.
     SmallDisk(const std::filesystem::path& at, const std::string& size) : m_path(at)
     {
-        std::filesystem::create_directories(at);
-        m_mounted = ::mount("tmpfs", at.c_str(), "tmpfs", 0, ("size=" + size).c_str()) == 0;
+        std::filesystem::create_directories(m_path);
+        const std::string options = "size=" + size;
+        if (::mount("tmpfs", m_path.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) != 0)
+            m_whyNot = std::string("cannot mount a tmpfs: ") + std::strerror(errno);
     }
+    // On a fresh folder of its own.
+    explicit SmallDisk(std::size_t bytes) : SmallDisk(makeTempDir("small-disk") / "disk", std::to_string(bytes)) { }
     ~SmallDisk()
     {
-        if (m_mounted)
+        if (mounted())
             ::umount2(m_path.c_str(), MNT_DETACH);
     }
     SmallDisk(const SmallDisk&) = delete;
     SmallDisk& operator=(const SmallDisk&) = delete;
 
-    bool mounted() const { return m_mounted; }
+    bool mounted() const { return m_whyNot.empty(); }
+    const std::string& whyNot() const { return m_whyNot; }
     const std::filesystem::path& path() const { return m_path; }
+
     // Writes the file "filler" (replacing an earlier one) so that about free bytes stay available.
     void leaveFree(std::uintmax_t free) const
     {
@@ -42,7 +53,7 @@ public:
 
 private:
     std::filesystem::path m_path;
-    bool m_mounted = false;
+    std::string m_whyNot;
 };
 
 } // namespace testenv

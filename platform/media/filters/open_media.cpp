@@ -52,6 +52,14 @@ void prepareLibrary()
     (void)done;
 }
 
+// Why the source did not open, from an FFmpeg error: the system's own reason where the common
+// codes do not say it.
+HRESULT openFailure(int error)
+{
+    const HRESULT hr = ff::hresultFromAv(error);
+    return hr == E_FAIL && error < 0 && error > -4096 ? sourceOpenError(-error) : hr;
+}
+
 } // namespace
 
 bool isRefusedDemuxer(std::string_view names)
@@ -76,7 +84,7 @@ HRESULT openMediaFile(const std::u16string& path, ff::InputFormatContextPtr* out
     const std::string file = base::toUtf8(path).value_or(std::string());
     struct stat info {};
     if (file.empty() || ::stat(file.c_str(), &info) != 0)
-        return ff::hresultFromAv(AVERROR(errno ? errno : ENOENT));
+        return openFailure(AVERROR(errno ? errno : ENOENT));
     if (!S_ISREG(info.st_mode) || info.st_size == 0)
         return VFW_E_UNKNOWN_FILE_TYPE;
 
@@ -92,7 +100,7 @@ HRESULT openMediaFile(const std::u16string& path, ff::InputFormatContextPtr* out
         AVIOContext* rawIo = nullptr;
         int err = avio_open2(&rawIo, url.c_str(), AVIO_FLAG_READ, nullptr, options.put());
         if (err < 0)
-            return ff::hresultFromAv(err);
+            return openFailure(err);
         ff::IOContextPtr io(rawIo);
         err = av_probe_input_buffer2(io.get(), &format, url.c_str(), nullptr, 0, 0);
         if (err < 0 || !format)

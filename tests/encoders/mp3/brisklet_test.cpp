@@ -278,7 +278,7 @@ TEST_F(Brisklet, StreamTheLibraryRefuses)
 }
 
 // Mended fault: when the disk fills up (here: a file-size limit), the truncated MP3 is removed
-// instead of being left to look finished. Nothing is shown; the missing file tells the caller.
+// instead of being left to look finished, and the write error is told.
 TEST_F(Brisklet, OutputThatCannotBeWrittenWholeIsRemoved)
 {
     registerPlugin(testenv::library("brisklet"));
@@ -311,7 +311,10 @@ TEST_F(Brisklet, OutputThatCannotBeWrittenWholeIsRemoved)
     std::signal(SIGXFSZ, previousHandler);
 
     EXPECT_FALSE(fs::exists(m_dir / "full.mp3"));
-    EXPECT_TRUE(m_messages.records().empty());
+    // The one message names the write error, so the row can say why it has no output.
+    const auto records = m_messages.records();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].text, u"cannot write to " + path + u": File too large");
 }
 
 TEST_F(Brisklet, IdentityInterfacesAndPendingSetup)

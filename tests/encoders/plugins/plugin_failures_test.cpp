@@ -22,6 +22,8 @@ std::u16string take(BSTR text)
     return copy;
 }
 
+std::string ascii(const std::u16string& text) { return std::string(text.begin(), text.end()); }
+
 // A tenth of a second of non-silent bytes in the given format.
 mp3check::PcmStream someAudio(long rate, long bits, long channels)
 {
@@ -107,54 +109,79 @@ TEST_F(Plugins, UnregisteringOneLeavesTheOthersListed)
     EXPECT_EQ(listedNames().size(), 5u);
 }
 
-// Formats outside what a plug-in takes: one message naming the reason, and no file at all.
-TEST_F(Plugins, AFormatThePluginCannotTakeIsToldAndWritesNothing)
-{
-    struct Case {
-        long rate, bits, channels;
-        std::u16string reason;
-    };
-    const Case cases[] = {
-        {44100, 16, 9, u"9 channels (it takes 1 to 8)"},
-        {0, 16, 2, u"a sample rate of 0 Hz (it takes 1 to "},
-        {2000000, 16, 2, u"a sample rate of 2000000 Hz (it takes 1 to "},
-        {44100, 16, 0, u"0 channels (it takes 1 to 8)"},
-        {44100, 12, 2, u"12-bit samples (it takes 8, 16, 24 or 32 bits)"},
-    };
-    for (const Plugin& p : kAll)
-        for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(p.library) + " " + std::to_string(c.bits) + " bits x" +
-                         std::to_string(c.channels));
-            const fs::path out = m_dir / "refused.out";
-            auto encoder = createEncoder(p);
-            mp3check::PcmStream pcm = someAudio(44100, 16, 2);
-            pcm.rate = c.rate;
-            pcm.bitsPerSample = c.bits;
-            pcm.channels = c.channels;
-            MessageSink only;
-            mp3check::feedEncoder(encoder.get(), pcm, out);
-            const auto records = only.records();
-            ASSERT_EQ(records.size(), 1u);
-            const std::u16string& text = records[0].text;
-            EXPECT_EQ(text.rfind(std::u16string(p.displayName) + u" cannot encode " + c.reason, 0), 0u);
-            EXPECT_TRUE(text.ends_with(u"; " + out.u16string() + u" was not written."));
-            EXPECT_FALSE(fs::exists(out));
-        }
-}
+// The two older plug-ins, for the cases every plug-in shares.
+const Plugin kMp3{"brisklet", CLSID_LameEncoder, IID_ILameEncoder, u"Lame Encoder", u".mp3", nullptr, nullptr, ""};
+const Plugin kApe{"pellimore", CLSID_APEEncoder, IID_IAPEEncoder, u"APE Encoder", u".ape", nullptr, nullptr, ""};
 
-// A rate the codec library refuses (libvorbisenc has no mode for 400 kHz): its reason is told, and
-// the file made for it is gone.
-TEST_F(Plugins, ARateTheLibraryRefusesIsToldAndLeavesNoFile)
+struct FormatCase {
+    const Plugin* plugin;
+    long rate, bits, channels;
+    std::u16string reason; // empty: encoded, and the file decodes
+};
+
+// The limits of every plug-in, at their edges: outside, one message naming the limit and no file
+// at all (Opus below about 90 Hz used to abort the whole process; Vorbis at 16 Hz gave back 256 s
+// of audio for 3 s); just inside, a file that decodes and no message.
+const FormatCase kFormatCases[] = {
+    {&kOpus, 1, 16, 2, u"Opus takes 100 Hz to 768 kHz; this file is 1 Hz"},
+    {&kOpus, 16, 16, 2, u"Opus takes 100 Hz to 768 kHz; this file is 16 Hz"},
+    {&kOpus, 800000, 16, 2, u"Opus takes 100 Hz to 768 kHz; this file is 800 kHz"},
+    {&kOpus, 48000, 16, 16, u"Opus takes 1 to 8 channels; this file has 16"},
+    {&kOpus, 100, 16, 2, u""},
+    {&kOpus, 384000, 24, 1, u""},
+    {&kVorbis, 16, 16, 2, u"Vorbis takes 8 kHz to 200 kHz; this file is 16 Hz"},
+    {&kVorbis, 384000, 16, 2, u"Vorbis takes 8 kHz to 200 kHz; this file is 384 kHz"},
+    {&kVorbis, 44100, 16, 16, u"Vorbis takes 1 to 8 channels; this file has 16"},
+    {&kVorbis, 8000, 16, 2, u""},
+    {&kVorbis, 200000, 8, 1, u""},
+    {&kFlac, 0, 16, 2, u"FLAC takes 1 Hz to 1048.575 kHz; this file is 0 Hz"},
+    {&kFlac, 2000000, 16, 2, u"FLAC takes 1 Hz to 1048.575 kHz; this file is 2000 kHz"},
+    {&kFlac, 44100, 16, 16, u"FLAC takes 1 to 8 channels; this file has 16"},
+    {&kFlac, 44100, 12, 2, u"FLAC takes 8, 16, 24 or 32-bit samples; this file has 12-bit samples"},
+    {&kFlac, 44100, 16, 0, u"FLAC takes 1 to 8 channels; this file has 0"},
+    {&kFlac, 16, 16, 2, u""},
+    {&kMp3, 7999, 16, 2, u"MP3 takes 8 kHz to 2147483.647 kHz; this file is 7.999 kHz"},
+    {&kMp3, 1, 16, 1, u"MP3 takes 8 kHz to 2147483.647 kHz; this file is 1 Hz"},
+    {&kMp3, 44100, 0, 2, u"MP3 takes samples of 1 to 32 bits; this file has 0-bit samples"},
+    {&kMp3, 8000, 16, 2, u""},
+    {&kMp3, 4294967295, 16, 2, u"MP3 takes 8 kHz to 2147483.647 kHz; this file is 4294967.295 kHz"},
+    {&kMp3, 44100, 16, 16, u""}, // averaged into one channel
+    {&kApe, 0, 16, 2, u"APE takes 1 Hz or more; this file is 0 Hz"},
+    {&kApe, 44100, 16, 7, u"APE takes 1 to 32 channels but not 7; this file has 7"},
+    {&kApe, 44100, 16, 33, u"APE takes 1 to 32 channels but not 7; this file has 33"},
+    {&kApe, 44100, 20, 2, u"APE takes 8, 16, 24 or 32-bit samples; this file has 20-bit samples"},
+    {&kApe, 16, 16, 2, u""},
+};
+
+TEST_F(Plugins, EachPluginRefusesWhatItsCodecCannotEncodeAndNamesTheLimit)
 {
-    for (const Plugin& p : {kVorbis}) {
-        SCOPED_TRACE(p.library);
-        MessageSink messages;
-        const fs::path out = m_dir / "odd-rate.out";
-        mp3check::feedEncoder(createEncoder(p).get(), someAudio(400000, 16, 2), out);
-        const auto records = messages.records();
+    registerPlugin(kMp3);
+    registerPlugin(kApe);
+    for (const FormatCase& c : kFormatCases) {
+        const Plugin& p = *c.plugin;
+        SCOPED_TRACE(std::string(p.library) + " " + std::to_string(c.rate) + " Hz " + std::to_string(c.bits) + " bits x"
+                     + std::to_string(c.channels));
+        const fs::path out = m_dir / (std::string("format") + std::to_string(&c - kFormatCases));
+        // Three seconds where a rate is low enough for that to be small, else a tenth of a second.
+        mp3check::PcmStream pcm = someAudio(c.rate > 0 && c.rate < 1000 ? c.rate * 30 : 44100, 16, 1);
+        pcm.rate = c.rate;
+        pcm.bitsPerSample = c.bits;
+        pcm.channels = c.channels;
+        pcm.data.resize(pcm.data.size() / 96 * 96); // whole frames of every width and count here
+        MessageSink only;
+        mp3check::feedEncoder(createEncoder(p).get(), pcm, out);
+        const auto records = only.records();
+        if (c.reason.empty()) {
+            EXPECT_TRUE(records.empty()) << (records.empty() ? "" : ascii(records[0].text));
+            EXPECT_EQ(mp3check::run("ffmpeg -nostdin -loglevel error -i " + testenv::shellQuote(out.string())
+                                    + " -f null -")
+                          .status,
+                      0);
+            continue;
+        }
         ASSERT_EQ(records.size(), 1u);
-        EXPECT_EQ(records[0].text.rfind(std::u16string(p.displayName) + u" could not start: ", 0), 0u);
-        EXPECT_NE(records[0].text.find(out.u16string() + u" was not written."), std::u16string::npos);
+        EXPECT_EQ(records[0].text, c.reason);
+        EXPECT_EQ(records[0].caption, u"Error");
         EXPECT_FALSE(fs::exists(out));
     }
 }
@@ -176,14 +203,16 @@ TEST_F(Plugins, OutputThatCannotBeCreatedIsTold)
     }
 }
 
-// When the disk fills up (here: a file-size limit) the half-written file is removed, silently: the
-// missing file tells the caller. A stream released without Close is not finished either.
-TEST_F(Plugins, AHalfWrittenOutputIsRemoved)
+// When the disk fills up (here: a file-size limit) the half-written file is removed and the write
+// error told, so the row can say why it has no output. A stream released without Close is not
+// finished either, and says nothing.
+TEST_F(Plugins, AHalfWrittenOutputIsRemovedAndItsWriteErrorTold)
 {
+    registerPlugin(kApe);
     const fs::path wav = m_dir / "long.wav";
     mp3check::makeWav(wav, 20.0, 44100, 2);
     const mp3check::PcmStream pcm = mp3check::readPcmStream(wav);
-    for (const Plugin& p : kAll) {
+    for (const Plugin& p : {kFlac, kOpus, kVorbis, kApe}) {
         SCOPED_TRACE(p.library);
         const fs::path out = m_dir / "full.out";
         auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
@@ -191,12 +220,17 @@ TEST_F(Plugins, AHalfWrittenOutputIsRemoved)
         ::getrlimit(RLIMIT_FSIZE, &previous);
         rlimit limited = previous;
         limited.rlim_cur = 40000;
+        MessageSink told;
         ::setrlimit(RLIMIT_FSIZE, &limited);
         mp3check::feedEncoder(createEncoder(p).get(), pcm, out);
         ::setrlimit(RLIMIT_FSIZE, &previous);
         std::signal(SIGXFSZ, previousHandler);
         EXPECT_FALSE(fs::exists(out));
+        const auto records = told.records();
+        ASSERT_EQ(records.size(), 1u);
+        EXPECT_EQ(records[0].text, u"cannot write to " + out.u16string() + u": File too large");
 
+        MessageSink silent;
         auto unfinished = createEncoder(p);
         std::u16string path = out.u16string();
         unfinished->Init(pcm.rate, pcm.bitsPerSample, pcm.channels);
@@ -205,8 +239,8 @@ TEST_F(Plugins, AHalfWrittenOutputIsRemoved)
         ASSERT_TRUE(fs::exists(out));
         unfinished.reset();
         EXPECT_FALSE(fs::exists(out));
+        EXPECT_TRUE(silent.records().empty());
     }
-    EXPECT_TRUE(m_messages.records().empty());
 }
 
 // An empty stream still makes a complete, decodable file (no audio; one silent sample frame for

@@ -6,6 +6,7 @@
 #include "engine/driver/recording_encoder.h"
 #include "engine/driver/wav_layout.h"
 #include "engine/driver/wav_fixture.h"
+#include "platform/ui/messagebox.h"
 #include "support/test_environment.h"
 
 #include <QDir>
@@ -219,6 +220,33 @@ TEST_F(EncodeWorkerTest, FailuresAreReportedAndLeaveNoOutput)
     EXPECT_FALSE(QFile::exists(path("good.rec")));
     EXPECT_TRUE(m_job->outputPath.isEmpty());
     EXPECT_TRUE(QFile::exists(path("good.wav")));
+}
+
+// What the encoder tells while it encodes is the reason of an output it did not write, not a box
+// that waits for someone to close it. One it tells and still finishes its file is shown as before.
+TEST_F(EncodeWorkerTest, WhatTheEncoderToldIsTheReasonItsOutputIsMissing)
+{
+    writeFile(path("good.wav"), wavBytes(samplePattern(3000)));
+    std::vector<std::u16string> shown;
+    const ui::MessageBoxSink previous = ui::setMessageBoxSink([&](const ui::MessageBoxRecord& box) {
+        shown.push_back(box.text);
+        return IDOK;
+    });
+    EncoderBehaviour refusing;
+    refusing.writesOutput = false;
+    refusing.onBlock = [](int block) {
+        if (block == 0)
+            MessageBoxW(nullptr, u"Opus takes 100 Hz to 768 kHz;\nthis file is 1 Hz", u"Error", MB_OK | MB_ICONERROR);
+    };
+    EXPECT_EQ(encode(path("good.wav"), refusing), EncodeOutcome::OutputEmpty);
+    EXPECT_EQ(m_job->failureReason, "Opus takes 100 Hz to 768 kHz; this file is 1 Hz");
+    EXPECT_TRUE(shown.empty());
+
+    EncoderBehaviour warning;
+    warning.onBlock = refusing.onBlock;
+    EXPECT_EQ(encode(path("good.wav"), warning), EncodeOutcome::Encoded);
+    EXPECT_EQ(shown, std::vector<std::u16string>{u"Opus takes 100 Hz to 768 kHz;\nthis file is 1 Hz"});
+    ui::setMessageBoxSink(previous);
 }
 
 // An output name the file system refuses (here: longer than a name may be) is reported, and the
