@@ -7,7 +7,6 @@
 #include "engine/driver/output_paths.h"
 #include "engine/driver/wav_layout.h"
 #include "platform/shell/native_path.h"
-#include "platform/shell/path.h"
 
 #include <algorithm>
 
@@ -152,6 +151,7 @@ bool BatchDriver::StartRow(int row)
     const QString source = joinPath(folder, name);
     const QString outputFolder = OutputFolderOf(row);
     m_keptFolderRoot = m_settings.KeepFoldersBelowOutput() ? m_settings.OutputFolderFor(folder) : QString();
+    m_keptFolder = outputFolder;
     const QString base = joinPath(outputFolder, name);
     const QString wavPath = ReplaceExtension(base, QStringLiteral(".wav"));
     m_sourcePath = source;
@@ -263,7 +263,7 @@ LRESULT BatchDriver::OnDecodeEvent(WPARAM, LPARAM)
     if (!m_keptFolderRoot.isEmpty()) {
         // A link put where the kept folder was while the row decoded: the WAV is no longer where its
         // name leads, and nothing more is written through that name.
-        const KeptFolderOutcome kept = MakeKeptFolder(m_keptFolderRoot, shell::splitPath(m_outputBase).dir);
+        const KeptFolderOutcome kept = MakeKeptFolder(m_keptFolderRoot, m_keptFolder);
         if (!kept.made) {
             FinishRow(item_state::kFailed, kept.reason);
             return 0;
