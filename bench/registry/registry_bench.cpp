@@ -104,14 +104,11 @@ void writeManyKeys(const std::string& path, int count, int first = 0)
         out << "\n[HKEY_CURRENT_USER\\Software\\Many\\k" << i << "]\n\"Value\"=dword:0000000" << i % 10 << "\n";
 }
 
-// A read that must parse the whole file again (another process replaced it): the cost of a run's
-// first registry call. Linear in the number of keys.
-void BM_ReadFileOfManyKeys(benchmark::State& state)
+// Times opening a key of the registry file at path right after another process replaced the file
+// with a copy of itself: each read parses the whole file (and merges the machine's beneath it).
+void timeReadsAfterReplacement(benchmark::State& state, const std::string& path)
 {
-    const std::string path = prepareRegistry() + ".many";
     const std::string copy = path + ".copy";
-    const int count = static_cast<int>(state.range(0));
-    writeManyKeys(path, count);
     setenv("WAVORY_REGISTRY", path.c_str(), 1);
     for (auto _ : state) {
         state.PauseTiming();
@@ -122,9 +119,17 @@ void BM_ReadFileOfManyKeys(benchmark::State& state)
         benchmark::DoNotOptimize(RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\Many", 0, KEY_READ, &key));
         RegCloseKey(key);
     }
-    state.SetComplexityN(count);
+    state.SetComplexityN(state.range(0));
     setenv("WAVORY_REGISTRY", prepareRegistry().c_str(), 1);
     std::filesystem::remove(path);
+}
+
+// The cost of a run's first registry call on a file of many keys. Linear in the number of keys.
+void BM_ReadFileOfManyKeys(benchmark::State& state)
+{
+    const std::string path = prepareRegistry() + ".many";
+    writeManyKeys(path, static_cast<int>(state.range(0)));
+    timeReadsAfterReplacement(state, path);
 }
 BENCHMARK(BM_ReadFileOfManyKeys)->RangeMultiplier(2)->Range(12500, 100000)->Unit(benchmark::kMillisecond)->Complexity();
 
@@ -133,25 +138,12 @@ void BM_ReadBesideMachineFileOfManyKeys(benchmark::State& state)
 {
     const std::string path = prepareRegistry() + ".many";
     const std::string machine = path + ".machine";
-    const std::string copy = path + ".copy";
     const int count = static_cast<int>(state.range(0));
     writeManyKeys(path, count);
     writeManyKeys(machine, count, count / 2);
-    setenv("WAVORY_REGISTRY", path.c_str(), 1);
     setenv("WAVORY_MACHINE_REGISTRY", machine.c_str(), 1);
-    for (auto _ : state) {
-        state.PauseTiming();
-        std::filesystem::copy_file(path, copy, std::filesystem::copy_options::overwrite_existing);
-        std::filesystem::rename(copy, path);
-        state.ResumeTiming();
-        HKEY key = nullptr;
-        benchmark::DoNotOptimize(RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\Many", 0, KEY_READ, &key));
-        RegCloseKey(key);
-    }
-    state.SetComplexityN(count);
-    setenv("WAVORY_REGISTRY", prepareRegistry().c_str(), 1);
+    timeReadsAfterReplacement(state, path);
     unsetenv("WAVORY_MACHINE_REGISTRY");
-    std::filesystem::remove(path);
     std::filesystem::remove(machine);
 }
 BENCHMARK(BM_ReadBesideMachineFileOfManyKeys)

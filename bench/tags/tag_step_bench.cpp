@@ -75,12 +75,12 @@ void ReadSource(benchmark::State& state)
     }
 }
 
-// A FLAC source of count fields of its own ("FIELD<n>"), made once per count.
-fs::path sourceOfManyFields(int count)
+// A source of count fields of its own ("FIELD<n>"), made once per kind and count.
+fs::path sourceOfManyFields(int count, const std::string& kind = "flac")
 {
     const fs::path dir = fs::canonical("/proc/self/exe").parent_path() / "tag-media";
     fs::create_directories(dir);
-    const fs::path source = dir / ("fields-" + std::to_string(count) + ".flac");
+    const fs::path source = dir / ("fields-" + std::to_string(count) + "." + kind);
     if (fs::exists(source))
         return source;
     const fs::path metadata = dir / "fields.txt";
@@ -92,17 +92,18 @@ fs::path sourceOfManyFields(int count)
     }
     const fs::path tone = tagtest::makeTone(dir, 1);
     const std::string command = "ffmpeg -v error -y -i '" + tone.string() + "' -i '" + metadata.string()
-                                + "' -map 0:a -map_metadata 1 -c:a flac '" + source.string() + "'";
+                                + "' -map 0:a -map_metadata 1 '" + source.string() + "'";
     if (std::system(command.c_str()) != 0)
         std::abort();
     return source;
 }
 
-// Reading a source of many fields: linear in their number (the merge of the container's and the
-// stream's fields looks each key up once).
-void ReadSourceOfManyFields(benchmark::State& state)
+// Reading a source of many fields: our part is linear in their number (the merge of the container's
+// and the stream's fields looks each key up once); FFmpeg's dictionary, which the demuxers fill,
+// searches itself on every insertion.
+void ReadSourceOfManyFields(benchmark::State& state, const std::string& kind)
 {
-    const fs::path source = sourceOfManyFields(static_cast<int>(state.range(0)));
+    const fs::path source = sourceOfManyFields(static_cast<int>(state.range(0)), kind);
     for (auto _ : state) {
         tags::SourceTags found;
         tags::ReadSourceTags(source.u16string(), &found);
@@ -132,7 +133,16 @@ void TagStepOfManyFields(benchmark::State& state, const std::string& kind)
 }
 
 BENCHMARK(ReadSource)->Unit(benchmark::kMillisecond);
-BENCHMARK(ReadSourceOfManyFields)->RangeMultiplier(2)->Range(2500, 20000)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK_CAPTURE(ReadSourceOfManyFields, flac, std::string("flac"))
+    ->RangeMultiplier(2)
+    ->Range(2500, 20000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
+BENCHMARK_CAPTURE(ReadSourceOfManyFields, ogg, std::string("ogg"))
+    ->RangeMultiplier(2)
+    ->Range(2500, 20000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
 BENCHMARK_CAPTURE(TagStep, mp3, std::string("mp3"))->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(TagStep, ape, std::string("ape"))->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(TagStep, wav, std::string("wav"))->Unit(benchmark::kMillisecond);
