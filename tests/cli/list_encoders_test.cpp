@@ -191,20 +191,27 @@ TEST_F(ListEncodersTest, AListThatCannotBeReadInFullFailsWithTheReason)
     machineText << std::ifstream(machine, std::ios::binary).rdbuf();
 
     enum class Put { Nothing, Fifo, Folder, Garbage, HomeAFile };
+    enum class Machine { Whole, StrayByte, Fifo };
     struct Case {
         const char* name;
-        Put user;           // what stands where the user's registry goes
-        bool machineBroken; // the machine file gets a line of one stray byte after its entries
+        Put user;        // what stands where the user's registry goes
+        Machine machine; // the machine file as written, with a line of one stray byte, or a FIFO
         int exitCode;
         std::vector<std::string> listed;
         const char* reason; // in the program's last words; "" for none
     };
     const Case cases[] = {
-        {"user file a FIFO", Put::Fifo, false, 1, {}, "cannot be read: cannot read"},
-        {"user file a folder", Put::Folder, false, 1, {}, "cannot be read: cannot read"},
-        {"user file garbage", Put::Garbage, false, 1, {kFirst.displayName}, "registry.reg is damaged (line 1"},
-        {"machine file damaged", Put::Nothing, true, 1, {kFirst.displayName}, "machine.reg is damaged (line"},
-        {"HOME a file", Put::HomeAFile, false, 0, {kFirst.displayName}, ""},
+        {"user file a FIFO", Put::Fifo, Machine::Whole, 1, {}, "cannot be read: cannot read"},
+        {"user file a folder", Put::Folder, Machine::Whole, 1, {}, "cannot be read: cannot read"},
+        {"user file garbage", Put::Garbage, Machine::Whole, 1, {kFirst.displayName}, "registry.reg is damaged (line 1"},
+        {"machine file damaged",
+         Put::Nothing,
+         Machine::StrayByte,
+         1,
+         {kFirst.displayName},
+         "machine.reg is damaged (line"},
+        {"machine file a FIFO", Put::Nothing, Machine::Fifo, 1, {}, "machine.reg: it is not a regular file"},
+        {"HOME a file", Put::HomeAFile, Machine::Whole, 0, {kFirst.displayName}, ""},
     };
     const std::string home = std::getenv("HOME") ? std::getenv("HOME") : "/";
     const char* xdg = std::getenv("XDG_CONFIG_HOME");
@@ -231,8 +238,12 @@ TEST_F(ListEncodersTest, AListThatCannotBeReadInFullFailsWithTheReason)
             setenv("HOME", user.c_str(), 1);
             break;
         }
-        std::ofstream(machine, std::ios::binary | std::ios::trunc)
-            << machineText.str() << (c.machineBroken ? "\x01\n" : "");
+        fs::remove(machine);
+        if (c.machine == Machine::Fifo)
+            ASSERT_EQ(mkfifo(machine.c_str(), 0600), 0);
+        else
+            std::ofstream(machine, std::ios::binary)
+                << machineText.str() << (c.machine == Machine::StrayByte ? "\x01\n" : "");
         setenv("WAVORY_MACHINE_REGISTRY", machine.c_str(), 1);
 
         const auto result = runCli({"--list-encoders"});
