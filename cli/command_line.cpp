@@ -208,7 +208,10 @@ QString UsageText()
         "Exit status: 0 every file ended done! or skip; 1 a file failed or was left out,\n"
         "or the lines could not be written to standard output;\n"
         "2 usage error; 130 interrupted (Ctrl+C stops the batch: the file in progress and\n"
-        "the files after it end cancel, and nothing half-written is left behind).\n");
+        "the files after it end cancel, and nothing half-written is left behind).\n"
+        "--list-encoders exits 0 when it read the list (nothing printed: no encoder is\n"
+        "installed) and 1 when the list could not be read in full (the reason goes to\n"
+        "standard error).\n");
 }
 
 QString VersionText()

@@ -75,7 +75,13 @@ void ConversionSession::nextStep()
 void ConversionSession::startSearch(const QStringList& folders)
 {
     m_stopSearch = false;
-    m_search = QThread::create([this, folders] { m_found = SearchFoldersForFiles(folders, m_stopSearch); });
+    // Where the batch will write each folder's files: an earlier run's outputs there are no sources.
+    QStringList outputFolders;
+    const StoredBatchSettings settings;
+    for (const QString& folder : folders)
+        outputFolders.push_back(settings.OutputFolderFor(folder));
+    m_search = QThread::create(
+        [this, folders, outputFolders] { m_found = SearchFoldersForFiles(folders, m_stopSearch, outputFolders); });
     // finished arrives on this thread after the search has returned.
     connect(m_search, &QThread::finished, this, [this] { afterSearch(); });
     m_search->start();

@@ -6,6 +6,7 @@
 #include "cli/exit_status.h"
 
 #include "platform/com/activation.h"
+#include "platform/registry/registry.h"
 #include "platform/shell/native_path.h"
 
 #include <QString>
@@ -27,14 +28,25 @@ QString fromUtf16(const std::u16string& text)
     return QString::fromStdU16String(text);
 }
 
+// What the registry files could not give, as one text; empty when they were read whole.
+QString registryProblems()
+{
+    QStringList problems;
+    for (const std::string& problem : registry::readProblems())
+        problems.push_back(QString::fromStdString(problem));
+    return problems.join(QStringLiteral("; "));
+}
+
+// An intact list with no entries is an answer (no encoder is installed: nothing printed, 0); a
+// list that could not be read, or read only in part, is not (1, with the reason).
 int listEncoders()
 {
     const EncoderListing listing = ListInstalledEncoders();
+    const QString unread = registryProblems();
     if (FAILED(listing.enumeratorStatus)) {
-        // The window shows an empty list then, and a batch finds no encoder: none is installed.
-        Complain(QStringLiteral("the encoder list cannot be read: %1")
-                     .arg(QString::fromUtf8(describeHResult(listing.enumeratorStatus))));
-        return kExitSuccess;
+        const QString why = QString::fromUtf8(describeHResult(listing.enumeratorStatus));
+        Complain(QStringLiteral("the encoder list cannot be read: %1").arg(unread.isEmpty() ? why : unread));
+        return kExitRowFailed;
     }
     for (const std::u16string& name : listing.names)
         WriteOut(fromUtf16(name) + u'\n');
@@ -46,6 +58,10 @@ int listEncoders()
                      .arg(broken.entry)
                      .arg(listing.entryCount)
                      .arg(why));
+    }
+    if (!unread.isEmpty()) {
+        Complain(QStringLiteral("the encoder list may be incomplete: %1").arg(unread));
+        return kExitRowFailed;
     }
     return kExitSuccess;
 }

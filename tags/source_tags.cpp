@@ -1,5 +1,6 @@
 #include "tags/source_tags.h"
 
+#include "platform/base/utf.h"
 #include "platform/media/filters/open_media.h"
 
 extern "C" {
@@ -7,8 +8,9 @@ extern "C" {
 }
 
 #include <array>
-#include <utility>
 #include <string_view>
+#include <unordered_set>
+#include <utility>
 
 namespace tags {
 namespace {
@@ -88,17 +90,24 @@ int pictureTypeOf(const AVStream& stream, bool first)
     return static_cast<int>(first ? PictureType::FrontCover : PictureType::Other);
 }
 
-void appendFields(const AVDictionary* dict, std::vector<SourceField>& fields)
+// A key as FFmpeg compares them (av_strcasecmp: ASCII letters without case).
+std::string caseless(std::string_view key)
+{
+    std::string folded(key);
+    for (char& c : folded)
+        c = av_tolower(c);
+    return folded;
+}
+
+// Each key once, the first one kept; seen holds the caseless keys already in fields.
+void appendFields(const AVDictionary* dict, std::vector<SourceField>& fields, std::unordered_set<std::string>& seen)
 {
     const AVDictionaryEntry* entry = nullptr;
     while ((entry = av_dict_get(dict, "", entry, AV_DICT_IGNORE_SUFFIX))) {
         if (!entry->key || !entry->value || !*entry->value)
             continue;
-        bool known = false;
-        for (const SourceField& field : fields)
-            known = known || av_strcasecmp(field.key.c_str(), entry->key) == 0;
-        if (!known)
-            fields.push_back({entry->key, entry->value});
+        if (seen.insert(caseless(entry->key)).second)
+            fields.push_back({base::utf8OrLatin1(entry->key), base::utf8OrLatin1(entry->value)});
     }
 }
 
@@ -114,10 +123,11 @@ HRESULT ReadSourceTags(const std::u16string& path, SourceTags* out)
         return hr;
 
     SourceTags found;
-    appendFields(context->metadata, found.fields);
+    std::unordered_set<std::string> seen;
+    appendFields(context->metadata, found.fields, seen);
     const int audio = av_find_best_stream(context.get(), AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
     if (audio >= 0)
-        appendFields(context->streams[audio]->metadata, found.fields);
+        appendFields(context->streams[audio]->metadata, found.fields, seen);
 
     for (unsigned i = 0; i < context->nb_streams; ++i) {
         const AVStream& stream = *context->streams[i];
@@ -130,7 +140,7 @@ HRESULT ReadSourceTags(const std::u16string& path, SourceTags* out)
         picture.bytes.assign(reinterpret_cast<const char*>(stream.attached_pic.data),
                              static_cast<std::size_t>(stream.attached_pic.size));
         picture.mimeType = mime;
-        picture.description = textOf(stream.metadata, "title");
+        picture.description = base::utf8OrLatin1(textOf(stream.metadata, "title"));
         picture.type = pictureTypeOf(stream, found.pictures.empty());
         found.pictures.push_back(std::move(picture));
     }

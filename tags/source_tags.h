@@ -9,7 +9,9 @@
 
 namespace tags {
 
-// One text field as the demuxer names it ("title", "MUSICBRAINZ_TRACKID", "WM/Lyrics"); UTF-8.
+// One text field as the demuxer names it ("title", "MUSICBRAINZ_TRACKID", "WM/Lyrics"); UTF-8. The
+// formats that name no encoding (RIFF INFO, and old Vorbis comments and APE items in practice) may
+// hold other text: what is not UTF-8 is read as Latin-1.
 struct SourceField {
     std::string key;
     std::string value;
@@ -30,7 +32,7 @@ enum class PictureType : int {
 struct SourcePicture {
     std::string bytes;        // the picture file as stored, unchanged
     std::string mimeType;     // "image/jpeg", "image/png", ...
-    std::string description;  // UTF-8, may be empty
+    std::string description;  // UTF-8 (read as the fields are), may be empty
     int type = static_cast<int>(PictureType::FrontCover);
 };
 

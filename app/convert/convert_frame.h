@@ -39,6 +39,9 @@ public:
     QString m_folderToSearch;
     // The other folders of a drop, searched after m_folderToSearch in the same search.
     QStringList m_moreFoldersToSearch;
+    // Where the batch writes the files of each folder searched, as the settings said when the search
+    // began (the search leaves the batch's own outputs out).
+    QStringList m_searchOutputFolders;
     // The running folder search, null when none; the search thread clears it as its last act.
     std::atomic<QThread*> m_searchThread{nullptr};
     // Set when the window is closed during a search: the search stops at its next folder or row and

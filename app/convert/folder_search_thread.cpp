@@ -21,6 +21,9 @@ void CConvertFrame::startFolderSearch(const QStringList& folders, int alreadyLef
     m_stopSearch = false;
     m_searchPathsTooLong = alreadyLeftOut;
     m_searchFoldersUnreadable = 0;
+    m_searchOutputFolders.clear();
+    for (const QString& folder : folders)
+        m_searchOutputFolders.push_back(m_settings.OutputFolderFor(folder));
     QThread* thread = QThread::create(&CConvertFrame::FolderSearchThread, this);
     // finished arrives on this thread after the procedure has returned: from then on the search
     // touches nothing of the frame.
@@ -34,7 +37,8 @@ UINT CConvertFrame::FolderSearchThread(CConvertFrame* frame)
 {
     QStringList folders{frame->m_folderToSearch};
     folders += frame->m_moreFoldersToSearch;
-    const FolderSearchOutcome outcome = SearchFoldersForFiles(folders, frame->m_stopSearch);
+    const FolderSearchOutcome outcome =
+        SearchFoldersForFiles(folders, frame->m_stopSearch, frame->m_searchOutputFolders);
     frame->m_searchPathsTooLong += outcome.pathsTooLong;
     frame->m_searchFoldersUnreadable += outcome.foldersUnreadable;
     // One row at a time would cost a round trip between the threads for every list operation; the

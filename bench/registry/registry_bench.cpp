@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <unistd.h>
 
@@ -93,6 +94,63 @@ void BM_SetValue(benchmark::State& state)
     RegCloseKey(key);
 }
 BENCHMARK(BM_SetValue);
+
+// A registry file of count keys side by side (k<first> on), each with one value, at path.
+void writeManyKeys(const std::string& path, int count, int first = 0)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << "REGEDIT4\n";
+    for (int i = first; i < first + count; ++i)
+        out << "\n[HKEY_CURRENT_USER\\Software\\Many\\k" << i << "]\n\"Value\"=dword:0000000" << i % 10 << "\n";
+}
+
+// Times opening a key of the registry file at path right after another process replaced the file
+// with a copy of itself: each read parses the whole file (and merges the machine's beneath it).
+void timeReadsAfterReplacement(benchmark::State& state, const std::string& path)
+{
+    const std::string copy = path + ".copy";
+    setenv("WAVORY_REGISTRY", path.c_str(), 1);
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::filesystem::copy_file(path, copy, std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::rename(copy, path);
+        state.ResumeTiming();
+        HKEY key = nullptr;
+        benchmark::DoNotOptimize(RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\Many", 0, KEY_READ, &key));
+        RegCloseKey(key);
+    }
+    state.SetComplexityN(state.range(0));
+    setenv("WAVORY_REGISTRY", prepareRegistry().c_str(), 1);
+    std::filesystem::remove(path);
+}
+
+// The cost of a run's first registry call on a file of many keys. Linear in the number of keys.
+void BM_ReadFileOfManyKeys(benchmark::State& state)
+{
+    const std::string path = prepareRegistry() + ".many";
+    writeManyKeys(path, static_cast<int>(state.range(0)));
+    timeReadsAfterReplacement(state, path);
+}
+BENCHMARK(BM_ReadFileOfManyKeys)->RangeMultiplier(2)->Range(12500, 100000)->Unit(benchmark::kMillisecond)->Complexity();
+
+// The same with a machine file of as many keys beneath, half of them the user's too: the merge.
+void BM_ReadBesideMachineFileOfManyKeys(benchmark::State& state)
+{
+    const std::string path = prepareRegistry() + ".many";
+    const std::string machine = path + ".machine";
+    const int count = static_cast<int>(state.range(0));
+    writeManyKeys(path, count);
+    writeManyKeys(machine, count, count / 2);
+    setenv("WAVORY_MACHINE_REGISTRY", machine.c_str(), 1);
+    timeReadsAfterReplacement(state, path);
+    unsetenv("WAVORY_MACHINE_REGISTRY");
+    std::filesystem::remove(machine);
+}
+BENCHMARK(BM_ReadBesideMachineFileOfManyKeys)
+    ->RangeMultiplier(2)
+    ->Range(12500, 100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
 
 } // namespace
 

@@ -36,8 +36,12 @@ bool isFolderToEnter(const shell::DirectoryEntry& entry)
 
 class FolderWalk {
 public:
-    FolderWalk(const QString& pattern, const std::atomic_bool* stopRequested, FindFilesResult& result)
-        : m_pattern(pattern), m_stopRequested(stopRequested), m_result(result)
+    FolderWalk(const QString& pattern, const std::atomic_bool* stopRequested, const QString& leaveOut,
+               FindFilesResult& result)
+        : m_pattern(pattern),
+          m_stopRequested(stopRequested),
+          m_leaveOut(leaveOut),
+          m_result(result)
     {
     }
 
@@ -59,8 +63,11 @@ public:
                 ++m_result.pathsTooLong;
                 continue;
             }
-            if (isFolderToEnter(entry))
+            if (isFolderToEnter(entry)) {
+                if (!m_leaveOut.isEmpty() && JoinPath(folder, entry.name) == m_leaveOut)
+                    continue;
                 subfolders.push_back(entry.name);
+            }
             m_result.entries.push_back(FoundEntry{folder, std::move(entry)});
         }
         for (const QString& name : subfolders)
@@ -70,6 +77,7 @@ public:
 private:
     const QString& m_pattern;
     const std::atomic_bool* m_stopRequested;
+    const QString& m_leaveOut;
     FindFilesResult& m_result;
     // One listing buffer for the whole walk: each folder's entries are moved out before recursing.
     std::vector<shell::DirectoryEntry> m_listing;
@@ -84,12 +92,12 @@ QString JoinPath(const QString& folder, const QString& name)
     return folder + u'/' + name;
 }
 
-FindFilesResult FindFilesRecursive(const QString& folder, const QString& pattern,
-                                   const std::atomic_bool* stopRequested)
+FindFilesResult FindFilesRecursive(const QString& folder, const QString& pattern, const std::atomic_bool* stopRequested,
+                                   const QString& leaveOut)
 {
     FindFilesResult result;
     if (folder.isEmpty())
         return result;
-    FolderWalk(pattern, stopRequested, result).search(folder);
+    FolderWalk(pattern, stopRequested, leaveOut, result).search(folder);
     return result;
 }

@@ -33,6 +33,7 @@ QString JoinPath(const QString& folder, const QString& name);
 // those of its subfolders, subfolders in the same order. Entries match pattern ('*' and '?', letter
 // case ignored; "*.*" matches every name, with or without a dot). Symbolic links are listed but never
 // entered; folders that cannot be read contribute nothing but their count. stopRequested, when given, is read before
-// each folder is enumerated. An empty folder argument searches nothing.
+// each folder is enumerated. An empty folder argument searches nothing. A subfolder whose path, as
+// the search spells it (folder, "/", names), is leaveOut is neither listed nor entered.
 FindFilesResult FindFilesRecursive(const QString& folder, const QString& pattern,
-                                   const std::atomic_bool* stopRequested = nullptr);
+                                   const std::atomic_bool* stopRequested = nullptr, const QString& leaveOut = {});

@@ -1,5 +1,7 @@
 #include "engine/adding/folder_search.h"
 
+#include "platform/shell/native_path.h"
+
 namespace {
 
 bool becomesRow(const FoundEntry& entry)
@@ -7,13 +9,32 @@ bool becomesRow(const FoundEntry& entry)
     return !(entry.find.attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE));
 }
 
+// outputFolder as the search of folder would spell it, when it lies below folder; else empty. The
+// search enters no link, so every folder it meets is spelled folder + real names below it.
+QString outputFolderAsMet(const QString& folder, const QString& outputFolder)
+{
+    if (outputFolder.isEmpty())
+        return {};
+    const QString searched = shell::resolvedPath(folder);
+    const QString output = shell::resolvedPath(outputFolder);
+    if (searched.isEmpty() || output.isEmpty() || output == searched)
+        return {};
+    const QString prefix = searched.endsWith(u'/') ? searched : searched + u'/';
+    if (!output.startsWith(prefix))
+        return {};
+    return JoinPath(folder, output.mid(prefix.size()));
+}
+
 } // namespace
 
-FolderSearchOutcome SearchFoldersForFiles(const QStringList& folders, const std::atomic_bool& stopRequested)
+FolderSearchOutcome SearchFoldersForFiles(const QStringList& folders, const std::atomic_bool& stopRequested,
+                                          const QStringList& outputFolders)
 {
     FolderSearchOutcome outcome;
-    for (const QString& folder : folders) {
-        FindFilesResult found = FindFilesRecursive(folder, QStringLiteral("*.*"), &stopRequested);
+    for (qsizetype i = 0; i < folders.size(); ++i) {
+        const QString& folder = folders.at(i);
+        const QString leaveOut = outputFolderAsMet(folder, outputFolders.value(i));
+        FindFilesResult found = FindFilesRecursive(folder, QStringLiteral("*.*"), &stopRequested, leaveOut);
         outcome.pathsTooLong += found.pathsTooLong;
         outcome.foldersUnreadable += found.foldersUnreadable;
         if (found.stopped || stopRequested.load()) {

@@ -25,7 +25,12 @@ struct FolderSearchOutcome {
 // rows: everything that is no folder and no device or pipe (opening one of those could block), links
 // to files included. Memory: the whole result of one folder's search is held until it is turned into
 // paths, as the search must end before the first row.
-FolderSearchOutcome SearchFoldersForFiles(const QStringList& folders, const std::atomic_bool& stopRequested);
+// outputFolders, by the index of folders (missing or empty: none): the folder the batch writes that
+// folder's files into. When it lies below the folder searched (links resolved), it is left out with
+// all it holds, so a batch never takes its own outputs of an earlier run for sources. The searched
+// folder itself is always searched.
+FolderSearchOutcome SearchFoldersForFiles(const QStringList& folders, const std::atomic_bool& stopRequested,
+                                          const QStringList& outputFolders = {});
 
 // The folder as the search should see it: no trailing separator unless it is the root. Empty when
 // the text is no absolute path (an item with no file-system path gives an empty text).

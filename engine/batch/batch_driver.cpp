@@ -3,10 +3,10 @@
 #include "engine/batch/batch_driver.h"
 #include "engine/batch/row_state.h"
 #include "engine/driver/failure_reasons.h"
+#include "engine/driver/kept_folder.h"
 #include "engine/driver/output_paths.h"
 #include "engine/driver/wav_layout.h"
 #include "platform/shell/native_path.h"
-
 
 #include <algorithm>
 
@@ -150,11 +150,8 @@ bool BatchDriver::StartRow(int row)
     const QString name = m_rows.rowFileName(row);
     const QString source = joinPath(folder, name);
     const QString outputFolder = OutputFolderOf(row);
-    // Below the output folder the kept folders are made as needed.
-    if (m_settings.KeepFoldersBelowOutput() && !shell::makeFolders(outputFolder)) {
-        EndRow(row, item_state::kFailed, QStringLiteral("cannot create the folder %1").arg(outputFolder));
-        return false;
-    }
+    m_keptFolderRoot = m_settings.KeepFoldersBelowOutput() ? m_settings.OutputFolderFor(folder) : QString();
+    m_keptFolder = outputFolder;
     const QString base = joinPath(outputFolder, name);
     const QString wavPath = ReplaceExtension(base, QStringLiteral(".wav"));
     m_sourcePath = source;
@@ -167,6 +164,15 @@ bool BatchDriver::StartRow(int row)
     m_shortReason.clear();
     m_rows.setRowReason(row, {}); // a reason of an earlier batch no longer holds
     Tell([&](BatchListener& l) { l.rowStarted(row); });
+    // Below the output folder the kept folders are made as needed, never through a link, just
+    // before the row's first file is created in them.
+    if (!m_keptFolderRoot.isEmpty()) {
+        const KeptFolderOutcome kept = MakeKeptFolder(m_keptFolderRoot, outputFolder);
+        if (!kept.made) {
+            EndRow(row, item_state::kFailed, kept.reason);
+            return false;
+        }
+    }
 
     // A WAV source in its own output place: with no encoder there is nothing to do, whatever its
     // samples. It already is its WAV file when it holds integer PCM the encoder can take as it is;
@@ -275,6 +281,15 @@ LRESULT BatchDriver::OnDecodeEvent(WPARAM, LPARAM)
         return 0;
     }
 
+    if (!m_keptFolderRoot.isEmpty()) {
+        // A link put where the kept folder was while the row decoded: the WAV is no longer where its
+        // name leads, and nothing more is written through that name.
+        const KeptFolderOutcome kept = MakeKeptFolder(m_keptFolderRoot, m_keptFolder);
+        if (!kept.made) {
+            FinishRow(item_state::kFailed, kept.reason);
+            return 0;
+        }
+    }
     const WavLayout wav = ReadWavLayout(m_wavPath);
     if (!wav.isIntegerPcm()) {
         // Kept for a look, under its own name.

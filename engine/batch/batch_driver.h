@@ -160,6 +160,10 @@ private:
     QString m_sourcePath;
     // The row's output is named from this path ("/out/song.flac"), not from a numbered WAV's name.
     QString m_outputBase;
+    // The output folder the row's kept folders lie below (empty when they are not kept), and the
+    // row's own folder below it.
+    QString m_keptFolderRoot;
+    QString m_keptFolder;
     // The length the row's source states (ms), -1 when it states none; set as its decode ends.
     long long m_statedLengthMs = -1;
     // Set when the row's decode gave less than its source states: the row fails, keeping its files.

@@ -101,4 +101,23 @@ std::optional<std::string> toUtf8(std::u16string_view utf16, Undecodable undecod
     return out;
 }
 
+std::string utf8OrLatin1(std::string_view text)
+{
+    char32_t point = 0;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t length = decodeOne(text.substr(at), point);
+        if (length == 0)
+            break;
+        at += length;
+    }
+    if (at == text.size())
+        return std::string(text);
+    std::string out;
+    out.reserve(text.size() * 2);
+    for (const char byte : text)
+        appendUtf8(out, static_cast<unsigned char>(byte));
+    return out;
+}
+
 } // namespace base

@@ -24,4 +24,9 @@ std::optional<std::u16string> toUtf16(std::string_view utf8, Undecodable undecod
 // lone surrogate has no UTF-8 form, so there is no result (with Refuse: any lone surrogate).
 std::optional<std::string> toUtf8(std::u16string_view utf16, Undecodable undecodable = Undecodable::Escape);
 
+// [any thread] text itself when it is well-formed UTF-8; otherwise its bytes read as Latin-1 (ISO
+// 8859-1: each byte the code point of its value), in UTF-8. For text that names no encoding, such as
+// the tags of old files: one stray byte means the whole text was not written as UTF-8.
+std::string utf8OrLatin1(std::string_view text);
+
 } // namespace base

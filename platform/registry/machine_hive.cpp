@@ -2,18 +2,13 @@
 
 #include "platform/base/path_parts.h"
 
-#include "platform/registry/text_format.h"
+#include "platform/registry/names.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <dlfcn.h>
-#include <fstream>
 #include <mutex>
-#include <set>
-#include <sstream>
-#include <sys/stat.h>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace registry {
 
@@ -33,99 +28,55 @@ std::string machineFilePath()
 namespace registry::detail {
 namespace {
 
-struct Version {
-    std::string path;
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = 0;
-    timespec modified{};
-
-    bool operator==(const Version& o) const
-    {
-        return path == o.path && device == o.device && inode == o.inode && size == o.size
-            && modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec;
-    }
-};
-
 const std::shared_ptr<const Key>& nothing()
 {
     static const std::shared_ptr<const Key> empty = std::make_shared<const Key>();
     return empty;
 }
 
-void reportOnce(const std::string& path, const std::string& problem)
-{
-    static std::mutex m;
-    static std::set<std::string> reported;
-    std::lock_guard guard(m);
-    if (reported.insert(path + problem).second)
-        std::fprintf(stderr, "registry: machine registrations in %s are ignored: %s\n", path.c_str(),
-                     problem.c_str());
-}
-
-std::shared_ptr<const Key> parse(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    if (in)
-        text << in.rdbuf();
-    if (!in || in.bad()) {
-        reportOnce(path, std::strerror(errno));
-        return nothing();
-    }
-    auto root = std::make_shared<Key>();
-    ParseError error;
-    if (!parseRegistry(text.str(), *root, &error)) {
-        reportOnce(path, "line " + std::to_string(error.line) + ": " + error.reason);
-        return nothing();
-    }
-    return root;
-}
-
-// Values and keys of below that top lacks, added to top (recursively).
+// Values and keys of below that top lacks, added to top (recursively). Names are looked up by
+// their folded form, so a large tree merges in linear time.
 void addBeneath(Key& top, const Key& below)
 {
+    std::unordered_set<std::u16string> values;
+    values.reserve(top.values.size());
+    for (const Value& value : top.values)
+        values.insert(foldedName(value.name));
     for (const Value& value : below.values) {
-        if (!top.findValue(value.name))
+        if (values.insert(foldedName(value.name)).second)
             top.values.push_back(value);
     }
+    std::unordered_map<std::u16string, std::size_t> subkeys;
+    subkeys.reserve(top.subkeys.size());
+    for (std::size_t i = 0; i < top.subkeys.size(); ++i)
+        subkeys.emplace(foldedName(top.subkeys[i].name), i);
     for (const Key& subkey : below.subkeys) {
-        if (Key* mine = top.findSubkey(subkey.name))
-            addBeneath(*mine, subkey);
-        else
+        const auto [at, added] = subkeys.emplace(foldedName(subkey.name), top.subkeys.size());
+        if (added)
             top.subkeys.push_back(subkey);
+        else
+            addBeneath(top.subkeys[at->second], subkey);
     }
 }
 
 } // namespace
 
+Loaded machineFile()
+{
+    static RegistryFileCache cache;
+    const std::string path = machineFilePath();
+    if (path.empty()) {
+        Loaded none;
+        none.root = nothing();
+        return none;
+    }
+    return cache.load(path);
+}
+
 std::shared_ptr<const Key> machineHive()
 {
-    static std::mutex m;
-    static Version cachedVersion;
-    static std::shared_ptr<const Key> cachedRoot;
-
-    Version version{machineFilePath()};
-    struct stat st{};
-    if (version.path.empty() || stat(version.path.c_str(), &st) != 0) {
-        if (!version.path.empty() && errno != ENOENT && errno != ENOTDIR)
-            reportOnce(version.path, std::strerror(errno));
-        return nothing();
-    }
-    if (!S_ISREG(st.st_mode)) {
-        reportOnce(version.path, "not a regular file");
-        return nothing();
-    }
-    version.device = st.st_dev;
-    version.inode = st.st_ino;
-    version.size = st.st_size;
-    version.modified = st.st_mtim;
-    std::lock_guard guard(m);
-    if (!cachedRoot || !(cachedVersion == version)) {
-        cachedRoot = parse(version.path);
-        cachedVersion = version;
-    }
-    return cachedRoot;
+    const Loaded loaded = machineFile();
+    return loaded.root ? loaded.root : nothing();
 }
 
 std::shared_ptr<const Key> withMachineBeneath(std::shared_ptr<const Key> user)

@@ -11,6 +11,7 @@
 // changes ask machineHive whether a key they miss is one the machine has.
 
 #include "platform/registry/hive.h"
+#include "platform/registry/registry_reader.h"
 
 #include <memory>
 #include <string>
@@ -22,8 +23,12 @@ std::string machineFilePath();
 
 namespace registry::detail {
 
-// [any thread] The machine file's content at this moment. Owner: shared, never null; empty when
-// the file is missing, cannot be read or is damaged (the last two reported once on stderr).
+// [any thread] The machine file as it is at this moment, read as the user's file is: of a damaged
+// file every line that parses. Missing or none: Ok and empty.
+Loaded machineFile();
+
+// [any thread] machineFile's content. Owner: shared, never null; empty when the file is missing
+// or cannot be read.
 std::shared_ptr<const Key> machineHive();
 
 // [any thread] The user's content with the machine's beneath it. Owner: shared; user itself when

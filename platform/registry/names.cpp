@@ -52,6 +52,14 @@ bool sameName(std::u16string_view a, std::u16string_view b)
     return true;
 }
 
+std::u16string foldedName(std::u16string_view name)
+{
+    std::u16string folded(name);
+    for (char16_t& c : folded)
+        c = foldCase(c);
+    return folded;
+}
+
 bool isStorableName(std::u16string_view name)
 {
     for (std::size_t i = 0; i < name.size(); ++i) {

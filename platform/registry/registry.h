@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 using HKEY = struct HKEY__*;
 using PHKEY = HKEY*;
@@ -117,6 +118,12 @@ public:
 private:
     bool m_ended = false;
 };
+
+// [any thread] What reads miss at this moment: one line per registry file (the user's, then the
+// machine's) that cannot be read or is damaged, naming the file and why ("cannot read /p: it is not
+// a regular file", "/p is damaged (line 3: bad dword value); what cannot be read is left out").
+// Empty when reads see both files whole (a missing file is whole: it holds nothing).
+std::vector<std::string> readProblems();
 
 // [any thread] Where a message for the user goes when a change finds the file damaged: it names
 // the copy kept of the file as it was. Without a sink (or after an empty one) it is a line on

@@ -4,6 +4,7 @@
 #include "platform/base/path_parts.h"
 #include "platform/base/unique_fd.h"
 #include "platform/registry/machine_hive.h"
+#include "platform/registry/registry_reader.h"
 #include "platform/registry/text_format.h"
 
 #include <cerrno>
@@ -46,37 +47,9 @@ std::string filePath()
 namespace registry::detail {
 namespace {
 
-// Identifies one version of the file: every replacement is a new inode.
-struct Stamp {
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = 0;
-    timespec modified{};
-    timespec changed{};
-
-    static Stamp of(const struct stat& st)
-    {
-        return Stamp{st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
-    }
-    bool operator==(const Stamp& o) const
-    {
-        return device == o.device && inode == o.inode && size == o.size
-            && modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec
-            && changed.tv_sec == o.changed.tv_sec && changed.tv_nsec == o.changed.tv_nsec;
-    }
-};
-
-struct Cache {
-    std::mutex mutex;
-    std::string path;
-    Stamp stamp;
-    std::shared_ptr<const Key> root;
-    std::shared_ptr<const ParseError> damage; // null when every line parsed
-};
-
-Cache& cache()
+RegistryFileCache& userCache()
 {
-    static Cache instance;
+    static RegistryFileCache instance;
     return instance;
 }
 
@@ -86,23 +59,6 @@ std::mutex& writerMutex()
     static std::mutex m;
     return m;
 }
-
-const std::shared_ptr<const Key>& emptyRoot()
-{
-    static const std::shared_ptr<const Key> empty = std::make_shared<const Key>();
-    return empty;
-}
-
-enum class LoadState { Ok, Damaged, Unreadable };
-
-// Damaged: root holds what parsed, damage says what was left out.
-struct Loaded {
-    LoadState state = LoadState::Ok;
-    std::shared_ptr<const Key> root;
-    std::shared_ptr<const ParseError> damage;
-    Stamp stamp;
-    int errorNumber = 0;
-};
 
 // A symbolic link (a managed dotfile, say) is followed so that replacing the file keeps the link.
 std::string storagePath()
@@ -129,119 +85,6 @@ bool makeParents(const std::string& path)
     }
     struct stat st{};
     return stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-// The parsed content when the file is still the version read last; saves opening it.
-bool fromCache(const std::string& path, Loaded& result)
-{
-    Cache& c = cache();
-    std::lock_guard guard(c.mutex);
-    if (!c.root || c.path != path || !(c.stamp == result.stamp))
-        return false;
-    result.root = c.root;
-    result.damage = c.damage;
-    result.state = c.damage ? LoadState::Damaged : LoadState::Ok;
-    return true;
-}
-
-void remember(const std::string& path, const Loaded& loaded)
-{
-    Cache& c = cache();
-    std::lock_guard guard(c.mutex);
-    c.path = path;
-    c.stamp = loaded.stamp;
-    c.root = loaded.root;
-    c.damage = loaded.damage;
-}
-
-Loaded load(const std::string& path)
-{
-    Loaded result;
-    struct stat current{};
-    if (stat(path.c_str(), &current) == 0) {
-        if (!S_ISREG(current.st_mode)) {
-            // A FIFO would block every reader; a folder or device is no registry either.
-            result.state = LoadState::Unreadable;
-            result.errorNumber = S_ISDIR(current.st_mode) ? EISDIR : EINVAL;
-            return result;
-        }
-        result.stamp = Stamp::of(current);
-        if (fromCache(path, result))
-            return result;
-    }
-    // Non-blocking, so a FIFO put there after the check cannot hang the open.
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
-        if (errno == ENOENT) {
-            result.root = emptyRoot();
-            return result;
-        }
-        result.state = LoadState::Unreadable;
-        result.errorNumber = errno;
-        return result;
-    }
-    struct stat st{};
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        result.state = LoadState::Unreadable;
-        result.errorNumber = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
-        close(fd);
-        return result;
-    }
-    result.stamp = Stamp::of(st);
-    if (fromCache(path, result)) {
-        close(fd);
-        return result;
-    }
-    std::string text;
-    const bool readOk = base::readAll(fd, text) == 0;
-    const int readErrno = errno;
-    close(fd);
-    if (!readOk) {
-        result.state = LoadState::Unreadable;
-        result.errorNumber = readErrno;
-        return result;
-    }
-    auto root = std::make_shared<Key>();
-    ParseError error;
-    if (!parseRegistry(text, *root, &error)) {
-        result.state = LoadState::Damaged;
-        result.damage = std::make_shared<const ParseError>(std::move(error));
-    }
-    result.root = root;
-    remember(path, result);
-    return result;
-}
-
-void reportUnreadable(const std::string& path, int errorNumber)
-{
-    static std::mutex m;
-    static std::set<std::string> reported;
-    std::lock_guard guard(m);
-    if (reported.insert(path).second) {
-        if (errorNumber == EINVAL)
-            std::fprintf(stderr, "registry: cannot read %s: it is not a regular file\n", path.c_str());
-        else
-            std::fprintf(stderr, "registry: cannot read %s: %s\n", path.c_str(), std::strerror(errorNumber));
-    }
-}
-
-std::string describe(const ParseError& damage)
-{
-    std::string text = "line " + std::to_string(damage.line) + ": " + damage.reason;
-    if (damage.leftOut > 1)
-        text += ", and " + std::to_string(damage.leftOut - 1) + " more lines";
-    return text;
-}
-
-// A reader says once per process and file that lines were left out; the file stays as it is.
-void reportDamage(const std::string& path, const ParseError& damage)
-{
-    static std::mutex m;
-    static std::set<std::string> reported;
-    std::lock_guard guard(m);
-    if (reported.insert(path).second)
-        std::fprintf(stderr, "registry: %s is damaged (%s); what cannot be read is left out\n", path.c_str(),
-                     describe(damage).c_str());
 }
 
 std::mutex& noticeMutex()
@@ -396,7 +239,7 @@ LSTATUS storeOver(const std::string& path, const std::shared_ptr<const ParseErro
             std::fprintf(stderr,
                          "registry: %s is damaged (%s) and no copy of it could be kept (%s); it is left "
                          "untouched and no change is saved\n",
-                         path.c_str(), describe(*damage).c_str(), std::strerror(errno));
+                         path.c_str(), describeDamage(*damage).c_str(), std::strerror(errno));
             return ERROR_BADDB;
         }
     }
@@ -404,15 +247,14 @@ LSTATUS storeOver(const std::string& path, const std::shared_ptr<const ParseErro
     if (stored != ERROR_SUCCESS)
         return stored;
     if (damage) {
-        tellUser(path + " was damaged (" + describe(*damage) + "). What could be read is kept in it; the file as it "
-                 "was is saved as " + copy + ".");
+        tellUser(path + " was damaged (" + describeDamage(*damage)
+                 + "). What could be read is kept in it; the file as it "
+                   "was is saved as "
+                 + copy + ".");
     }
     struct stat st{};
     if (stat(path.c_str(), &st) == 0) {
-        Loaded now;
-        now.stamp = Stamp::of(st);
-        now.root = std::move(root);
-        remember(path, now);
+        userCache().remember(path, Stamp::of(st), std::move(root));
     }
     return ERROR_SUCCESS;
 }
@@ -428,13 +270,9 @@ LSTATUS readRegistry(std::shared_ptr<const Key>& root)
         return ERROR_SUCCESS;
     }
     const std::string path = storagePath();
-    Loaded loaded = load(path);
-    if (loaded.state == LoadState::Unreadable) {
-        reportUnreadable(path, loaded.errorNumber);
+    const Loaded loaded = userCache().load(path);
+    if (loaded.state == LoadState::Unreadable)
         return ERROR_CANTREAD;
-    }
-    if (loaded.state == LoadState::Damaged)
-        reportDamage(path, *loaded.damage);
     root = withMachineBeneath(loaded.root);
     return ERROR_SUCCESS;
 }
@@ -460,11 +298,9 @@ LSTATUS changeRegistry(const RegistryChange& change)
     FileLock lock(path);
     if (!lock.held())
         return ERROR_CANTWRITE;
-    Loaded loaded = load(path);
-    if (loaded.state == LoadState::Unreadable) {
-        reportUnreadable(path, loaded.errorNumber);
+    const Loaded loaded = userCache().load(path);
+    if (loaded.state == LoadState::Unreadable)
         return ERROR_CANTREAD;
-    }
     auto root = std::make_shared<Key>(*loaded.root);
     bool changed = false;
     const LSTATUS status = change(*root, changed);
@@ -491,9 +327,8 @@ void beginBatch()
             batch->status = ERROR_CANTWRITE;
     }
     if (batch->status == ERROR_SUCCESS) {
-        Loaded loaded = load(batch->path);
+        const Loaded loaded = userCache().load(batch->path);
         if (loaded.state == LoadState::Unreadable) {
-            reportUnreadable(batch->path, loaded.errorNumber);
             batch->status = ERROR_CANTREAD;
         } else {
             batch->root = std::make_shared<Key>(*loaded.root);
@@ -539,6 +374,22 @@ LSTATUS ChangeBatch::end()
         return ERROR_INVALID_PARAMETER;
     m_ended = true;
     return detail::endBatch(true);
+}
+
+std::vector<std::string> readProblems()
+{
+    std::vector<std::string> problems;
+    const auto note = [&problems](const std::string& path, const detail::Loaded& loaded) {
+        if (loaded.state == detail::LoadState::Unreadable)
+            problems.push_back("cannot read " + path + ": " + detail::describeUnreadable(loaded.errorNumber));
+        else if (loaded.state == detail::LoadState::Damaged)
+            problems.push_back(path + " is damaged (" + detail::describeDamage(*loaded.damage)
+                               + "); what cannot be read is left out");
+    };
+    const std::string user = detail::storagePath();
+    note(user, detail::userCache().load(user));
+    note(machineFilePath(), detail::machineFile());
+    return problems;
 }
 
 void setNoticeSink(std::function<void(const std::string& message)> sink)

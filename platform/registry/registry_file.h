@@ -11,8 +11,9 @@
 
 namespace registry::detail {
 
-// The content at this moment: empty when the file is missing; of a damaged file, every key and
-// value that parses (the damage is said once on stderr; the file is never touched by a read).
+// The content at this moment: empty when the file is missing (or a folder on its way is a file); of
+// a damaged file, every key and value that parses (the damage is said once on stderr; the file is
+// never touched by a read).
 // ERROR_CANTREAD when it exists but cannot be read or is no regular file (a FIFO, a folder).
 LSTATUS readRegistry(std::shared_ptr<const Key>& root);
 

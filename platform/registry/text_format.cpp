@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <unordered_map>
 
 namespace registry::detail {
 namespace {
@@ -273,8 +274,39 @@ private:
             if (rest.empty())
                 return fail("empty key name");
         }
-        m_current = &createKey(m_root, keyPath);
+        m_current = &keyAt(keyPath);
         return true;
+    }
+
+    // The key of a header, made on first sight. Looked up by folded path, so a file of many keys
+    // parses in linear time.
+    Key& keyAt(const KeyPath& keyPath)
+    {
+        Key* key = &m_root;
+        m_currentPath.clear();
+        for (const std::u16string& component : keyPath) {
+            m_currentPath += u'\\';
+            m_currentPath += foldedName(component);
+            const auto [at, added] = m_keyIndex.emplace(m_currentPath, key->subkeys.size());
+            if (added)
+                key->subkeys.push_back(Key{component, {}, {}});
+            key = &key->subkeys[at->second];
+        }
+        return *key;
+    }
+
+    // As Key::setValue, found by folded name rather than searched for.
+    void setValue(std::u16string name, DWORD type, std::vector<BYTE> data)
+    {
+        const auto [at, added] =
+            m_valueIndex.emplace(m_currentPath + u'\n' + foldedName(name), m_current->values.size());
+        if (added) {
+            m_current->values.push_back(Value{std::move(name), type, std::move(data)});
+            return;
+        }
+        Value& value = m_current->values[at->second];
+        value.type = type;
+        value.data = std::move(data);
     }
 
     // Reads a "quoted" text at the start of s; s keeps what follows the closing quote.
@@ -387,7 +419,7 @@ private:
         } else {
             return fail("unknown value form");
         }
-        m_current->setValue(name, type, std::move(data));
+        setValue(std::move(name), type, std::move(data));
         return true;
     }
 
@@ -397,6 +429,9 @@ private:
     std::size_t m_pos = 0;
     int m_line = 0;
     Key* m_current = nullptr;
+    std::u16string m_currentPath;                                 // folded, "\\a\\b"; "" for the root
+    std::unordered_map<std::u16string, std::size_t> m_keyIndex;   // folded path -> place in its parent
+    std::unordered_map<std::u16string, std::size_t> m_valueIndex; // folded path "\n" folded name -> place
 };
 
 } // namespace

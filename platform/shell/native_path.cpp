@@ -77,6 +77,13 @@ bool makeFolders(const QString& path)
     return kindOf(path) == PathKind::Folder;
 }
 
+QString resolvedPath(const QString& path)
+{
+    const std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(nativePath(path).constData(), nullptr),
+                                                               &std::free);
+    return resolved ? pathFromNative(resolved.get()) : QString();
+}
+
 QString currentFolder()
 {
     const std::unique_ptr<char, decltype(&std::free)> folder(::getcwd(nullptr, 0), &std::free);

@@ -38,6 +38,10 @@ PathKind kindOf(const QString& path);
 // create them under other names); true when path is a folder then.
 bool makeFolders(const QString& path);
 
+// [any thread] The absolute path of what path names, with every link, "." and ".." resolved; empty
+// when nothing is there.
+QString resolvedPath(const QString& path);
+
 // [any thread] The process's current folder; empty when the system cannot give it.
 QString currentFolder();
 

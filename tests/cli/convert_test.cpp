@@ -120,6 +120,64 @@ TEST_F(ConvertTest, KeepFoldersKeepsTheTreeOfAFolderGiven)
                                  }));
 }
 
+// A link where a kept folder goes (there before the run, or put in place of a folder an earlier run
+// made) is never followed: those rows fail and say why, nothing lands where the link points.
+TEST_F(ConvertTest, KeepFoldersNeverWritesThroughALinkWhereAKeptFolderGoes)
+{
+    makeMusicFolder();
+    clitest::makeMp3(m_music / "sub" / "deeper" / "d.mp3");
+    const fs::path elsewhere = m_root / "elsewhere";
+    fs::create_directories(elsewhere / "deeper");
+    const struct {
+        const char* what;
+        fs::path link; // below m_out, to elsewhere
+        std::vector<std::string> failed;
+    } cases[] = {
+        {"a kept folder", m_out / "sub", {"b.flac", "c.mp4", "d.mp3"}},
+        {"a folder below a kept one", m_out / "sub" / "deeper", {"d.mp3"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(m_out);
+        fs::create_directories(c.link.parent_path());
+        fs::create_directory_symlink(c.link == m_out / "sub" ? elsewhere : elsewhere / "deeper", c.link);
+        const auto result =
+            runCli({"-j", "1", "--keep-folders", "--no-encoder", "--output-folder", path(m_out), path(m_music)});
+        EXPECT_EQ(result.exitCode, 1) << result.err;
+        std::vector<std::string> failed;
+        for (const std::string& line : lines(result.out)) {
+            if (line.rfind("failed\t", 0) == 0) {
+                failed.push_back(fs::path(line.substr(7, line.find('\t', 7) - 7)).filename());
+                EXPECT_NE(line.find("is a symbolic link"), std::string::npos) << line;
+            }
+        }
+        EXPECT_EQ(failed, c.failed);
+        EXPECT_TRUE(fs::is_empty(elsewhere / "deeper")) << "written through the link";
+        EXPECT_EQ(std::distance(fs::directory_iterator(elsewhere), fs::directory_iterator()), 1);
+        EXPECT_TRUE(fs::is_symlink(c.link));
+    }
+}
+
+// An output folder inside the folder given: a second run takes the sources again, never the first
+// run's outputs.
+TEST_F(ConvertTest, AnOutputFolderInsideTheFolderGivenIsNoSource)
+{
+    makeMusicFolder();
+    const fs::path out = m_music / "wav";
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE(run);
+        const auto result =
+            runCli({"-j", "1", "--keep-folders", "--no-encoder", "--output-folder", path(out), path(m_music)});
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        std::vector<std::string> sources;
+        for (const std::string& line : lines(result.out))
+            sources.push_back(line.substr(0, line.find('\t', 6)));
+        EXPECT_EQ(sources, (std::vector<std::string>{tabbed({"done!", path(m_music / "a.mp3")}),
+                                                     tabbed({"done!", path(m_music / "sub" / "b.flac")}),
+                                                     tabbed({"done!", path(m_music / "sub" / "c.mp4")})}));
+    }
+}
+
 TEST_F(ConvertTest, FilesAndFoldersToApeBesideTheSourceInTheOrderGiven)
 {
     makeMusicFolder();

@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
@@ -88,11 +90,12 @@ TEST_F(ListEncodersTest, NoPluginsRegisteredListsNothing)
     EXPECT_EQ(result.err, "");
 }
 
-TEST_F(ListEncodersTest, WithoutTheEnumeratorNothingIsInstalled)
+// No enumerator registered (an empty registry, say): there is nothing that can read the list.
+TEST_F(ListEncodersTest, WithoutTheEnumeratorTheListCannotBeRead)
 {
     registerLibrary(kFirst.library);
     const auto result = runCli({"--list-encoders"});
-    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(result.out, "");
     EXPECT_NE(result.err.find("REGDB_E_CLASSNOTREG"), std::string::npos) << result.err;
 }
@@ -171,9 +174,90 @@ TEST_F(ListEncodersTest, ThePluginsOfTheMachineFileAreListedBeneathTheUsersOwn)
     // Without the machine file only what the user registered remains, and it still works.
     setenv("WAVORY_MACHINE_REGISTRY", (machine.parent_path() / "gone.reg").c_str(), 1);
     result = runCli({"--list-encoders"});
-    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(result.out, "");
     EXPECT_NE(result.err.find("REGDB_E_CLASSNOTREG"), std::string::npos) << "the enumerator was the machine's";
+}
+
+// A registry file that cannot be read in full fails the listing with its reason, whatever could
+// still be listed; a HOME that is a file only means the user has no registry of their own.
+TEST_F(ListEncodersTest, AListThatCannotBeReadInFullFailsWithTheReason)
+{
+    const fs::path machine = testenv::makeTempDir("machine") / "machine.reg";
+    setenv("WAVORY_REGISTRY", machine.c_str(), 1);
+    registerLibrary("tallyset");
+    registerLibrary(kFirst.library);
+    std::ostringstream machineText;
+    machineText << std::ifstream(machine, std::ios::binary).rdbuf();
+
+    enum class Put { Nothing, Fifo, Folder, Garbage, HomeAFile };
+    enum class Machine { Whole, StrayByte, Fifo };
+    struct Case {
+        const char* name;
+        Put user;        // what stands where the user's registry goes
+        Machine machine; // the machine file as written, with a line of one stray byte, or a FIFO
+        int exitCode;
+        std::vector<std::string> listed;
+        const char* reason; // in the program's last words; "" for none
+    };
+    const Case cases[] = {
+        {"user file a FIFO", Put::Fifo, Machine::Whole, 1, {}, "cannot be read: cannot read"},
+        {"user file a folder", Put::Folder, Machine::Whole, 1, {}, "cannot be read: cannot read"},
+        {"user file garbage", Put::Garbage, Machine::Whole, 1, {kFirst.displayName}, "registry.reg is damaged (line 1"},
+        {"machine file damaged",
+         Put::Nothing,
+         Machine::StrayByte,
+         1,
+         {kFirst.displayName},
+         "machine.reg is damaged (line"},
+        {"machine file a FIFO", Put::Nothing, Machine::Fifo, 1, {}, "machine.reg: it is not a regular file"},
+        {"HOME a file", Put::HomeAFile, Machine::Whole, 0, {kFirst.displayName}, ""},
+    };
+    const std::string home = std::getenv("HOME") ? std::getenv("HOME") : "/";
+    const char* xdg = std::getenv("XDG_CONFIG_HOME");
+    const std::string configHome = xdg ? xdg : "";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path user = testenv::useFreshRegistry();
+        switch (c.user) {
+        case Put::Nothing:
+            break;
+        case Put::Fifo:
+            ASSERT_EQ(mkfifo(user.c_str(), 0600), 0);
+            break;
+        case Put::Folder:
+            fs::create_directory(user);
+            break;
+        case Put::Garbage:
+            std::ofstream(user, std::ios::binary) << "\x7f\x01garbage\n\xff\n";
+            break;
+        case Put::HomeAFile:
+            std::ofstream(user) << "a file, no folder\n";
+            unsetenv("WAVORY_REGISTRY");
+            unsetenv("XDG_CONFIG_HOME");
+            setenv("HOME", user.c_str(), 1);
+            break;
+        }
+        fs::remove(machine);
+        if (c.machine == Machine::Fifo)
+            ASSERT_EQ(mkfifo(machine.c_str(), 0600), 0);
+        else
+            std::ofstream(machine, std::ios::binary)
+                << machineText.str() << (c.machine == Machine::StrayByte ? "\x01\n" : "");
+        setenv("WAVORY_MACHINE_REGISTRY", machine.c_str(), 1);
+
+        const auto result = runCli({"--list-encoders"});
+        setenv("HOME", home.c_str(), 1);
+        if (!configHome.empty())
+            setenv("XDG_CONFIG_HOME", configHome.c_str(), 1);
+        EXPECT_EQ(result.exitCode, c.exitCode) << result.err;
+        EXPECT_EQ(lines(result.out), c.listed);
+        if (*c.reason) {
+            const std::string last = lines(result.err).empty() ? "" : lines(result.err).back();
+            EXPECT_EQ(last.rfind("wavory-convert: the encoder list", 0), 0u) << result.err;
+            EXPECT_NE(last.find(c.reason), std::string::npos) << result.err;
+        }
+    }
 }
 
 TEST_F(ListEncodersTest, HelpVersionAndUsageErrors)

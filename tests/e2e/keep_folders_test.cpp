@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QUrl>
 
+#include <filesystem>
 #include <vector>
 
 using namespace e2e;
@@ -138,4 +139,56 @@ TEST_F(KeepFoldersTest, OpenOutputFolderFindsTheRowsOutputWhereItWasWritten)
     shell::setUrlOpener({});
 
     EXPECT_EQ(opened, (std::vector<QUrl>{QUrl::fromLocalFile(path("Out/A/B")), QUrl::fromLocalFile(path("Elsewhere"))}));
+}
+
+// An output folder inside the added folder: adding the folder again after a batch finds the sources
+// only, never the outputs of the first batch.
+TEST_F(KeepFoldersTest, AnOutputFolderInsideTheAddedFolderGivesNoRows)
+{
+    makeTree();
+    useSettings({.folderOpt = 1, .folder = path("Music/Out"), .keepFolders = 1});
+    addTreeAndLooseFile();
+    convert();
+    ASSERT_EQ(filesBelow(path("Music/Out")), QStringList({"A/B/x.wav", "A/y.wav", "loose.wav", "z.wav"}));
+
+    frame->addFolders({path("Music")});
+    ASSERT_TRUE(pumpUntil([this] { return !frame->m_searchThread.load(); }));
+    ASSERT_EQ(rowCount(), 7);
+    for (int row = 4; row < rowCount(); ++row)
+        EXPECT_FALSE(frame->m_wndView.m_list.GetItemText(row, ColumnFolder).contains(u"/Out")) << row;
+}
+
+// A link put where a kept folder was while its row decodes: the encoded file is not written through
+// it, that row and the later one below it fail and say why, and nothing lands where the link points.
+TEST_F(KeepFoldersTest, ALinkPutInPlaceOfAKeptFolderMidBatchIsNeverFollowed)
+{
+    makeTree();
+    QDir().mkpath(path("Elsewhere"));
+    useSettings({.folderOpt = 1, .folder = path("Out"), .encoder = kLame, .keepFolders = 1});
+    addTreeAndLooseFile();
+    bool planted = false;
+    frame->beforeMessage = [&](UINT msg, WPARAM, LPARAM) {
+        // The first news of y's decode (row 1, into Out/A): Out/A is swapped for a link.
+        if (planted || msg != WM_DECODE_EVENT || frame->batch().CurrentItem() != 1)
+            return;
+        std::error_code error;
+        std::filesystem::rename(path("Out/A").toStdString(), path("Moved").toStdString(), error);
+        if (!error)
+            std::filesystem::create_directory_symlink(path("Elsewhere").toStdString(), path("Out/A").toStdString(),
+                                                      error);
+        planted = !error;
+    };
+    command(ID_BEGIN_CONVERT);
+    ASSERT_TRUE(waitForBatchEnd());
+    frame->beforeMessage = {};
+    ASSERT_TRUE(planted);
+
+    EXPECT_EQ(state(0), "done!");
+    for (int row : {1, 2}) {
+        EXPECT_EQ(state(row), "failed") << row;
+        EXPECT_TRUE(frame->RowReason(row).contains("Out/A is a symbolic link")) << frame->RowReason(row).toStdString();
+    }
+    EXPECT_EQ(state(3), "done!");
+    EXPECT_EQ(filesBelow(path("Elsewhere")), QStringList());
+    EXPECT_FALSE(QFile::exists(path("Moved/y.mp3")));
 }

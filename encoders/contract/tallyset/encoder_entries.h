@@ -8,13 +8,11 @@
 
 namespace tallyset {
 
-// Limits of one read: value names up to 127 characters, data up to 512 bytes with its NUL.
-inline constexpr unsigned long EntryNameCapacity = 128;
-inline constexpr unsigned long EntryDataCapacity = 512;
-
-// [any thread] Every value's data in registry order, each up to its first NUL or the end of the
-// data read. Stops at the first value that does not fit the limits: it and the values after it
-// are left out. A missing key gives an empty list.
+// [any thread] Every value's data in registry order, each up to its first NUL or the end of its
+// data, whatever the length of its name or data (a long entry is no reason to hide the entries
+// after it; one that is no entry fails on its own in Next). Stops at the first value that cannot be
+// read (the list changed meanwhile, or the registry cannot be read). A missing key gives an empty
+// list.
 std::vector<std::u16string> readEncoderEntries();
 
 // Splits at the first space: (before, after). Without a space: ("", whole entry).

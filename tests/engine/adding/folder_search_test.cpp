@@ -70,6 +70,51 @@ TEST(SearchFoldersForFiles, GivesNothingForAnEmptyFolderOrAStoppedSearch)
     EXPECT_TRUE(stopped.stopped);
 }
 
+// A batch's own output folder below a folder it searches holds the outputs of an earlier run: they
+// are no sources. However the output folder is named, and only below the folder searched.
+TEST(SearchFoldersForFiles, LeavesTheBatchsOwnOutputFolderOut)
+{
+    const fs::path root = testenv::makeTempDir("search-output");
+    filetree::writeFile(root / "music" / "a.mp3");
+    filetree::writeFile(root / "music" / "out" / "a.wav");
+    filetree::writeFile(root / "music" / "out" / "kept" / "b.wav");
+    filetree::writeFile(root / "music" / "sub" / "b.mp3");
+    fs::create_directory_symlink(root / "music", root / "via-link");
+    const QString music = qpath(root / "music");
+
+    const struct {
+        const char* what;
+        QString searched;
+        QString output;
+        QStringList found; // below root
+    } cases[] = {
+        {"the output folder below", music, qpath(root / "music" / "out"), {"/music/a.mp3", "/music/sub/b.mp3"}},
+        {"named through a link", music, qpath(root / "via-link" / "out/"), {"/music/a.mp3", "/music/sub/b.mp3"}},
+        {"searched through a link",
+         qpath(root / "via-link"),
+         qpath(root / "music" / "out"),
+         {"/via-link/a.mp3", "/via-link/sub/b.mp3"}},
+        {"a deeper output folder",
+         music,
+         qpath(root / "music" / "out" / "kept"),
+         {"/music/a.mp3", "/music/out/a.wav", "/music/sub/b.mp3"}},
+        {"the searched folder itself",
+         music,
+         music,
+         {"/music/a.mp3", "/music/out/a.wav", "/music/out/kept/b.wav", "/music/sub/b.mp3"}},
+        {"beside each source",
+         music,
+         QString(),
+         {"/music/a.mp3", "/music/out/a.wav", "/music/out/kept/b.wav", "/music/sub/b.mp3"}},
+    };
+    const std::atomic_bool stop{false};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const FolderSearchOutcome outcome = SearchFoldersForFiles({c.searched}, stop, {c.output});
+        EXPECT_EQ(relativeTo(root, outcome.files), c.found);
+    }
+}
+
 TEST(FolderToSearch, DropsTrailingSeparatorsAndRefusesWhatIsNoPath)
 {
     const std::pair<QString, QString> cases[] = {

@@ -106,4 +106,24 @@ TEST(Utf, AnyBytesSurviveTheRoundTrip)
     }
 }
 
+// Tags of old files are often Latin-1: a text that is not UTF-8 throughout is read as Latin-1 as a
+// whole; UTF-8 stays as it is.
+TEST(Utf, TextThatIsNotUtf8IsReadAsLatin1)
+{
+    const struct {
+        std::string in;
+        std::string out;
+    } cases[] = {
+        {"", ""},
+        {"plain", "plain"},
+        {"Caf\xC3\xA9 \xE2\x98\x83", "Caf\xC3\xA9 \xE2\x98\x83"},
+        {"Caf\xE9", "Caf\xC3\xA9"},
+        {"\xC3\xA9 and \xE9", "\xC3\x83\xC2\xA9 and \xC3\xA9"},
+        {"Bj\xF6rk \xFF\x80", "Bj\xC3\xB6rk \xC3\xBF\xC2\x80"},
+        {"cut \xE2\x98", "cut \xC3\xA2\xC2\x98"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(base::utf8OrLatin1(c.in), c.out) << testing::PrintToString(c.in);
+}
+
 } // namespace

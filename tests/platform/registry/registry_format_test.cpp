@@ -115,16 +115,25 @@ TEST(RegistryFormat, ReadsFilesPeopleEdit)
               "\"Count\"=dword:A\r\n"
               "\"Blob\"=hex:DE,AD,\\\r\n"
               "    BE,EF\r\n"
+              "\"Late\"=dword:1\r\n"
               "\r\n"
               "[HKEY_CURRENT_USER\\Software\\Hand\\Empty]\r\n"
               "[hkey_classes_root\\CLSID\\{X}\\InprocServer32]\r\n"
-              "@=\"/lib/x.so\"\r\n");
+              "@=\"/lib/x.so\"\r\n"
+              "[HKEY_CURRENT_USER\\software\\HAND]\r\n"
+              "\"LATE\"=dword:2\r\n");
     Key hand;
     ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\Hand", 0, KEY_READ, hand.out()), ERROR_SUCCESS);
     EXPECT_EQ(query(hand, u"Folder").data, sz(u"/home/b/Music"));
     EXPECT_EQ(query(hand, u"Count").data, dword(10));
     EXPECT_EQ(query(hand, u"Blob").data, (std::vector<BYTE>{0xDE, 0xAD, 0xBE, 0xEF}));
     EXPECT_EQ(subkeyNames(hand), std::vector<std::u16string>{u"Empty"});
+    // A key or value written again, in any letter case, is the same one: first place and spelling.
+    EXPECT_EQ(valueNames(hand), (std::vector<std::u16string>{u"Folder", u"Count", u"Blob", u"Late"}));
+    EXPECT_EQ(query(hand, u"late").data, dword(2));
+    Key software;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"Software", 0, KEY_READ, software.out()), ERROR_SUCCESS);
+    EXPECT_EQ(subkeyNames(software), (std::vector<std::u16string>{u"Hand", u"Classes"}));
     Key server;
     ASSERT_EQ(RegOpenKeyExW(HKEY_CLASSES_ROOT, u"CLSID\\{X}\\InprocServer32", 0, KEY_READ, server.out()),
               ERROR_SUCCESS);

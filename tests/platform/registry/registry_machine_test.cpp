@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <sys/stat.h>
 
 using namespace regtest;
 
@@ -95,15 +96,28 @@ TEST_F(MachineRegistry, ChangesGoToTheUsersFileAndLeaveNothingOnceTheMachineFile
     EXPECT_EQ(RegOpenKeyExW(HKEY_CLASSES_ROOT, kServerKey, 0, KEY_READ, gone.out()), ERROR_FILE_NOT_FOUND);
 }
 
-TEST_F(MachineRegistry, AMachineFileThatCannotBeUsedIsPassedOverUntouched)
+// A damaged machine file is read line by line, as the user's is: one stray byte costs its own line
+// only. One that cannot be read at all leaves the user's own entries, and both are named.
+TEST_F(MachineRegistry, AMachineFileIsReadLineByLineAndAnUnreadableOneIsNamed)
 {
     struct Case {
         const char* name;
-        std::string text; // empty: a folder stands where the file should be
+        std::string text; // "": a folder stands where the file should be; "fifo": a FIFO does
+        std::vector<std::u16string> listed;
+        const char* problem;
     };
+    const std::string list = "[HKEY_CURRENT_USER\\Software\\Quorvane Technology\\AudioEncoder]\n";
     const Case cases[] = {
-        {"damaged", "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Quorvane Technology\\AudioEncoder]\n\"X\"=nonsense\n"},
-        {"folder", ""},
+        {"stray byte",
+         "REGEDIT4\n\n" + list + "\"MachineEnc\"=\"m\"\n\x01\n\"SharedEnc\"=\"s\"\n",
+         {u"UserEnc", u"MachineEnc", u"SharedEnc"},
+         "is damaged (line 5"},
+        {"stray byte in a header",
+         "REGEDIT4\n\n[HKEY_CURRENT_USER\\\x01]\n\"Lost\"=\"l\"\n" + list + "\"MachineEnc\"=\"m\"\n",
+         {u"UserEnc", u"MachineEnc"},
+         "is damaged (line 3"},
+        {"folder", "", {u"UserEnc"}, "cannot read"},
+        {"fifo", "fifo", {u"UserEnc"}, "it is not a regular file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -111,6 +125,8 @@ TEST_F(MachineRegistry, AMachineFileThatCannotBeUsedIsPassedOverUntouched)
         const auto machine = testenv::makeTempDir("machine") / "machine.reg";
         if (c.text.empty())
             std::filesystem::create_directory(machine);
+        else if (c.text == "fifo")
+            ASSERT_EQ(mkfifo(machine.c_str(), 0600), 0);
         else
             writeText(machine, c.text);
         setenv("WAVORY_MACHINE_REGISTRY", machine.c_str(), 1);
@@ -118,9 +134,39 @@ TEST_F(MachineRegistry, AMachineFileThatCannotBeUsedIsPassedOverUntouched)
         Key list;
         ASSERT_EQ(create(HKEY_CURRENT_USER, kEncoderList, list), ERROR_SUCCESS);
         ASSERT_EQ(set(list, u"UserEnc", REG_SZ, sz(u"user-entry")), ERROR_SUCCESS);
-        EXPECT_EQ(valueNames(list), (std::vector<std::u16string>{u"UserEnc"}));
-        if (!c.text.empty()) {
+        EXPECT_EQ(valueNames(list), c.listed);
+        const std::vector<std::string> problems = registry::readProblems();
+        ASSERT_EQ(problems.size(), 1u);
+        EXPECT_NE(problems[0].find(machine.string()), std::string::npos) << problems[0];
+        EXPECT_NE(problems[0].find(c.problem), std::string::npos) << problems[0];
+        if (c.text.size() > 4) {
             EXPECT_EQ(readText(machine), c.text) << "the machine's file is never moved or rewritten";
         }
     }
+}
+
+// A HOME that is a file holds no registry of the user's; reads see the machine's all the same.
+TEST_F(MachineRegistry, AHomeThatIsAFileLeavesTheMachinesEntries)
+{
+    useMachineFile();
+    const std::string savedHome = std::getenv("HOME") ? std::getenv("HOME") : "";
+    const std::string savedRegistry = std::getenv("WAVORY_REGISTRY");
+    const auto home = testenv::makeTempDir("home") / "file";
+    writeText(home, "not a folder\n");
+    setenv("HOME", home.c_str(), 1);
+    unsetenv("WAVORY_REGISTRY");
+    const char* xdg = std::getenv("XDG_CONFIG_HOME");
+    const std::string savedXdg = xdg ? xdg : "";
+    unsetenv("XDG_CONFIG_HOME");
+
+    Key list;
+    EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, kEncoderList, 0, KEY_ALL_ACCESS, list.out()), ERROR_SUCCESS);
+    EXPECT_EQ(valueNames(list), (std::vector<std::u16string>{u"MachineEnc", u"SharedEnc"}));
+    EXPECT_EQ(registry::readProblems(), std::vector<std::string>{});
+    EXPECT_EQ(set(list, u"UserEnc", REG_SZ, sz(u"u")), ERROR_CANTWRITE) << "there is nowhere to write";
+
+    setenv("HOME", savedHome.c_str(), 1);
+    setenv("WAVORY_REGISTRY", savedRegistry.c_str(), 1);
+    if (!savedXdg.empty())
+        setenv("XDG_CONFIG_HOME", savedXdg.c_str(), 1);
 }
