@@ -126,7 +126,7 @@ void TagStepOfManyFields(benchmark::State& state, const std::string& kind)
         state.PauseTiming();
         fs::copy_file(pristine, work, fs::copy_options::overwrite_existing);
         state.ResumeTiming();
-        benchmark::DoNotOptimize(tags::CopyTags(source.u16string(), work.u16string()));
+        benchmark::DoNotOptimize(tags::CopyTags(source.u16string(), work.u16string(), work.u16string()));
     }
     fs::remove(work);
     state.SetComplexityN(state.range(0));

@@ -64,7 +64,7 @@ TEST(SourceTags, ValuesThatAreNotUtf8AreReadAsLatin1)
         EXPECT_EQ(valueOf(found, "artist"), "Bj\xc3\xb6rk");
 
         const fs::path output = tagtest::makeOutput(folder(), "flac", tagtest::makeTone(folder()), kind);
-        const tags::TagCopyResult copied = tags::CopyTags(source.u16string(), output.u16string());
+        const tags::TagCopyResult copied = tags::CopyTags(source.u16string(), output.u16string(), output.u16string());
         EXPECT_EQ(copied.outcome, tags::TagCopyOutcome::Copied) << copied.reason;
         const TagLib::PropertyMap written = tagtest::taglibProperties(output);
         EXPECT_EQ(written["TITLE"].toString().to8Bit(true), "Caf\xc3\xa9");
