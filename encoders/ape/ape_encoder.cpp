@@ -17,15 +17,9 @@ CAPEEncoder::~CAPEEncoder()
     SysFreeString(m_outputFileName);
 }
 
-HRESULT CAPEEncoder::GetDisplayName(BSTR* pName)
-{
-    return encoders::copyStringOut(u"APE Encoder", pName);
-}
+HRESULT CAPEEncoder::GetDisplayName(BSTR* pName) { return encoders::copyStringOut(u"APE Encoder", pName); }
 
-HRESULT CAPEEncoder::GetExtName(BSTR* ExtName)
-{
-    return encoders::copyStringOut(u".ape", ExtName);
-}
+HRESULT CAPEEncoder::GetExtName(BSTR* ExtName) { return encoders::copyStringOut(u".ape", ExtName); }
 
 HRESULT CAPEEncoder::Init(long SamplesPerSecond, long BitsPerSecond, long Channel)
 {
@@ -50,12 +44,12 @@ HRESULT CAPEEncoder::Open()
     const auto [rate, bits, channels] = m_announced;
     if (const std::u16string refused = encoders::formatRefusal(encoders::kApeLimits, rate, bits, channels);
         !refused.empty()) {
-        encoders::showEncoderError(refused);
+        encoders::tellHostOnly(refused);
         return S_OK;
     }
     m_compressor.reset(CreateIAPECompress());
     if (!m_compressor) {
-        encoders::showEncoderError(u"out of memory");
+        encoders::tellHostOnly(u"out of memory");
         return S_OK;
     }
     const int result = m_compressor->Start(m_outputFileName, &m_inputFormat, MAX_AUDIO_BYTES_UNKNOWN,
@@ -104,12 +98,12 @@ void CAPEEncoder::abandonStream(int error)
     m_compressor.reset();
     const std::u16string fileName(m_outputFileName ? m_outputFileName : u"");
     if (systemError != 0 && error == ERROR_INVALID_OUTPUT_FILE)
-        encoders::showEncoderError(encoders::outputNotCreatedText(fileName));
+        encoders::tellHostOnly(encoders::outputNotCreatedText(fileName));
     else if (systemError != 0)
-        encoders::showEncoderError(encoders::writeFailedText(fileName, systemError));
+        encoders::tellHostOnly(encoders::writeFailedText(fileName, systemError));
     else {
         const std::string code = std::to_string(error);
-        encoders::showEncoderError(u"the APE compressor failed (error " + std::u16string(code.begin(), code.end())
-                                   + u"); " + fileName + u" was not written.");
+        encoders::tellHostOnly(u"the APE compressor failed (error " + std::u16string(code.begin(), code.end()) + u"); "
+                               + fileName + u" was not written.");
     }
 }

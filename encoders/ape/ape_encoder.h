@@ -31,7 +31,7 @@ public:
     // WriteStream and Close report S_OK whatever the compressor does; a format outside
     // kApeLimits is refused before any file is made, and when the compressor cannot start or a
     // write fails, the incomplete output is removed and the rest of the stream does nothing. Each
-    // of these is told in one message (encoders::showEncoderError).
+    // of these is told in one message (encoders::tellHostOnly).
     HRESULT GetDisplayName(BSTR* pName) override;
     HRESULT WriteStream(SAFEARRAY* pData, long Len) override;
     HRESULT SetOutputFileName(BSTR pFileName) override;

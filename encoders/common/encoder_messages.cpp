@@ -24,4 +24,6 @@ void showEncoderError(std::u16string_view text)
     MessageBoxW(nullptr, copy.c_str(), u"Error", MB_OK | MB_ICONERROR);
 }
 
+void tellHostOnly(std::u16string_view text) { ui::tellCapture(text, u"Error"); }
+
 } // namespace encoders

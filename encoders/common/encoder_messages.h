@@ -20,4 +20,8 @@ std::u16string writeFailedText(std::u16string_view fileName, int error);
 // [any thread] Shows text on the calling thread's behalf and returns when it is closed.
 void showEncoderError(std::u16string_view text);
 
+// [any thread] Lets the host running the encode know text, and shows the user nothing: for a
+// plug-in that keeps quiet about its failures.
+void tellHostOnly(std::u16string_view text);
+
 } // namespace encoders

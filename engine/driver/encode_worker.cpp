@@ -31,7 +31,7 @@ QString extensionOf(IAudioEncoder& encoder)
 // Reads the samples of the data chunk block by block and no further.
 class SampleReader {
 public:
-    SampleReader(QFile& file, std::uint64_t dataSize) : m_file(file), m_remaining(dataSize) {}
+    SampleReader(QFile& file, std::uint64_t dataSize) : m_file(file), m_remaining(dataSize) { }
 
     // Bytes read into buffer (up to one block); 0 at the end of the samples; -1 when the file
     // fails or ends before its data chunk does.
@@ -146,7 +146,7 @@ EncodeOutcome RunEncode(EncodeJob& job)
         return EncodeOutcome::OutputNotCreated;
     }
 
-    // What the encoder tells from here on is the row's reason, not a box of its own.
+    // What the encoder tells from here on is also the row's reason.
     std::optional<ui::MessageBoxCapture> told(std::in_place);
     encoder->Init(static_cast<long>(layout.samplesPerSecond), layout.bitsPerSample, layout.channels);
     // A plain NUL-terminated buffer, as the contract allows; the encoder copies it.
@@ -188,9 +188,17 @@ EncodeOutcome RunEncode(EncodeJob& job)
 
     if (outcome == EncodeOutcome::Encoded && FileSizeOf(output) <= 0)
         outcome = EncodeOutcome::OutputEmpty;
-    const QString encoderSaid = toldReason(*told);
+    // The reason names the file the user will look for, not the staged one.
+    const QString encoderSaid = toldReason(*told).replace(output, wanted);
     const std::vector<ui::MessageBoxRecord> boxes = told->boxes();
     told.reset();
+    // The boxes the encoder meant the user to see, as it showed them before the row ends.
+    for (const ui::MessageBoxRecord& box : boxes) {
+        if (!box.shown)
+            continue;
+        const std::u16string text = QString::fromStdU16String(box.text).replace(output, wanted).toStdU16String();
+        MessageBoxW(box.owner, text.c_str(), box.caption.c_str(), box.type);
+    }
     switch (outcome) {
     case EncodeOutcome::Stopped:
         job.failureReason = QStringLiteral("stopped before the end of the file");
@@ -212,9 +220,6 @@ EncodeOutcome RunEncode(EncodeJob& job)
         shell::removeFile(output);
         return outcome;
     }
-    // An encoder that told something and still finished its file: the user sees it as it was.
-    for (const ui::MessageBoxRecord& box : boxes)
-        MessageBoxW(box.owner, box.text.c_str(), box.caption.c_str(), box.type);
     copyTags(job, output, wanted);
     job.outputPath = publish(job, output, wanted);
     return job.outputPath.isEmpty() ? EncodeOutcome::OutputNotCreated : outcome;
@@ -245,7 +250,4 @@ void EncodeWorker(std::shared_ptr<EncodeJob> job)
         job->reportEnd(outcome);
 }
 
-std::thread StartEncodeWorker(std::shared_ptr<EncodeJob> job)
-{
-    return std::thread(EncodeWorker, std::move(job));
-}
+std::thread StartEncodeWorker(std::shared_ptr<EncodeJob> job) { return std::thread(EncodeWorker, std::move(job)); }

@@ -57,6 +57,12 @@ MessageBoxCapture::MessageBoxCapture() : m_outer(tCapture) { tCapture = this; }
 
 MessageBoxCapture::~MessageBoxCapture() { tCapture = m_outer; }
 
+void tellCapture(std::u16string_view text, std::u16string_view caption)
+{
+    if (tCapture)
+        tCapture->keep(MessageBoxRecord{nullptr, std::u16string(text), std::u16string(caption), MB_OK, false});
+}
+
 } // namespace ui
 
 int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type)

@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 inline constexpr UINT MB_OK = 0x00000000;
@@ -39,6 +40,8 @@ struct MessageBoxRecord {
     std::u16string text;
     std::u16string caption;
     UINT type;
+    // False for what a component only tells its host (tellCapture): never shown to the user.
+    bool shown = true;
 };
 
 // Receives every message box while set; gives the answer. Called on the caller's thread,
@@ -64,6 +67,12 @@ int defaultMessageBoxAnswer(UINT type);
 //
 //   ui::MessageBoxCapture told;     // [the calling thread] from here on
 //   encoder->Open();                // a box it shows lands in told.boxes()
+//
+// [any thread] tellCapture keeps text for the innermost capture on the calling thread as a record
+// that is not to be shown; without a capture it does nothing. For a component that shows the user
+// nothing of its own but lets its host know why it failed.
+void tellCapture(std::u16string_view text, std::u16string_view caption);
+
 class MessageBoxCapture {
 public:
     MessageBoxCapture();
