@@ -100,8 +100,8 @@ TEST_F(Plugins, UnregisteringOneLeavesTheOthersListed)
     EXPECT_EQ(listedNames(), (std::vector<std::u16string>{u"FLAC Encoder", u"Opus Encoder", u"Vorbis Encoder",
                                                           u"Lame Encoder", u"APE Encoder"}));
     ASSERT_EQ(testenv::regsvr(testenv::library("opaline"), true), 0);
-    EXPECT_EQ(listedNames(), (std::vector<std::u16string>{u"FLAC Encoder", u"Vorbis Encoder", u"Lame Encoder",
-                                                          u"APE Encoder"}));
+    EXPECT_EQ(listedNames(),
+              (std::vector<std::u16string>{u"FLAC Encoder", u"Vorbis Encoder", u"Lame Encoder", u"APE Encoder"}));
     com::ComPtr<IAudioEncoder> gone;
     EXPECT_EQ(CoCreateInstance(CLSID_OpusEncoder, nullptr, CLSCTX_INPROC_SERVER, IID_IAudioEncoder, gone.putVoid()),
               REGDB_E_CLASSNOTREG);
@@ -168,9 +168,9 @@ TEST_F(Plugins, EachPluginRefusesWhatItsCodecCannotEncodeAndNamesTheLimit)
         pcm.bitsPerSample = c.bits;
         pcm.channels = c.channels;
         pcm.data.resize(pcm.data.size() / 96 * 96); // whole frames of every width and count here
-        MessageSink only;
+        ui::MessageBoxCapture told;
         mp3check::feedEncoder(createEncoder(p).get(), pcm, out);
-        const auto records = only.records();
+        const auto records = told.boxes();
         if (c.reason.empty()) {
             EXPECT_TRUE(records.empty()) << (records.empty() ? "" : ascii(records[0].text));
             EXPECT_EQ(mp3check::run("ffmpeg -nostdin -loglevel error -i " + testenv::shellQuote(out.string())
@@ -182,6 +182,8 @@ TEST_F(Plugins, EachPluginRefusesWhatItsCodecCannotEncodeAndNamesTheLimit)
         ASSERT_EQ(records.size(), 1u);
         EXPECT_EQ(records[0].text, c.reason);
         EXPECT_EQ(records[0].caption, u"Error");
+        // The APE plug-in tells only its host; the others show the user a box.
+        EXPECT_EQ(records[0].shown, &p != &kApe);
         EXPECT_FALSE(fs::exists(out));
     }
 }
@@ -195,8 +197,8 @@ TEST_F(Plugins, OutputThatCannotBeCreatedIsTold)
         mp3check::feedEncoder(createEncoder(p).get(), someAudio(44100, 16, 2), out);
         const auto records = messages.records();
         ASSERT_EQ(records.size(), 1u);
-        EXPECT_EQ(records[0].text, u"Failed to create output file\nFile name: " + out.u16string() +
-                                       u", please report bug to " + Support + u"!");
+        EXPECT_EQ(records[0].text, u"Failed to create output file\nFile name: " + out.u16string()
+                                       + u", please report bug to " + Support + u"!");
         EXPECT_EQ(records[0].caption, u"Error");
         EXPECT_EQ(records[0].type, MB_OK | MB_ICONERROR);
         EXPECT_FALSE(fs::exists(out.parent_path()));
@@ -220,15 +222,19 @@ TEST_F(Plugins, AHalfWrittenOutputIsRemovedAndItsWriteErrorTold)
         ::getrlimit(RLIMIT_FSIZE, &previous);
         rlimit limited = previous;
         limited.rlim_cur = 40000;
-        MessageSink told;
-        ::setrlimit(RLIMIT_FSIZE, &limited);
-        mp3check::feedEncoder(createEncoder(p).get(), pcm, out);
-        ::setrlimit(RLIMIT_FSIZE, &previous);
+        std::vector<ui::MessageBoxRecord> records;
+        {
+            ui::MessageBoxCapture told;
+            ::setrlimit(RLIMIT_FSIZE, &limited);
+            mp3check::feedEncoder(createEncoder(p).get(), pcm, out);
+            ::setrlimit(RLIMIT_FSIZE, &previous);
+            records = told.boxes();
+        }
         std::signal(SIGXFSZ, previousHandler);
         EXPECT_FALSE(fs::exists(out));
-        const auto records = told.records();
         ASSERT_EQ(records.size(), 1u);
         EXPECT_EQ(records[0].text, u"cannot write to " + out.u16string() + u": File too large");
+        EXPECT_EQ(records[0].shown, p.library != kApe.library);
 
         MessageSink silent;
         auto unfinished = createEncoder(p);
@@ -254,8 +260,9 @@ TEST_F(Plugins, AnEmptyStreamGivesAnEmptyButValidFileAndNothingElse)
         const fs::path out = dir / "empty.out";
         mp3check::feedEncoder(createEncoder(p).get(), mp3check::PcmStream{44100, 16, 2, {}}, out);
         ASSERT_TRUE(fs::exists(out));
-        EXPECT_EQ(mp3check::run("ffmpeg -nostdin -loglevel error -i " + testenv::shellQuote(out.string()) +
-                                " -f null -").status,
+        EXPECT_EQ(mp3check::run("ffmpeg -nostdin -loglevel error -i " + testenv::shellQuote(out.string())
+                                + " -f null -")
+                      .status,
                   0);
         EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
     }

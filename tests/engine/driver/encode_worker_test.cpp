@@ -199,7 +199,8 @@ TEST_F(EncodeWorkerTest, FailuresAreReportedAndLeaveNoOutput)
     EXPECT_EQ(encode(path("missing.wav")), EncodeOutcome::WavNotOpened);
     EXPECT_EQ(m_log->callNames(), std::vector<std::string>{"GetExtName"});
     EXPECT_TRUE(m_log->released);
-    EXPECT_TRUE(m_job->failureReason.startsWith("cannot open " + path("missing.wav"))) << m_job->failureReason.toStdString();
+    EXPECT_TRUE(m_job->failureReason.startsWith("cannot open " + path("missing.wav")))
+        << m_job->failureReason.toStdString();
 
     // No samples: nothing to encode, and no output of nothing called a result.
     EXPECT_EQ(encode(path("empty.wav")), EncodeOutcome::NoSamples);
@@ -222,8 +223,9 @@ TEST_F(EncodeWorkerTest, FailuresAreReportedAndLeaveNoOutput)
     EXPECT_TRUE(QFile::exists(path("good.wav")));
 }
 
-// What the encoder tells while it encodes is the reason of an output it did not write, not a box
-// that waits for someone to close it. One it tells and still finishes its file is shown as before.
+// What the encoder tells while it encodes is the reason of an output it did not write, and the
+// box it meant the user to see is still shown, naming the final file rather than the staged one.
+// What it tells only its host is the reason and shown to nobody.
 TEST_F(EncodeWorkerTest, WhatTheEncoderToldIsTheReasonItsOutputIsMissing)
 {
     writeFile(path("good.wav"), wavBytes(samplePattern(3000)));
@@ -240,6 +242,17 @@ TEST_F(EncodeWorkerTest, WhatTheEncoderToldIsTheReasonItsOutputIsMissing)
     };
     EXPECT_EQ(encode(path("good.wav"), refusing), EncodeOutcome::OutputEmpty);
     EXPECT_EQ(m_job->failureReason, "Opus takes 100 Hz to 768 kHz; this file is 1 Hz");
+    EXPECT_EQ(shown, std::vector<std::u16string>{u"Opus takes 100 Hz to 768 kHz;\nthis file is 1 Hz"});
+
+    shown.clear();
+    EncoderBehaviour quiet;
+    quiet.writesOutput = false;
+    quiet.onBlock = [](int block) {
+        if (block == 0)
+            ui::tellCapture(u"APE takes 1 to 32 channels", u"Error");
+    };
+    EXPECT_EQ(encode(path("good.wav"), quiet), EncodeOutcome::OutputEmpty);
+    EXPECT_EQ(m_job->failureReason, "APE takes 1 to 32 channels");
     EXPECT_TRUE(shown.empty());
 
     EncoderBehaviour warning;
