@@ -1,12 +1,16 @@
 #include "engine/adding/folder_search.h"
 
+#include "platform/base/staged_file.h"
 #include "platform/shell/native_path.h"
 
 namespace {
 
 bool becomesRow(const FoundEntry& entry)
 {
-    return !(entry.find.attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE));
+    if (entry.find.attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE))
+        return false;
+    // An output still being written, or the part of one a killed run left: never a source.
+    return !base::isStagedName(entry.find.name.toStdString());
 }
 
 // outputFolder as the search of folder would spell it, when it lies below folder; else empty. The

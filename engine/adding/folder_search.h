@@ -22,8 +22,8 @@ struct FolderSearchOutcome {
 };
 
 // [any thread] Searches each folder in turn with the pattern "*.*" and keeps the entries that become
-// rows: everything that is no folder and no device or pipe (opening one of those could block), links
-// to files included. Memory: the whole result of one folder's search is held until it is turned into
+// rows: everything that is no folder, no device or pipe (opening one of those could block) and no
+// unfinished output (base::isStagedName), links to files included. Memory: the whole result of one folder's search is held until it is turned into
 // paths, as the search must end before the first row.
 // outputFolders, by the index of folders (missing or empty: none): the folder the batch writes that
 // folder's files into. When it lies below the folder searched (links resolved), it is left out with

@@ -65,6 +65,16 @@ UniqueFd createStagedFile(const std::string& finalPath, std::string* stagedPath)
     return {};
 }
 
+bool isStagedName(std::string_view name)
+{
+    // "." + name + "." + eight hex digits + ".part"
+    constexpr std::size_t kTail = 1 + 8 + kSuffix.size();
+    if (name.size() < 2 + kTail || name.front() != '.' || !name.ends_with(kSuffix))
+        return false;
+    const std::string_view tag = name.substr(name.size() - kTail, 9);
+    return tag.front() == '.' && tag.substr(1).find_first_not_of("0123456789abcdef") == std::string_view::npos;
+}
+
 int publishStaged(const std::string& staged, const std::string& target)
 {
     // Renamed before it reached the disk, a file could come back empty after a power cut.

@@ -13,6 +13,7 @@
 #include "platform/base/unique_fd.h"
 
 #include <string>
+#include <string_view>
 
 namespace base {
 
@@ -21,6 +22,10 @@ namespace base {
 // caller owns it from then on. An invalid descriptor on failure, errno set (ENOENT for a missing
 // folder, EACCES, EROFS, ...); *stagedPath is then unchanged.
 UniqueFd createStagedFile(const std::string& finalPath, std::string* stagedPath);
+
+// [any thread] Whether name (a file name, no folder) has the shape createStagedFile gives: a file
+// some writer has not finished, or one a killed run left behind. Never anyone's source.
+bool isStagedName(std::string_view name);
 
 // [any thread] Flushes staged to the disk, then gives it the name target without ever replacing a
 // file there (renameat2 with RENAME_NOREPLACE; link and unlink where the file system refuses that).

@@ -1,5 +1,6 @@
 #include "engine/adding/dropped_items.h"
 #include "engine/adding/folder_search.h"
+#include "platform/base/staged_file.h"
 #include "platform/shell/native_path.h"
 
 #include "support/file_tree.h"
@@ -15,10 +16,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-QString qpath(const fs::path& p)
-{
-    return QFile::decodeName(p.c_str());
-}
+QString qpath(const fs::path& p) { return QFile::decodeName(p.c_str()); }
 
 QStringList relativeTo(const fs::path& root, const QStringList& paths)
 {
@@ -44,13 +42,36 @@ TEST(SearchFoldersForFiles, GivesTheFilesOfEveryFolderInRowOrder)
     filetree::writeFile(root / "two" / "z.wav");
 
     const std::atomic_bool stop{false};
-    const FolderSearchOutcome outcome =
-        SearchFoldersForFiles({qpath(root / "two"), qpath(root / "one")}, stop);
+    const FolderSearchOutcome outcome = SearchFoldersForFiles({qpath(root / "two"), qpath(root / "one")}, stop);
     EXPECT_EQ(relativeTo(root, outcome.files),
-              (QStringList{"/two/z.wav", "/one/a.mp3", "/one/notes.txt", "/one/sub/b.mp3",
-                           "/one/sub/link.mp3", "/one/sub/deep/c.mp3"}));
+              (QStringList{"/two/z.wav", "/one/a.mp3", "/one/notes.txt", "/one/sub/b.mp3", "/one/sub/link.mp3",
+                           "/one/sub/deep/c.mp3"}));
     EXPECT_FALSE(outcome.stopped);
     EXPECT_EQ(outcome.pathsTooLong, 0);
+}
+
+// A killed run leaves its unfinished outputs under staged names beside the sources; a second run
+// over the folder must not convert them as if they were music.
+TEST(SearchFoldersForFiles, LeavesOutWhatAWriterHasNotFinished)
+{
+    const fs::path root = testenv::makeTempDir("search-staged");
+    filetree::writeFile(root / "song.flac");
+    std::string staged;
+    ASSERT_TRUE(base::createStagedFile((root / "song.wav").string(), &staged));
+    ASSERT_TRUE(base::isStagedName(fs::path(staged).filename().string()));
+    // Names that only look alike are anyone's files.
+    for (const char* name : {"take.part", ".hidden.part", ".song.wav.1234567g.part", ".song.wav.1234567.part",
+                             "x.song.wav.0123abcd.part", ".song.wav.0123abcd.part.flac"}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(base::isStagedName(name));
+        filetree::writeFile(root / name);
+    }
+
+    const std::atomic_bool stop{false};
+    const FolderSearchOutcome outcome = SearchFoldersForFiles({qpath(root)}, stop);
+    EXPECT_EQ(relativeTo(root, outcome.files),
+              (QStringList{"/.hidden.part", "/.song.wav.0123abcd.part.flac", "/.song.wav.1234567.part",
+                           "/.song.wav.1234567g.part", "/song.flac", "/take.part", "/x.song.wav.0123abcd.part"}));
 }
 
 TEST(SearchFoldersForFiles, GivesNothingForAnEmptyFolderOrAStoppedSearch)
@@ -118,8 +139,7 @@ TEST(SearchFoldersForFiles, LeavesTheBatchsOwnOutputFolderOut)
 TEST(FolderToSearch, DropsTrailingSeparatorsAndRefusesWhatIsNoPath)
 {
     const std::pair<QString, QString> cases[] = {
-        {"/music/", "/music"}, {"/music", "/music"}, {"/a//", "/a"}, {"/", "/"},
-        {"//", "/"},           {"", ""},             {"music", ""},
+        {"/music/", "/music"}, {"/music", "/music"}, {"/a//", "/a"}, {"/", "/"}, {"//", "/"}, {"", ""}, {"music", ""},
     };
     for (const auto& [chosen, searched] : cases)
         EXPECT_EQ(FolderToSearch(chosen), searched) << chosen.toStdString();
