@@ -7,6 +7,7 @@
 
 #include <taglib/tiostream.h>
 
+#include <cerrno>
 #include <string>
 
 namespace tags {
@@ -20,6 +21,8 @@ public:
     bool intact() const { return m_file && !m_failed; }
     // [after the save] Flushes to the disk and closes; false when that or anything before failed.
     bool finish();
+    // The errno value of the first failure; 0 when none was told by the system.
+    int error() const { return m_error; }
 
     TagLib::FileName name() const override { return m_path.c_str(); }
     TagLib::ByteVector readBlock(unsigned long length) override;
@@ -38,12 +41,18 @@ private:
     // by to - from.
     void moveTail(long from, long to);
     bool writeAt(const char* data, std::size_t size, long offset);
-    void fail() { m_failed = true; }
+    void fail()
+    {
+        if (!m_failed)
+            m_error = errno;
+        m_failed = true;
+    }
 
     std::string m_path;
     base::UniqueFd m_file;
     long m_position = 0;
     bool m_failed = false;
+    int m_error = 0;
 };
 
 } // namespace tags

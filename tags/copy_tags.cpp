@@ -26,7 +26,7 @@ std::string joined(const std::vector<std::string>& names)
     return text;
 }
 
-TagCopyResult notWritten(const char* why)
+TagCopyResult notWritten(const std::string& why)
 {
     return {TagCopyOutcome::NotWritten, std::string("tags could not be written: ") + why};
 }
@@ -91,7 +91,9 @@ TagCopyResult copy(const std::u16string& source, const std::u16string& output, c
     case TagWriteOutcome::NotOpened:
         return notWritten("the output's tags cannot be opened");
     case TagWriteOutcome::NotSaved:
-        return notWritten("the output could not be saved");
+        return notWritten(written.saveError != 0
+                              ? std::string("the output could not be saved: ") + std::strerror(written.saveError)
+                              : std::string("the output could not be saved"));
     case TagWriteOutcome::Written:
         break;
     }

@@ -30,9 +30,9 @@ enum class PictureType : int {
 };
 
 struct SourcePicture {
-    std::string bytes;        // the picture file as stored, unchanged
-    std::string mimeType;     // "image/jpeg", "image/png", ...
-    std::string description;  // UTF-8 (read as the fields are), may be empty
+    std::string bytes;       // the picture file as stored, unchanged
+    std::string mimeType;    // "image/jpeg", "image/png", ...
+    std::string description; // UTF-8 (read as the fields are), may be empty
     int type = static_cast<int>(PictureType::FrontCover);
 };
 

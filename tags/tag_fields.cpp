@@ -115,15 +115,11 @@ std::string fold(std::string_view key)
 // one rule keeps a field's name the same in every format.
 bool isNameable(std::string_view key)
 {
-    return key.size() >= 2 && std::all_of(key.begin(), key.end(), [](unsigned char c) {
-               return c >= 0x20 && c <= 0x7D && c != '=';
-           });
+    return key.size() >= 2
+           && std::all_of(key.begin(), key.end(), [](unsigned char c) { return c >= 0x20 && c <= 0x7D && c != '='; });
 }
 
-bool hasTotal(const TagLib::String& number)
-{
-    return number.find("/") >= 0;
-}
+bool hasTotal(const TagLib::String& number) { return number.find("/") >= 0; }
 
 // "3" and "12" -> "3/12", unless the number already carries its total.
 void joinTotal(TagLib::PropertyMap& properties, const char* numberKey, const char* totalKey)
@@ -175,8 +171,7 @@ MappedFields MapFields(const std::vector<SourceField>& fields)
             TagLib::StringList& values = mapped.properties[key];
             if (!values.contains(value))
                 values.append(value);
-        }
-        else
+        } else
             mapped.properties.insert(key, TagLib::StringList(value));
     }
     joinTotal(mapped.properties, "TRACKNUMBER", "TRACKTOTAL");

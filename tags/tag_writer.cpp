@@ -27,10 +27,7 @@
 namespace tags {
 namespace {
 
-TagLib::String utf8(const std::string& text)
-{
-    return TagLib::String(text, TagLib::String::UTF8);
-}
+TagLib::String utf8(const std::string& text) { return TagLib::String(text, TagLib::String::UTF8); }
 
 TagLib::ByteVector bytesOf(const std::string& bytes)
 {
@@ -51,10 +48,7 @@ public:
     {
         return TagLib::String(data, TagLib::String::UTF8);
     }
-    TagLib::ByteVector render(const TagLib::String& text) const override
-    {
-        return text.data(TagLib::String::UTF8);
-    }
+    TagLib::ByteVector render(const TagLib::String& text) const override { return text.data(TagLib::String::UTF8); }
 };
 
 void useUtf8InfoStrings()
@@ -314,6 +308,8 @@ TagWriteResult WriteTags(const std::u16string& path, const std::u16string& forma
     // A save that lost a write (a full disk) left the file broken, whatever TagLib says.
     if (!stream.finish() && result.outcome == TagWriteOutcome::Written)
         result.outcome = TagWriteOutcome::NotSaved;
+    if (result.outcome == TagWriteOutcome::NotSaved)
+        result.saveError = stream.error();
     return result;
 }
 

@@ -22,6 +22,8 @@ struct TagWriteResult {
     TagWriteOutcome outcome = TagWriteOutcome::NotOpened;
     // What the format had no place for: property names, "pictures" when pictures were dropped.
     std::vector<std::string> leftOut;
+    // With NotSaved: the errno value of the write that failed (0: TagLib gave up on its own).
+    int saveError = 0;
 };
 
 // [any thread; never two calls on one file at once] Adds the fields and pictures to the file at

@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include <taglib/attachedpictureframe.h>
 #include <taglib/id3v2tag.h>
 #include <taglib/mpegfile.h>
@@ -312,6 +315,7 @@ TEST(CopyTags, AFullDiskLeavesTheOutputWholeAndUntagged)
             std::string reason;
             EXPECT_EQ(copyTags(source, output, &reason), TagCopyOutcome::NotWritten);
             EXPECT_EQ(reason.rfind("tags could not be written", 0), 0u) << reason;
+            EXPECT_NE(reason.find(std::strerror(ENOSPC)), std::string::npos) << reason;
             EXPECT_TRUE(tagtest::fileText(output) == before) << "the output changed";
             EXPECT_EQ(tagtest::audioMd5(output), audio);
             EXPECT_EQ(namesIn(disk.path()), (std::set<fs::path>{"filler", output.filename()}));
