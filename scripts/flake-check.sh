@@ -64,14 +64,21 @@ trap 'end_group round_group; end_group hog_group; rm -rf "$scratch"' EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM HUP
 
-# The hog's watchdog ends it too when this script goes without its traps running (SIGKILL).
+# The hog's watchdog ends it too when this script goes without its traps running (SIGKILL). Its
+# output (a warning when it is stopped) goes to a log. Gives once its two workers run.
 start_hog() {
     bash -c '
         taskset -c "$1" stress-ng --cpu 2 --quiet &
         hog=$!
         while kill -0 "$2" 2>/dev/null && kill -0 "$hog" 2>/dev/null; do sleep 1; done
-        kill "$hog" 2>/dev/null' flake-hog "$cpu" "$$" &
+        kill "$hog" 2>/dev/null' flake-hog "$cpu" "$$" >"$logs/hog.log" 2>&1 &
     hog_group=$!
+    for ((tries = 0; tries < 100; tries++)); do
+        [ "$(pgrep -c -g "$hog_group" stress-ng)" -ge 3 ] && return
+        sleep 0.1
+    done
+    echo "flake-check.sh: the hog did not start (see $logs/hog.log)" >&2
+    exit 1
 }
 
 logs="$build_dir/flake-check"
@@ -117,6 +124,10 @@ if [ "$hogged" -gt 0 ]; then
     start_hog
     for ((i = 1; i <= hogged; i++)); do
         round hog "$i"
+        if ! kill -0 "$hog_group" 2>/dev/null; then
+            echo "flake-check.sh: the hog ended during round $i (see $logs/hog.log)" >&2
+            exit 1
+        fi
     done
     end_group hog_group
 fi
