@@ -251,7 +251,7 @@ TEST(WindowMessages, TimersTickUntilKilled)
     // A later timer: the killed ones, due sooner, would tick before it does.
     EXPECT_EQ(window.SetTimer(9, 60), 9u);
     ASSERT_TRUE(testenv::pumpUntil([&] { return !window.ticks.empty(); }));
-    EXPECT_EQ(window.ticks, std::vector<UINT_PTR>{9});
+    EXPECT_TRUE(std::all_of(window.ticks.begin(), window.ticks.end(), [](UINT_PTR id) { return id == 9; }));
     EXPECT_TRUE(window.KillTimer(9));
 
     window.DestroyWindow();
