@@ -10,6 +10,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 mode="${1:-asan}"
+source scripts/test_environment.sh
 
 configure() {  # dir, sanitizer
     local dir=$1 sanitizer=$2
@@ -25,11 +26,7 @@ run_suite() {  # dir, ctest args...
     local dir=$1; shift
     local scratch
     scratch="$(mktemp -d)"
-    # Tests never touch the user's registry nor the machine's (as scripts/test.sh).
-    WAVORY_REGISTRY="${WAVORY_REGISTRY:-$scratch/registry.reg}" \
-    WAVORY_MACHINE_REGISTRY="${WAVORY_MACHINE_REGISTRY:-$scratch/machine.reg}" \
-    QT_QPA_PLATFORM=offscreen \
-        ctest --test-dir "$dir" --output-on-failure -j2 "$@"
+    (use_test_environment "$scratch" && ctest --test-dir "$dir" --output-on-failure -j2 "$@")
     rm -rf "$scratch"
 }
 

@@ -14,6 +14,7 @@ CConvertFrame::~CConvertFrame()
     if (QThread* search = m_searchThread.load()) {
         m_stopSearch = true;
         search->wait();
+        delete search;
     }
 }
 

@@ -42,7 +42,8 @@ public:
     // Where the batch writes the files of each folder searched, as the settings said when the search
     // began (the search leaves the batch's own outputs out).
     QStringList m_searchOutputFolders;
-    // The running folder search, null when none; the search thread clears it as its last act.
+    // The running folder search, null when none; owned by the frame. Cleared once its thread has
+    // ended and its count is shown (folderSearchEnded).
     std::atomic<QThread*> m_searchThread{nullptr};
     // Set when the window is closed during a search: the search stops at its next folder or row and
     // adds no more rows. Read by the search thread.
@@ -72,7 +73,7 @@ public:
     // [GUI thread] Add Folder: the folder browser, then a folder search on its own thread.
     void OnAddFolder();
     // [search thread] Searches m_folderToSearch (and m_moreFoldersToSearch) and, once the whole tree
-    // is searched, has a row appended for every file found; clears m_searchThread as its last act. 0.
+    // is searched, has a row appended for every file found. 0.
     static UINT FolderSearchThread(CConvertFrame* frame);
     // [GUI thread] WM_ADD_FOUND_FILES: appends rows of the search's result for up to a frame's time,
     // so the event loop keeps turning between the search thread's messages.
@@ -113,7 +114,8 @@ protected:
     // [GUI thread] Starts FolderSearchThread on folders (not empty; no search may run). Its count of
     // paths left out starts at alreadyLeftOut.
     void startFolderSearch(const QStringList& folders, int alreadyLeftOut = 0);
-    // [GUI thread] After the search thread has ended: its count in the status bar, a deferred close.
+    // [GUI thread] After the search thread has ended: the search is over (the thread object goes
+    // later), its count in the status bar, a deferred close.
     void folderSearchEnded();
     // [GUI thread] Adds a row for each path at once (Add File(s), dropped files); gives the number of
     // paths left out for being too long.

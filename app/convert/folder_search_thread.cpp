@@ -26,9 +26,9 @@ void CConvertFrame::startFolderSearch(const QStringList& folders, int alreadyLef
         m_searchOutputFolders.push_back(m_settings.OutputFolderFor(folder));
     QThread* thread = QThread::create(&CConvertFrame::FolderSearchThread, this);
     // finished arrives on this thread after the procedure has returned: from then on the search
-    // touches nothing of the frame.
+    // touches nothing of the frame. The search counts as running until then, so no second one can
+    // start before this one's count is shown.
     QObject::connect(thread, &QThread::finished, widget(), [this] { folderSearchEnded(); });
-    QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
     m_searchThread = thread;
     thread->start();
 }
@@ -50,7 +50,6 @@ UINT CConvertFrame::FolderSearchThread(CConvertFrame* frame)
         if (next == 0)
             break;
     }
-    frame->m_searchThread = nullptr;
     return 0;
 }
 
@@ -74,6 +73,8 @@ LRESULT CConvertFrame::OnAddFoundFiles(WPARAM wParam, LPARAM lParam)
 
 void CConvertFrame::folderSearchEnded()
 {
+    if (QThread* ended = m_searchThread.exchange(nullptr))
+        ended->deleteLater();
     showPathsLeftOut(m_searchPathsTooLong.load(), m_searchFoldersUnreadable.load());
     if (m_closeWhenSearchEnds && !m_searchThread.load()) {
         m_closeWhenSearchEnds = false;

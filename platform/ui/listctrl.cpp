@@ -146,6 +146,9 @@ public:
         if (!hasRow(row))
             return false;
         rows[row].tip = tip;
+        // The tip is the whole row's: every cell's tooltip changed.
+        if (row < m_shown && !columns.empty())
+            emit dataChanged(index(row, 0), index(row, columnCount() - 1), {Qt::ToolTipRole});
         return true;
     }
     void clear()

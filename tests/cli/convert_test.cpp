@@ -546,13 +546,30 @@ TEST_F(InterruptTest, AKilledRunLeavesNoPartOfAFileUnderAFinalName)
 
 TEST_F(InterruptTest, OnATerminalTheSummaryStillComesAfterCtrlC)
 {
-    CliProcess run({"-j", "1", "--no-encoder", path(m_music / "long.flac"), path(m_music / "next.mp3")},
+    // A second ten-minute row: Ctrl+C, sent as soon as the first is seen decoding, lands while the
+    // batch still runs, however soon the first row ends.
+    fs::copy_file(m_music / "long.flac", m_music / "later.flac");
+    CliProcess run({"-j", "1", "--no-encoder", path(m_music / "long.flac"), path(m_music / "later.flac")},
                    CliProcess::Output::TerminalOutput);
-    ASSERT_TRUE(run.waitForOutput([](const std::string& out) { return out.find("KB copied") != std::string::npos; }));
+    ASSERT_TRUE(run.waitForOutput(
+        [](const std::string& out) { return std::regex_search(out, std::regex("long\\.flac: [0-9]+ KB copied")); }));
     run.sendSignal(SIGINT);
     const auto result = run.finish();
     EXPECT_EQ(result.exitCode, 130) << result.err;
-    EXPECT_TRUE(std::regex_match(result.err, std::regex("0 converted, 2 cancelled in 0:[0-9]{2}\n"))) << result.err;
+    // The summary counts the rows as their lines end them: the first one either way.
+    std::smatch counts;
+    ASSERT_TRUE(std::regex_match(result.err, counts, std::regex("([01]) converted, ([12]) cancelled in 0:[0-9]{2}\n")))
+        << result.err;
+    auto rowsEnded = [&](const std::string& state) {
+        std::size_t n = 0;
+        for (std::size_t at = result.out.find(state + "\t"); at != std::string::npos;
+             at = result.out.find(state + "\t", at + 1))
+            ++n;
+        return n;
+    };
+    EXPECT_EQ(rowsEnded("done!"), std::stoul(counts[1].str())) << result.out;
+    EXPECT_EQ(rowsEnded("cancel"), std::stoul(counts[2].str())) << result.out;
+    EXPECT_EQ(rowsEnded("done!") + rowsEnded("cancel"), 2u) << result.out;
 }
 
 TEST_F(InterruptTest, DuringAnEncodeTheWorkerEndsAndNoHalfWrittenOutputRemains)

@@ -7,9 +7,11 @@
 #include "platform/media/media_errors.h"
 #include "platform/media/media_fixtures.h"
 #include "platform/ui/messagebox.h"
+#include "support/event_pump.h"
 
 #include <QDir>
 #include <QFile>
+#include <QMenu>
 #include <QStatusBar>
 
 using namespace e2e;
@@ -123,8 +125,8 @@ TEST_F(BatchTest, StopDuringADecodeAndResume)
     EXPECT_EQ(state(4), "cancel");
     EXPECT_FALSE(frame->batch().IsConverting());
     EXPECT_TRUE(enabled(ID_BEGIN_CONVERT));
-    // Messages the stopped decode had posted change nothing.
-    pumpUntil([] { return false; }, 200);
+    // Messages the stopped decode had posted (all of them: its threads have ended) change nothing.
+    ASSERT_TRUE(testenv::deliverPostedEvents());
     EXPECT_EQ(state(1), "cancel");
 
     command(ID_BEGIN_CONVERT);
@@ -187,6 +189,47 @@ TEST_F(BatchTest, StopDuringAnEncodeEndsTheRowTruthfullyAndResumeMakesNoSecondCo
     EXPECT_EQ(state(1), "done!");
     EXPECT_EQ(QDir(m_dir).entryList(QDir::Files, QDir::Name),
               (QStringList{"next.alpha", "next.m4a", "song.alpha", "song.flac"}));
+}
+
+// While only a stopped batch's encode worker finishes, Stop Convert reads disabled wherever the user
+// looks (the menu, the toolbar) at every message until the worker has ended; there is nothing left
+// to stop.
+TEST_F(BatchTest, StopConvertStaysDisabledWhileAStoppedBatchsWorkerFinishes)
+{
+    frame->ShowWindow(SW_SHOW);
+    addRow(copyOf("long.mp3"));
+    useSettings({.encoder = kAlpha});
+    auto stopShownEnabled = [&] {
+        emit frame->findMenu("&File")->aboutToShow();
+        return enabled(ID_STOP_CONVERT) || frame->findCommandAction(ID_STOP_CONVERT)->isEnabled()
+               || frame->m_wndToolBar.GetToolBarCtrl().IsButtonEnabled(ID_STOP_CONVERT);
+    };
+    bool stopped = false;
+    int messagesWhileFinishing = 0;
+    bool stopShownWhileFinishing = false;
+    frame->afterMessage = [&](UINT msg) {
+        if (!stopped) {
+            // As the encode starts: its worker cannot be done before this thread has turned again.
+            if (msg != WM_DECODE_EVENT || state(0) != "encoding ...")
+                return;
+            stopped = true;
+            command(ID_STOP_CONVERT);
+            frame->OnIdleUpdateCmdUI(); // the toolbar as the next idle moment leaves it
+        }
+        if (frame->batch().EncodeJobRunning()) {
+            ++messagesWhileFinishing;
+            stopShownWhileFinishing |= stopShownEnabled();
+        }
+    };
+
+    command(ID_BEGIN_CONVERT);
+    ASSERT_TRUE(stopShownEnabled());
+    ASSERT_TRUE(waitForBatchEnd());
+    EXPECT_TRUE(stopped);
+    EXPECT_GT(messagesWhileFinishing, 1); // the stop, and the worker's progress after it
+    EXPECT_FALSE(stopShownWhileFinishing);
+    EXPECT_EQ(state(0), "done!");
+    EXPECT_FALSE(stopShownEnabled());
 }
 
 // Stop while a WAV source is being encoded from itself: the row ends "done!" and the user's file

@@ -4,6 +4,7 @@
 
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QObject>
 #include <QTimer>
 
 #include <functional>
@@ -30,6 +31,18 @@ inline bool pumpUntil(const std::function<bool()>& done, int timeoutMs = 30000)
         runEventsFor(5);
     }
     return true;
+}
+
+// [GUI thread] Runs the event loop until every event posted to this thread before the call has been
+// delivered (they arrive in order, and this one is posted last); false once timeoutMs have passed.
+// What a test asserts did not happen has then had every chance to happen.
+inline bool deliverPostedEvents(int timeoutMs = 30000)
+{
+    bool reached = false;
+    QObject marker;
+    QMetaObject::invokeMethod(
+        &marker, [&reached] { reached = true; }, Qt::QueuedConnection);
+    return pumpUntil([&reached] { return reached; }, timeoutMs);
 }
 
 } // namespace testenv

@@ -9,6 +9,8 @@
 
 #include "support/test_environment.h"
 
+#include <QElapsedTimer>
+
 #include <gtest/gtest.h>
 
 namespace testenv {
@@ -24,6 +26,7 @@ protected:
     // [GUI thread] The frame owns itself once loaded: DestroyWindow deletes it.
     void SetUp() override
     {
+        sinceLoad.start();
         frame = new Frame;
         ASSERT_TRUE(frame->LoadFrame(IDR_MAINFRAME));
         handle = frame->GetSafeHwnd();
@@ -37,6 +40,8 @@ protected:
     CWavoryApp app; // routing ends at the application
     Frame* frame = nullptr;
     HWND handle = nullptr;
+    // Started just before the frame was loaded: no timer of the frame is older.
+    QElapsedTimer sinceLoad;
 };
 
 } // namespace testenv

@@ -17,6 +17,8 @@
 #include <QFile>
 #include <QMenu>
 #include <QMimeData>
+#include <QThread>
+#include <QDeadlineTimer>
 #include <QDropEvent>
 #include <gtest/gtest.h>
 
@@ -67,7 +69,6 @@ protected:
         chosenFolder = QUrl::fromLocalFile(qpath(folder));
         command(ID_ADD_FOLDER);
         ASSERT_TRUE(testenv::pumpUntil([&] { return frame->m_searchThread.load() == nullptr; }));
-        testenv::runEventsFor(20);
     }
 
     // Each row as "Filename|Stats|Folder".
@@ -165,7 +166,6 @@ TEST_F(AddingTest, AddFolderDoesNothingWhenCancelledOrGivenNoFileSystemPath)
         EXPECT_EQ(frame->m_searchThread.load(), nullptr);
         EXPECT_TRUE(frame->m_folderToSearch.isEmpty());
     }
-    testenv::runEventsFor(20);
     EXPECT_EQ(frame->m_wndView.m_list.GetItemCount(), 0);
 }
 
@@ -215,6 +215,30 @@ TEST_F(AddingTest, CommandsAreDisabledWhileASearchRunsAndEnabledWhenItEnds)
     addFolderAndWait(root / "empty");
     expectAdding(true);
     EXPECT_EQ(filenames(), QStringList{"a.mp3"});
+}
+
+// The search runs until its count is in the status bar, not only until its thread ends: a second
+// Add Folder in between would take the first one's count away.
+TEST_F(AddingTest, ASearchRunsUntilItsCountIsShown)
+{
+    const fs::path root = testenv::makeTempDir("add-report");
+    for (const char* folder : {"deep", "other"})
+        fs::create_directories(root / folder);
+    filetree::makeTooDeepChain(root / "deep", std::string(200, 'd'));
+
+    chosenFolder = QUrl::fromLocalFile(qpath(root / "deep"));
+    command(ID_ADD_FOLDER);
+    QThread* first = frame->m_searchThread.load();
+    ASSERT_NE(first, nullptr);
+    // It finds no file, so its thread ends with the event loop standing still; its end is queued.
+    ASSERT_TRUE(first->wait(QDeadlineTimer(30000)));
+    chosenFolder = QUrl::fromLocalFile(qpath(root / "other"));
+    command(ID_ADD_FOLDER);
+    EXPECT_EQ(frame->m_searchThread.load(), first);
+
+    ASSERT_TRUE(testenv::pumpUntil([&] { return frame->m_searchThread.load() == nullptr; }));
+    filetree::removeDeepTree(root);
+    EXPECT_EQ(statusText(), PathsLeftOutMessage(1));
 }
 
 TEST_F(AddingTest, PathsPastThePlatformLimitAreLeftOutAndCountedInTheStatusBar)

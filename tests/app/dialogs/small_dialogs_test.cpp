@@ -11,6 +11,7 @@
 #include "resources/dialog_templates.h"
 #include "resources/wavory_resources.h"
 #include "resources/web_addresses.h"
+#include "support/event_pump.h"
 #include "support/modal_driver.h"
 
 #include <QAbstractButton>
@@ -242,7 +243,7 @@ TEST_F(Advertisement, EveryClickOpensTheProductPageAndTheDialogStaysOpen)
         EXPECT_EQ(d->parentWidget(), view.widget());
         QTest::mouseClick(d, Qt::LeftButton, Qt::NoModifier, QPoint(20, 30));
         QTest::mouseClick(d, Qt::LeftButton, Qt::NoModifier, QPoint(380, 390));
-        QTest::qWait(50);
+        EXPECT_TRUE(testenv::deliverPostedEvents()); // whatever the clicks set going
         EXPECT_TRUE(d->isVisible());
         EXPECT_EQ(opened.size(), 2u);
         QTest::keyClick(d, Qt::Key_Escape);

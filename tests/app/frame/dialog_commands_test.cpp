@@ -232,8 +232,8 @@ TEST_F(DialogCommands, AdvertisementOpensOnceAboutTwoSecondsAfterStartWhileMessa
     EXPECT_EQ(list().GetItemCount(), 50);
     EXPECT_GE(shownAt, 1900);
     EXPECT_LT(shownAt, 8000);
-    // Never again.
-    QTest::qWait(2600);
+    // Never again: its timer is gone.
+    EXPECT_FALSE(frame->KillTimer(ADVERT_TIMER_ID));
     EXPECT_EQ(driver.dialogsSeen(), 1);
 }
 
@@ -286,7 +286,7 @@ TEST_F(DialogCommands, OpenOutputFolderOpensTheRowsOrTheChosenFolderAndSaysWhyNo
     // Double-clicks: a row still to convert opens nothing, a converted one its folder.
     auto* view = qobject_cast<QAbstractItemView*>(list().widget());
     ASSERT_NE(view, nullptr);
-    QApplication::processEvents(); // the view learns of the row
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->model()->rowCount() == 1; })); // the view learns of the row
     const QPoint onRow = view->visualRect(view->model()->index(0, 0)).center();
     QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, onRow);
     EXPECT_EQ(opened.size(), 2u);

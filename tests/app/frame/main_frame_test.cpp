@@ -10,7 +10,6 @@
 
 #include <QAction>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QMainWindow>
 #include <QMenu>
@@ -101,8 +100,7 @@ TEST_F(MainFrameTest, ToolbarHasSevenButtonsWithImagesPromptsAndTooltips)
 TEST_F(MainFrameTest, StatusBarShowsASpaceWhenIdleAndThePromptOnHover)
 {
     frame->ShowWindow(SW_SHOW);
-    testenv::runEventsFor(30);
-    EXPECT_EQ(frame->m_wndStatusBar.GetPaneText(0), QStringLiteral(" "));
+    EXPECT_TRUE(testenv::pumpUntil([&] { return frame->m_wndStatusBar.GetPaneText(0) == QStringLiteral(" "); }));
     // As the pointer entering the toolbar button does.
     frame->findCommandAction(ID_BEGIN_CONVERT)->showStatusText(frame->m_wndToolBar.buttonWidget(ID_BEGIN_CONVERT));
     EXPECT_EQ(frame->m_wndStatusBar.GetPaneText(0), QStringLiteral("Start conversion"));
@@ -127,10 +125,14 @@ TEST_F(MainFrameTest, BatchAndSearchStateEnableMenuItemsAndButtonsTogether)
         frame->batch().SetConvertingForTest(c.converting);
         frame->m_searchThread = c.searching ? &search : nullptr;
 
-        testenv::runEventsFor(30); // toolbar buttons follow on idle
-        for (UINT id : batchCommands)
-            EXPECT_EQ(frame->m_wndToolBar.GetToolBarCtrl().IsButtonEnabled(id), c.batchEnabled) << id;
-        EXPECT_EQ(frame->m_wndToolBar.GetToolBarCtrl().IsButtonEnabled(ID_STOP_CONVERT), c.stopEnabled);
+        // Toolbar buttons follow when the event loop is next idle.
+        auto buttonsFollow = [&] {
+            for (UINT id : batchCommands)
+                if (frame->m_wndToolBar.GetToolBarCtrl().IsButtonEnabled(id) != c.batchEnabled)
+                    return false;
+            return frame->m_wndToolBar.GetToolBarCtrl().IsButtonEnabled(ID_STOP_CONVERT) == c.stopEnabled;
+        };
+        EXPECT_TRUE(testenv::pumpUntil(buttonsFollow));
 
         // Menu items follow before the menu opens.
         emit menu("&File")->aboutToShow();
@@ -146,27 +148,28 @@ TEST_F(MainFrameTest, BatchAndSearchStateEnableMenuItemsAndButtonsTogether)
 TEST_F(MainFrameTest, ViewMenuHidesBarsWithCheckMarksAndTheListGrows)
 {
     frame->ShowWindow(SW_SHOW);
-    testenv::runEventsFor(30);
+    QWidget* list = frame->m_wndView.m_list.widget();
+    ASSERT_TRUE(testenv::pumpUntil([&] { return list->isVisible() && list->height() > 0; }));
     QMenu* view = menu("&View");
     QAction* toolBarItem = frame->findCommandAction(ID_VIEW_TOOLBAR);
     QAction* statusBarItem = frame->findCommandAction(ID_VIEW_STATUS_BAR);
     emit view->aboutToShow();
     EXPECT_TRUE(toolBarItem->isChecked());
     EXPECT_TRUE(statusBarItem->isChecked());
-    int listHeight = frame->m_wndView.m_list.widget()->height();
+    const int listHeight = list->height();
 
     toolBarItem->trigger();
     statusBarItem->trigger();
-    testenv::runEventsFor(30);
+    // The frame lays itself out again when the event loop turns.
+    EXPECT_TRUE(testenv::pumpUntil([&] { return list->height() > listHeight; }));
     emit view->aboutToShow();
     EXPECT_FALSE(frame->m_wndToolBar.IsWindowVisible());
     EXPECT_FALSE(frame->m_wndStatusBar.IsWindowVisible());
     EXPECT_FALSE(toolBarItem->isChecked());
     EXPECT_FALSE(statusBarItem->isChecked());
-    EXPECT_GT(frame->m_wndView.m_list.widget()->height(), listHeight);
 
     toolBarItem->trigger();
-    testenv::runEventsFor(30);
+    EXPECT_TRUE(testenv::pumpUntil([&] { return frame->m_wndToolBar.IsWindowVisible(); }));
     emit view->aboutToShow();
     EXPECT_TRUE(frame->m_wndToolBar.IsWindowVisible());
     EXPECT_TRUE(toolBarItem->isChecked());
@@ -174,14 +177,12 @@ TEST_F(MainFrameTest, ViewMenuHidesBarsWithCheckMarksAndTheListGrows)
 
 TEST_F(MainFrameTest, AdvertisementTimerFiresOnceAboutTwoSecondsAfterCreation)
 {
-    QElapsedTimer clock;
-    clock.start();
     ASSERT_TRUE(testenv::pumpUntil([&] { return frame->advertisements > 0; }, 6000));
-    EXPECT_GE(clock.elapsed(), 1800);
-    // The handler killed the timer: there is none left, and no second tick comes.
-    EXPECT_FALSE(frame->KillTimer(ADVERT_TIMER_ID));
-    testenv::runEventsFor(300);
+    // A coarse timer may fire up to 5 % early.
+    EXPECT_GE(sinceLoad.elapsed(), ADVERT_TIMER_PERIOD_MS * 95 / 100);
     EXPECT_EQ(frame->advertisements, 1);
+    // The handler killed the timer: there is none left, so no second tick can come.
+    EXPECT_FALSE(frame->KillTimer(ADVERT_TIMER_ID));
 }
 
 TEST_F(MainFrameTest, HelpCommandsOpenTheUserGuide)
@@ -214,8 +215,7 @@ TEST_F(MainFrameTest, CloseButtonDestroysTheFrame)
 {
     frame->ShowWindow(SW_SHOW);
     window()->close(); // as the window manager's close button
-    testenv::runEventsFor(30);
-    EXPECT_FALSE(IsWindow(handle));
+    EXPECT_TRUE(testenv::pumpUntil([&] { return !IsWindow(handle); }));
 }
 
 TEST(WavoryStartUp, InitInstanceShowsTheFrameWithTitleAndIcon)

@@ -1,10 +1,10 @@
 #include "app/list/child_view.h"
 #include "platform/shell/file_info.h"
+#include "support/event_pump.h"
 #include "support/file_tree.h"
+#include "support/mode_bits_bind.h"
 #include "support/test_environment.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QHeaderView>
 #include <QPainter>
@@ -129,10 +129,12 @@ TEST_F(ConvertListTest, SizesAreTheLow32BitsAndUnreadableFilesShowZero)
     fs::path locked = dir / "locked.mp3";
     filetree::writeFile(locked, 8192);
     fs::permissions(locked, fs::perms::none);
-    ASSERT_TRUE(list.AddFileRow(qpath(locked)));
-    if (geteuid() != 0) { // the superuser reads any file
-        EXPECT_EQ(list.GetItemText(1, ColumnSize), QStringLiteral("0 KB"));
+    {
+        const testenv::ModeBitsBind bound; // the superuser too
+        ASSERT_TRUE(bound.active());
+        ASSERT_TRUE(list.AddFileRow(qpath(locked)));
     }
+    EXPECT_EQ(list.GetItemText(1, ColumnSize), QStringLiteral("0 KB"));
 
     // A folder is no file to open: 0 KB, and still a row.
     ASSERT_TRUE(list.AddFileRow(qpath(dir)));
@@ -181,11 +183,9 @@ TEST_F(ConvertListTest, RowsAddedFromAWorkerArriveWholeAndInOrder)
             list.AddFileRow(qpath(dir / ("f" + std::to_string(i) + ".ogg")));
         done = true;
     });
-    QElapsedTimer clock;
-    clock.start();
-    while (!done && clock.elapsed() < 30000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    const bool arrived = testenv::pumpUntil([&] { return done.load(); });
     worker.join();
+    ASSERT_TRUE(arrived);
     ASSERT_EQ(list.GetItemCount(), kFiles);
     for (int i = 0; i < kFiles; ++i) {
         Row r = row(i);
@@ -362,12 +362,11 @@ TEST_F(RowDrawing, TheControlPaintsItsRowsThroughDrawItem)
     list.SetItemText(0, ColumnStats, QStringLiteral("failed"));
     view.widget()->resize(900, 200);
     view.widget()->show();
-    QElapsedTimer clock; // the view learns of new rows within a few tens of milliseconds
-    clock.start();
-    while (clock.elapsed() < 200)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    auto* tree = static_cast<QTreeView*>(list.widget());
+    // The view learns of new rows in batches.
+    ASSERT_TRUE(testenv::pumpUntil([&] { return tree->model()->rowCount() == list.GetItemCount(); }));
     QImage shot = list.widget()->grab().toImage();
-    int top = static_cast<QTreeView*>(list.widget())->header()->height();
+    int top = tree->header()->height();
     QRect statsOfFirstRow(200, top, 100, list.rowHeight());
     int redPixels = 0;
     for (int y = statsOfFirstRow.top(); y <= statsOfFirstRow.bottom(); ++y)

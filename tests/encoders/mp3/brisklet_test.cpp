@@ -8,6 +8,7 @@
 #include "platform/com/activation.h"
 #include "platform/com/comptr.h"
 #include "platform/registry/registry.h"
+#include "support/mode_bits_bind.h"
 #include "support/test_environment.h"
 
 #include <gtest/gtest.h>
@@ -249,15 +250,17 @@ TEST_F(Brisklet, OutputFolderMissing)
 
 TEST_F(Brisklet, OutputFolderNotWritable)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "permissions do not stop root from writing";
     registerPlugin(testenv::library("brisklet"));
     PcmStream pcm = readPcmStream(s_clips / "stereo.wav");
     pcm.data.resize(20000);
     fs::path locked = m_dir / "locked";
     fs::create_directory(locked);
     fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
-    feedEncoder(createEncoder().get(), pcm, locked / "out.mp3");
+    {
+        const testenv::ModeBitsBind bound; // the superuser too
+        ASSERT_TRUE(bound.active());
+        feedEncoder(createEncoder().get(), pcm, locked / "out.mp3");
+    }
     expectOneMessage(u"Failed to create output file\nFile name: " + (locked / "out.mp3").u16string() +
                      u", please report bug to " + Support + u"!");
     EXPECT_FALSE(fs::exists(locked / "out.mp3"));

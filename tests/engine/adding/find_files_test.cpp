@@ -1,15 +1,13 @@
 #include "engine/adding/find_files.h"
 
 #include "support/file_tree.h"
+#include "support/mode_bits_bind.h"
 #include "support/test_environment.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
 
-#include <optional>
-
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -107,51 +105,22 @@ TEST(FindFilesRecursive, ListsSymbolicLinksWithoutEnteringFolderLinks)
     EXPECT_FALSE(result.entries.at(2).find.attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-// Searches root as an unprivileged user: root reads every folder whatever its permissions, so as root
-// the search runs in a child process that has given its rights up. nullopt when that is impossible.
-std::optional<QStringList> describeSearchWithoutPrivileges(const fs::path& root)
-{
-    if (geteuid() != 0)
-        return describe(FindFilesRecursive(qpath(root), "*.*"), root);
-    int channel[2];
-    if (pipe(channel) != 0)
-        return std::nullopt;
-    const pid_t child = fork();
-    if (child == 0) {
-        close(channel[0]);
-        if (setgid(65534) != 0 || setuid(65534) != 0)
-            _exit(1);
-        const QByteArray text = describe(FindFilesRecursive(qpath(root), "*.*"), root).join(u'\n').toUtf8();
-        const bool written = write(channel[1], text.constData(), text.size()) == text.size();
-        _exit(written ? 0 : 1);
-    }
-    close(channel[1]);
-    QByteArray text;
-    char chunk[4096];
-    for (ssize_t got; (got = read(channel[0], chunk, sizeof chunk)) > 0;)
-        text.append(chunk, got);
-    close(channel[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return std::nullopt;
-    return QString::fromUtf8(text).split(u'\n', Qt::SkipEmptyParts);
-}
-
 // Counted, so the user is told as for paths too long.
 TEST(FindFilesRecursive, PassesOverAndCountsAFolderThatCannotBeRead)
 {
     const fs::path root = testenv::makeTempDir("find-unreadable");
     filetree::writeFile(root / "locked" / "secret.mp3");
     filetree::writeFile(root / "open" / "x.mp3");
-    fs::permissions(root, fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
     fs::permissions(root / "locked", fs::perms::none);
 
-    const std::optional<QStringList> found = describeSearchWithoutPrivileges(root);
+    QStringList found;
+    {
+        const testenv::ModeBitsBind bound; // the superuser too
+        ASSERT_TRUE(bound.active());
+        found = describe(FindFilesRecursive(qpath(root), "*.*"), root);
+    }
     fs::permissions(root / "locked", fs::perms::owner_all);
-    if (!found)
-        GTEST_SKIP() << "cannot search as a user without the right to read every folder";
-    EXPECT_EQ(*found, (QStringList{".|locked/", ".|open/", "/open|x.mp3", "unreadable:1"}));
+    EXPECT_EQ(found, (QStringList{".|locked/", ".|open/", "/open|x.mp3", "unreadable:1"}));
 }
 
 TEST(FindFilesRecursive, LeavesOutAndCountsPathsPastThePlatformLimit)

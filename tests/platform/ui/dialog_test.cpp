@@ -514,9 +514,7 @@ TEST(Dialog, MessagesKeepFlowingWhileTheOwnerIsBlocked)
         });
         worker.join();
         clickOwner();
-        QTest::qWait(200);
-        EXPECT_EQ(batch.posts, 5);
-        EXPECT_GE(batch.ticks, 3);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return batch.posts == 5 && batch.ticks >= 3; }));
         dlg.EndDialog(IDOK);
     });
     dlg.DoModal();

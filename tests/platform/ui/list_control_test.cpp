@@ -1,11 +1,13 @@
 #include "platform/ui/listctrl.h"
 #include "support/event_pump.h"
 
+#include <QAbstractItemView>
 #include <QCoreApplication>
 #include <QThread>
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -122,6 +124,46 @@ TEST_F(ListControl, RowsColumnsSelectionAndLongTexts)
     EXPECT_TRUE(list.DeleteAllItems());
     EXPECT_EQ(list.GetItemCount(), 0);
     EXPECT_EQ(list.GetNextItem(-1, LVNI_SELECTED), -1);
+}
+
+// A row the view shows tells it of each change, so a view never keeps an old text or tip.
+TEST_F(ListControl, AShownRowTellsTheViewOfEachChange)
+{
+    list.InsertItem(LVIF_TEXT, 0, QStringLiteral("row"), 0, 0, 0, 0);
+    auto* view = qobject_cast<QAbstractItemView*>(list.widget());
+    ASSERT_NE(view, nullptr);
+    QAbstractItemModel* model = view->model();
+    ASSERT_TRUE(testenv::pumpUntil([&] { return model->rowCount() == 1; })); // appended rows come in batches
+    std::vector<std::pair<QModelIndex, QModelIndex>> changed;
+    std::vector<QList<int>> roles;
+    QObject::connect(model, &QAbstractItemModel::dataChanged,
+                     [&](const QModelIndex& from, const QModelIndex& to, const QList<int>& r) {
+                         changed.emplace_back(from, to);
+                         roles.push_back(r);
+                     });
+
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        int firstColumn, lastColumn, role;
+        QVariant shown;
+    };
+    const Case cases[] = {
+        {"text", [&] { list.SetItemText(0, 1, QStringLiteral("new")); }, 1, 1, Qt::DisplayRole, QStringLiteral("new")},
+        {"tip", [&] { list.SetItemTip(0, QStringLiteral("why")); }, 0, 1, Qt::ToolTipRole, QStringLiteral("why")},
+        {"tip gone", [&] { list.SetItemTip(0, QString()); }, 0, 1, Qt::ToolTipRole, QVariant()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        changed.clear();
+        roles.clear();
+        c.change();
+        ASSERT_EQ(changed.size(), 1u);
+        EXPECT_EQ(changed[0].first, model->index(0, c.firstColumn));
+        EXPECT_EQ(changed[0].second, model->index(0, c.lastColumn));
+        EXPECT_EQ(roles[0], QList<int>{c.role});
+        EXPECT_EQ(model->index(0, c.lastColumn).data(c.role), c.shown);
+    }
 }
 
 TEST(ListControlLifetime, OperationsOnAControlThatIsGoneChangeNothing)

@@ -2,13 +2,11 @@
 #include "support/event_pump.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QThread>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -156,17 +154,43 @@ TEST(WindowMessages, SenderWaitingOnAWindowThatDiesGetsZero)
 {
     auto window = std::make_unique<RecordingWindow>();
     HWND hwnd = window->CreateMessageWindow();
-    std::atomic<bool> started = false;
+    // Learns which object and event type carry the window's posted messages, then destroys the
+    // window as the worker's sent message (the other type) reaches it: the send is certainly
+    // waiting, and its handler never runs.
+    struct DestroyOnSentMessage : QObject {
+        std::unique_ptr<RecordingWindow>* window = nullptr;
+        QObject* port = nullptr;
+        QEvent::Type posted = QEvent::None;
+        bool destroyed = false;
+        bool eventFilter(QObject* receiver, QEvent* e) override
+        {
+            if (e->type() < QEvent::User)
+                return false;
+            if (!port) {
+                port = receiver;
+                posted = e->type();
+                return false;
+            }
+            if (receiver != port || e->type() == posted || destroyed)
+                return false;
+            destroyed = true;
+            window->reset();
+            return true; // its receiver is gone
+        }
+    } filter;
+    filter.window = &window;
+    QCoreApplication::instance()->installEventFilter(&filter);
+    EXPECT_TRUE(PostMessageW(hwnd, WM_SEQ, 1, 0));
+    ASSERT_TRUE(testenv::pumpUntil([&] { return filter.port != nullptr; }));
+    ASSERT_EQ(window->arrivals.size(), 1u);
+
     LRESULT result = -1;
-    std::thread worker([&] {
-        started = true;
-        result = SendMessageW(hwnd, WM_SEQ, 5, 1);
-    });
-    while (!started)
-        std::this_thread::yield();
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    window.reset(); // without turning the event loop: the message is never handled
+    std::thread worker([&] { result = SendMessageW(hwnd, WM_SEQ, 5, 1); });
+    const bool destroyed = testenv::pumpUntil([&] { return filter.destroyed; });
+    QCoreApplication::instance()->removeEventFilter(&filter);
+    window.reset(); // releases the worker whatever happened
     worker.join();
+    EXPECT_TRUE(destroyed);
     EXPECT_EQ(result, 0);
 }
 
@@ -224,11 +248,11 @@ TEST(WindowMessages, TimersTickUntilKilled)
     EXPECT_FALSE(window.KillTimer(1024));
     EXPECT_TRUE(KillTimer(hwnd, 7));
     window.ticks.clear();
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < 60)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    EXPECT_TRUE(window.ticks.empty());
+    // A later timer: the killed ones, due sooner, would tick before it does.
+    EXPECT_EQ(window.SetTimer(9, 60), 9u);
+    ASSERT_TRUE(testenv::pumpUntil([&] { return !window.ticks.empty(); }));
+    EXPECT_TRUE(std::all_of(window.ticks.begin(), window.ticks.end(), [](UINT_PTR id) { return id == 9; }));
+    EXPECT_TRUE(window.KillTimer(9));
 
     window.DestroyWindow();
     EXPECT_EQ(SetTimer(hwnd, 1, 10, nullptr), 0u);
