@@ -30,7 +30,8 @@ std::filesystem::path fixture(const std::string& name)
     static const std::map<std::string, std::string> recipes = {
         {"mp3", "-f lavfi -i sine=frequency=440:duration=3 -ac 2 -c:a libmp3lame -b:a 160k"},
         {"flac16.flac", "-f lavfi -i sine=frequency=523:duration=3 -ac 2 -c:a flac -sample_fmt s16"},
-        {"flac24.flac", "-f lavfi -i sine=frequency=587:duration=3 -ac 2 -c:a flac -sample_fmt s32 -bits_per_raw_sample 24"},
+        {"flac24.flac",
+         "-f lavfi -i sine=frequency=587:duration=3 -ac 2 -c:a flac -sample_fmt s32 -bits_per_raw_sample 24"},
         {"vorbis.ogg", "-f lavfi -i sine=frequency=659:duration=3 -ac 2 -c:a libvorbis"},
         {"aac.m4a", "-f lavfi -i sine=frequency=698:duration=3 -ac 2 -c:a aac"},
         {"opus.opus", "-f lavfi -i sine=frequency=784:duration=3 -ac 2 -c:a libopus"},
@@ -155,9 +156,9 @@ TEST_F(DecodeGraphTest, TheWavHoldsTheAudioAsFfmpegDecodesIt)
         bool lossless;
     };
     const Case cases[] = {
-        {"mp3", 16, "s16le", false},       {"flac16.flac", 16, "s16le", true}, {"flac24.flac", 24, "s24le", true},
-        {"vorbis.ogg", 16, "s16le", false}, {"aac.m4a", 16, "s16le", false},   {"opus.opus", 16, "s16le", false},
-        {"wma.wma", 16, "s16le", false},   {"u8.wav", 8, "u8", true},         {"s32.wav", 32, "s32le", true},
+        {"mp3", 16, "s16le", false},        {"flac16.flac", 16, "s16le", true}, {"flac24.flac", 24, "s24le", true},
+        {"vorbis.ogg", 16, "s16le", false}, {"aac.m4a", 16, "s16le", false},    {"opus.opus", 16, "s16le", false},
+        {"wma.wma", 16, "s16le", false},    {"u8.wav", 8, "u8", true},          {"s32.wav", 32, "s32le", true},
     };
     // One graph for all of them: between files it is empty and reused.
     for (const Case& c : cases) {
@@ -345,10 +346,9 @@ TEST_F(DecodeGraphTest, DamagedFramesArePassedOverButAStreamWithNothingGoodAbort
     std::string noiseOnly(aac.begin(), aac.end());
     const std::size_t box = noiseOnly.find("mdat");
     ASSERT_NE(box, std::string::npos);
-    const auto boxSize = static_cast<std::size_t>(static_cast<unsigned char>(noiseOnly[box - 4]) << 24
-                                                  | static_cast<unsigned char>(noiseOnly[box - 3]) << 16
-                                                  | static_cast<unsigned char>(noiseOnly[box - 2]) << 8
-                                                  | static_cast<unsigned char>(noiseOnly[box - 1]));
+    const auto boxSize = static_cast<std::size_t>(
+        static_cast<unsigned char>(noiseOnly[box - 4]) << 24 | static_cast<unsigned char>(noiseOnly[box - 3]) << 16
+        | static_cast<unsigned char>(noiseOnly[box - 2]) << 8 | static_cast<unsigned char>(noiseOnly[box - 1]));
     scramble(noiseOnly, box + 4, boxSize - 8);
     const auto noiseM4a = m_out / "noise.m4a";
     fixtures::writeAll(noiseM4a, noiseOnly);
@@ -400,7 +400,12 @@ TEST_F(DecodeGraphTest, StopInTheMiddleReturnsWithNoStreamingThreadAndTheFileClo
     const int threadsBefore = fixtures::threadCount();
     ASSERT_EQ(m_graph->Build(wide(source), wide(wavPath), nullptr), S_OK);
     ASSERT_EQ(m_graph->Run(nullptr), S_OK);
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // In the middle: the WAV has begun to grow.
+    std::error_code error;
+    LONG early = 0;
+    while (std::filesystem::file_size(wavPath, error) < 100'000 && m_graph->TakeEvent(&early) == S_FALSE)
+        std::this_thread::yield();
+    ASSERT_EQ(early, 0) << "the decode ended before it could be stopped";
     m_graph->Stop();
     m_graph->Clear();
     EXPECT_EQ(fixtures::threadCount(), threadsBefore);

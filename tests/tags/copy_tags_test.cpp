@@ -5,6 +5,7 @@
 #include "tag_fixtures.h"
 
 #include "platform/media/media_fixtures.h"
+#include "support/mode_bits_bind.h"
 #include "support/small_disk.h"
 #include "support/test_environment.h"
 #include "tags/copy_tags.h"
@@ -270,10 +271,9 @@ TEST(CopyTags, OutputThatCannotTakeTagsKeepsItsBytesAndSaysWhy)
     const fs::path unknown = dir / "noise.xyz";
     fixtures::writeAll(unknown, std::string(4096, '\x5a'));
 
+    const testenv::ModeBitsBind bound; // the superuser too
     for (const fs::path& output : {readOnly, unknown}) {
         SCOPED_TRACE(output.filename().string());
-        if (output == readOnly && ::access(output.c_str(), W_OK) == 0)
-            continue; // run as root: a read-only mode stops nobody
         const std::string before = tagtest::fileText(output);
         std::string reason;
         EXPECT_EQ(copyTags(source, output, &reason), TagCopyOutcome::NotWritten);
