@@ -1,4 +1,4 @@
-// Wavory: the program. No command-line options.
+// Wavory: the program. Its arguments are files and folders to add to the list; no options.
 
 #include "app/frame/wavory_app.h"
 #include "resources/wavory_resources.h"
@@ -18,6 +18,8 @@ int main(int argc, char** argv)
     QApplication::setOrganizationName(QStringLiteral("Quorvane Technology"));
     QApplication::setDesktopFileName(QStringLiteral("wavory"));
     registerWavoryResources();
+    // Qt has taken its own options out; the rest are paths.
+    theApp.m_pathsToAdd = QApplication::arguments().mid(1);
 
     if (!theApp.InitInstance()) {
         theApp.ExitInstance();

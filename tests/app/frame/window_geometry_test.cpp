@@ -50,13 +50,14 @@ TEST_F(WindowGeometryTest, PlaceSizeAndColumnsComeBackAtTheNextStart)
     first->mainWindow()->setGeometry(40, 30, 520, 410);
     first->m_wndView.m_list.SetColumnWidth(0, 321);
     first->m_wndView.m_list.SetColumnWidth(4, 123);
+    const int statsWidth = first->m_wndView.m_list.GetColumnWidth(1);
     close(first);
 
     QuietFrame* second = start(&maximized);
     EXPECT_FALSE(maximized);
     EXPECT_EQ(second->mainWindow()->geometry(), QRect(40, 30, 520, 410));
     EXPECT_EQ(second->m_wndView.m_list.GetColumnWidth(0), 321);
-    EXPECT_EQ(second->m_wndView.m_list.GetColumnWidth(1), 100);
+    EXPECT_EQ(second->m_wndView.m_list.GetColumnWidth(1), statsWidth);
     EXPECT_EQ(second->m_wndView.m_list.GetColumnWidth(4), 123);
     close(second);
 }
