@@ -14,7 +14,7 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Wavory"));
     QApplication::setApplicationDisplayName(QStringLiteral("Wavory"));
-    QApplication::setApplicationVersion(QStringLiteral("1.0.0.1"));
+    QApplication::setApplicationVersion(wavoryVersion());
     QApplication::setOrganizationName(QStringLiteral("Quorvane Technology"));
     QApplication::setDesktopFileName(QStringLiteral("wavory"));
     registerWavoryResources();

@@ -102,3 +102,8 @@ void registerWavoryResources(const QString& shareDir)
     ui::registerImageFile(IDB_ADVERT, share + QStringLiteral("/advert.png"));
     registerWavoryDialogs();
 }
+
+QString wavoryVersion()
+{
+    return QStringLiteral(WAVORY_VERSION);
+}
