@@ -16,6 +16,8 @@ packages=(
     dpkg-dev file lintian desktop-file-utils appstream x11-utils man-db time
     # A private session bus for the desktop notification test (dbus-run-session).
     dbus-daemon
+    # The layer check and its own test read the tree through git.
+    git
     # Sanitizer builds and fuzz targets (scripts/sanitize.sh, scripts/fuzz.sh): clang with its
     # sanitizer and libFuzzer runtimes.
     clang libclang-rt-dev
