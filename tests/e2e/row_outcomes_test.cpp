@@ -74,6 +74,8 @@ TEST_F(BatchTest, AFailedRowKeepsItsReasonAsTipAndInTheStatusBar)
 
     auto* view = qobject_cast<QAbstractItemView*>(frame->m_wndView.m_list.widget());
     ASSERT_TRUE(view);
+    // The view learns of appended rows a little later than the list holds them.
+    ASSERT_TRUE(pumpUntil([&] { return view->model()->rowCount() == rowCount(); }));
     EXPECT_EQ(view->model()->index(2, ColumnStats).data(Qt::ToolTipRole).toString(),
               "encoder 'Nope Encoder' is not installed");
     frame->m_wndView.m_list.SetItemState(1, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
