@@ -108,3 +108,23 @@ TEST(FitOnScreenTest, MovesAndShrinksOntoTheScreen)
     for (const auto& [stored, expected] : cases)
         EXPECT_EQ(FitOnScreen(stored, screen), expected);
 }
+
+namespace {
+
+// Widths stored by an older version, with a Stats column too narrow for "30464 KB copied" and no
+// Output column: Stats is widened, the others come back as stored, Output keeps its default.
+TEST_F(WindowGeometryTest, AStoredStatsColumnTooNarrowForItsTextIsWidened)
+{
+    WriteStringValues(AppSettings::KeyPath,
+                      {{u"WindowPlacement", u"40,30,520,410,0"}, {u"ColumnWidths", u"210,60,90,50,300"}});
+    QuietFrame* frame = start();
+    const CConvertList& list = frame->m_wndView.m_list;
+    const int text = list.widget()->fontMetrics().horizontalAdvance(QStringLiteral("30464 KB copied"));
+    EXPECT_GT(list.GetColumnWidth(1), text);
+    EXPECT_EQ(list.GetColumnWidth(0), 210);
+    EXPECT_EQ(list.GetColumnWidth(4), 300);
+    EXPECT_EQ(list.GetColumnWidth(5), 200);
+    close(frame);
+}
+
+} // namespace
