@@ -1,4 +1,4 @@
-// Wavory: the program. No command-line options.
+// Wavory: the program. Its arguments are files and folders to add to the list; no options.
 
 #include "app/frame/wavory_app.h"
 #include "resources/wavory_resources.h"
@@ -14,10 +14,12 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Wavory"));
     QApplication::setApplicationDisplayName(QStringLiteral("Wavory"));
-    QApplication::setApplicationVersion(QStringLiteral("1.0.0.1"));
+    QApplication::setApplicationVersion(wavoryVersion());
     QApplication::setOrganizationName(QStringLiteral("Quorvane Technology"));
     QApplication::setDesktopFileName(QStringLiteral("wavory"));
     registerWavoryResources();
+    // Qt has taken its own options out; the rest are paths.
+    theApp.m_pathsToAdd = QApplication::arguments().mid(1);
 
     if (!theApp.InitInstance()) {
         theApp.ExitInstance();

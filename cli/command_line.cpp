@@ -175,8 +175,8 @@ QString UsageText()
 {
     return QStringLiteral(
         "Usage: wavory-convert [options] PATH...\n"
-        "Converts media files into WAV files and, with an encoder, on into MP3 or APE files,\n"
-        "with the engine, settings and encoder plug-ins of Wavory.\n"
+        "Converts media files into WAV files and, with an encoder, on into MP3, APE, FLAC, Opus\n"
+        "or Ogg Vorbis files, with the engine, settings and encoder plug-ins of Wavory.\n"
         "PATH is a file, or a folder whose files are all converted, subfolders included.\n"
         "\n"
         "Options not given use the settings stored by Wavory's Options dialog. These options\n"

@@ -3,6 +3,7 @@
 #include "platform/ui/dialog_template.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/wnd.h"
+#include "resources/wavory_resources.h"
 
 namespace {
 
@@ -16,7 +17,7 @@ ui::DialogTemplate aboutBox()
     return {IDD_ABOUTBOX, QStringLiteral("About Wavory"), 183, 83, kFont, 8, kModalDialog,
             {
                 {IDC_STATIC, ControlClass::Static, QString::number(IDR_MAINFRAME), 7, 7, 21, 20, SS_ICON},
-                {IDC_STATIC, ControlClass::Static, QStringLiteral("Wavory Version 1.5"), 40, 10, 119, 8,
+                {IDC_STATIC, ControlClass::Static, QStringLiteral("Wavory Version ") + wavoryVersion(), 40, 10, 119, 8,
                  SS_LEFT | SS_NOPREFIX},
                 {IDC_STATIC, ControlClass::Static,
                  QStringLiteral("Copyright (C) 2007 Quorvane Technology\nAll rights reserved."), 40, 21, 136, 18,

@@ -11,6 +11,7 @@ inline constexpr UINT IDD_OPTIONS = 131;
 inline constexpr UINT IDB_TOOLBAR = 132;    // 168 x 24 strip of seven 24 x 24 images, magenta transparent
 inline constexpr UINT IDD_ADVERT = 133;
 inline constexpr UINT IDB_ADVERT = 134;
+inline constexpr UINT IDR_LIST_MENU = 135; // the list's right-click menu
 
 inline constexpr UINT ID_ADD_FILES = 32771;
 inline constexpr UINT ID_ADD_FOLDER = 32772;
@@ -24,6 +25,8 @@ inline constexpr UINT ID_VISIT_MAKER = 32789;
 inline constexpr UINT ID_VISIT_SECOND_SITE = 32790;
 inline constexpr UINT ID_FIND_UPDATES = 32791;
 inline constexpr UINT ID_OPEN_OUTPUT_FOLDER = 32792;
+inline constexpr UINT ID_EDIT_REMOVE = 32793;
+inline constexpr UINT ID_OPEN_ROW_FOLDER = 32794;
 
 // The status bar's pane that shows the batch as a whole (its progress, then its summary).
 inline constexpr UINT ID_INDICATOR_BATCH = 0xE720;

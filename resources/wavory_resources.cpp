@@ -52,6 +52,11 @@ void registerWavoryResources(const QString& shareDir)
         }),
     });
 
+    ui::registerMenu(IDR_LIST_MENU, {
+                                        MenuItem::command(QStringLiteral("&Remove"), ID_EDIT_REMOVE),
+                                        MenuItem::command(QStringLiteral("Open &Folder"), ID_OPEN_ROW_FOLDER),
+                                    });
+
     ui::registerAccelerators(IDR_MAINFRAME, {
         {QKeySequence(Qt::CTRL | Qt::Key_A), ID_SELECT_ALL},
         {QKeySequence(Qt::Key_F1), ID_HELP},
@@ -78,6 +83,8 @@ void registerWavoryResources(const QString& shareDir)
         {ID_OPEN_OUTPUT_FOLDER,
          QStringLiteral("Open the folder that holds the selected file's output\nOpen Output Folder")},
         {ID_SELECT_ALL, QStringLiteral("Select all file(s)\nSelect All")},
+        {ID_EDIT_REMOVE, QStringLiteral("Remove the selected file(s) from the list\nRemove")},
+        {ID_OPEN_ROW_FOLDER, QStringLiteral("Open the folder that holds this file's output\nOpen Folder")},
         {ID_VISIT_MAKER, QStringLiteral("Visit ") + QString::fromUtf16(kMakerHomePage)},
         {ID_VISIT_SECOND_SITE, QStringLiteral("Visit ") + QString::fromUtf16(kSecondSite)},
         {ID_FIND_UPDATES, QStringLiteral("Find updates for Wavory ...")},
@@ -94,4 +101,9 @@ void registerWavoryResources(const QString& shareDir)
     ui::registerImageFile(IDB_TOOLBAR, share + QStringLiteral("/toolbar.png"));
     ui::registerImageFile(IDB_ADVERT, share + QStringLiteral("/advert.png"));
     registerWavoryDialogs();
+}
+
+QString wavoryVersion()
+{
+    return QStringLiteral(WAVORY_VERSION);
 }

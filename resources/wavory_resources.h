@@ -9,3 +9,5 @@
 void registerWavoryResources(const QString& shareDir = {});
 // share/wavory beside the program's bin folder.
 QString wavoryShareDir();
+// The package's version ("1.0.0.1"), as the build names it.
+QString wavoryVersion();

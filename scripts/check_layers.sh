@@ -2,7 +2,9 @@
 # Fails on an include that points up the layers (app, cli -> engine -> settings, tags, decode ->
 # encoders, codecs -> platform), or that reaches the window side (app/, resources, the widget parts
 # of platform/ui) from the engine or wavory-convert. Inside app/, the list knows no frame and the
-# converting part of the frame knows neither the main frame nor its dialogs.
+# converting part of the frame knows neither the main frame nor its dialogs, and the dialogs know
+# no frame. Inside platform/, each room knows only the rooms below it. Files not yet added to git
+# are checked too.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -11,6 +13,10 @@ rules=(
     "platform/base|platform/base/"
     "platform/types|platform/types/"
     "platform/registry|platform/(registry|types|base)/"
+    "platform/com|platform/(com|registry|types|base)/"
+    "platform/ui|platform/(ui|types|base)/"
+    "platform/shell|platform/(shell|types|base)/|platform/ui/(window|imagelist)\\.h"
+    "platform/media|platform/(media|com|registry|types|base)/|platform/ui/window\\.h"
     "platform|platform/"
     "codecs|codecs/|platform/"
     "encoders|encoders/|codecs/|platform/"
@@ -24,6 +30,9 @@ rules=(
     "engine|engine/|decode/|tags/|settings/|encoders/contract/|platform/(base|types|com|media|registry)/|platform/shell/(directory|path|native_path)\\.h|platform/ui/(window|messagewindow|messagemap|messagebox)\\.h"
     "app/list|app/list/|engine/batch/|platform/|resources/"
     "app/convert|app/(convert|list)/|engine/|platform/|resources/"
+    "app/dialogs|app/(dialogs|list)/|engine/driver/|encoders/contract/|settings/|platform/|resources/"
+    "app/frame|app/(frame|dialogs|convert|list)/|engine/|settings/|platform/|resources/"
+    "app|app/|engine/|settings/|platform/|resources/"
     "cli|cli/|engine/(batch|driver|adding|progress)/|settings/|encoders/contract/|platform/(base|types|com|registry)/|platform/shell/(directory|path|native_path)\\.h|platform/ui/(window|messagebox)\\.h"
     "resources|resources/|platform/"
     "tools|platform/"
@@ -48,6 +57,6 @@ for rule in "${rules[@]}"; do
             echo "upward include: $file includes $path" >&2
             status=1
         fi
-    done < <(git grep -n '^#include "' -- "$folder/*.cpp" "$folder/*.h" "${excludes[@]}" | sed -E 's/^([^:]+):[0-9]+:/\1:/')
+    done < <(git grep --untracked -n '^#include "' -- "$folder/*.cpp" "$folder/*.h" "${excludes[@]}" | sed -E 's/^([^:]+):[0-9]+:/\1:/')
 done
 exit $status

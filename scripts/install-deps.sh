@@ -18,6 +18,8 @@ packages=(
     dbus-daemon
     # The CPU hog of scripts/flake-check.sh.
     stress-ng
+    # The layer check and its own test read the tree through git.
+    git
     # Sanitizer builds and fuzz targets (scripts/sanitize.sh, scripts/fuzz.sh): clang with its
     # sanitizer and libFuzzer runtimes.
     clang libclang-rt-dev

@@ -5,6 +5,8 @@
 #include "app/list/file_entry.h"
 #include "engine/batch/row_state.h"
 
+#include <QFileInfo>
+
 void CConvertFrame::OnBeginConvert()
 {
     m_batch.SetMessageWindow(GetSafeHwnd());
@@ -38,17 +40,18 @@ LRESULT CConvertFrame::OnEncodeDone(WPARAM wParam, LPARAM lParam)
 
 void CConvertFrame::rowEnded(const RowEnd& end)
 {
-    // The output is the last file a done row keeps (its WAV, when kept, comes first).
-    if (end.state == QStringView(item_state::kDone) && !end.files.isEmpty())
-        m_rowOutputs[end.row] = end.files.back();
-    else
-        m_rowOutputs.erase(end.row);
+    // The output is the last file a done row keeps (its WAV, when kept, comes first). It is kept
+    // in the row itself, so it moves with the row when rows above it go.
+    CConvertList& list = m_wndView.m_list;
+    const bool wrote = end.state == QStringView(item_state::kDone) && !end.files.isEmpty();
+    const QString output = wrote ? end.files.back() : QString();
+    list.SetItemText(end.row, ColumnOutput, wrote ? QFileInfo(output).fileName() : QString());
+    list.SetCellTip(end.row, ColumnOutput, output);
 }
 
 QString CConvertFrame::RowOutputFile(int row) const
 {
-    const auto found = m_rowOutputs.find(row);
-    return found == m_rowOutputs.end() ? QString() : found->second;
+    return m_wndView.m_list.GetCellTip(row, ColumnOutput);
 }
 
 void CConvertFrame::finishingEncode()

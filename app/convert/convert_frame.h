@@ -27,7 +27,6 @@
 #include <optional>
 #include <string>
 #include <thread>
-#include <unordered_map>
 
 class CConvertFrame : public CFrameWnd, private BatchListener {
 public:
@@ -101,8 +100,12 @@ public:
 
     // [any thread] The reason kept beside a row's state; empty when none (or no such row).
     QString RowReason(int row) const;
-    // [GUI thread] The output file the row's last batch wrote as it ended "done!"; empty when none.
+    // [GUI thread] The output file the row's last batch wrote as it ended "done!" (the "Output"
+    // column names it); empty when none.
     QString RowOutputFile(int row) const;
+    // [GUI thread] Paths named to the program (its command line): files join the list as Add
+    // File(s) adds them, folders are searched as Add Folder searches one.
+    void addNamedPaths(const QStringList& paths);
 
     static const ui::MessageMap& messageMap();
 
@@ -135,8 +138,6 @@ protected:
     void showStatusMessage(const QString& text);
     // [GUI thread] The current row of the list changed: its reason (if any) in the status bar.
     void showRowReason(int row);
-    // [GUI thread] The rows are gone (Clear): their outputs are forgotten.
-    void forgetRowOutputs() { m_rowOutputs.clear(); }
     // [GUI thread] The window is about to close (nothing runs any more): the last look at it.
     virtual void windowClosing() {}
     // [GUI thread] Asked by WM_CLOSE while work runs: "A conversion is running. Stop it and quit?"
@@ -177,8 +178,6 @@ private:
     // The status bar says the stopped batch's encode is being finished.
     bool m_finishingShown = false;
     bool m_closeWhenSearchEnds = false;
-    // The output file of each row that ended "done!", by row.
-    std::unordered_map<int, QString> m_rowOutputs;
     // The status bar's message that the frame put there itself, so it can take it away again.
     QString m_statusShown;
     QObject* m_dropTarget = nullptr;

@@ -1,5 +1,6 @@
-// Files and folders dropped onto the list from the desktop's file manager: added as Add File(s)
-// and Add Folder would add them, refused while those commands are disabled.
+// Files and folders dropped onto the list from the desktop's file manager, or named on the
+// program's command line: added as Add File(s) and Add Folder would add them; drops are refused
+// while those commands are disabled.
 
 #include "app/convert/convert_frame.h"
 #include "engine/adding/dropped_items.h"
@@ -7,6 +8,7 @@
 #include "platform/ui/controlbars.h"
 
 #include <QDragMoveEvent>
+#include <QFileInfo>
 #include <QDropEvent>
 #include <QMimeData>
 
@@ -75,4 +77,14 @@ void CConvertFrame::dropItems(const QList<QUrl>& urls)
         showPathsLeftOut(tooLong);
     else
         startFolderSearch(folders, tooLong);
+}
+
+void CConvertFrame::addNamedPaths(const QStringList& paths)
+{
+    // A path named on a command line is relative to the program's working folder.
+    QList<QUrl> urls;
+    for (const QString& path : paths)
+        if (!path.isEmpty())
+            urls.append(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
+    dropItems(urls);
 }

@@ -13,6 +13,15 @@
 
 #include <cstdint>
 
+namespace {
+
+// The encoder list's entry that stands for no encoder: WAV files only. Told apart by its item data,
+// so a plug-in of the same name stays a plug-in.
+constexpr char16_t kWavOnlyEntry[] = u"(WAV only)";
+constexpr DWORD_PTR kWavOnlyData = 1;
+
+} // namespace
+
 COptionsDlg::COptionsDlg(CWnd* parent) : CDialog(IDD_OPTIONS, parent) {}
 
 const ui::MessageMap& COptionsDlg::messageMap()
@@ -31,6 +40,8 @@ void COptionsDlg::DoDataExchange(CDataExchange* pDX)
     DDX_Text(pDX, IDC_FOLDER, m_folder);
     DDX_Control(pDX, IDC_ENCODER, m_encoderList);
     DDX_CBString(pDX, IDC_ENCODER, m_encoderName);
+    if (pDX->m_bSaveAndValidate && isWavOnlySelected())
+        m_encoderName.clear();
     DDX_Check(pDX, IDC_DELETE_WAV, m_deleteWav);
     DDX_Check(pDX, IDC_COPY_TAGS, m_copyTags);
     DDX_Check(pDX, IDC_KEEP_FOLDERS, m_keepFolders);
@@ -61,7 +72,17 @@ BOOL COptionsDlg::OnInitDialog()
         if (text == m_savedEncoder)
             m_encoderList.SetCurSel(index);
     }
+    const int wavOnly = m_encoderList.AddString(QString::fromUtf16(kWavOnlyEntry));
+    m_encoderList.SetItemData(wavOnly, kWavOnlyData);
+    if (m_savedEncoder.isEmpty())
+        m_encoderList.SetCurSel(wavOnly);
     return TRUE;
+}
+
+bool COptionsDlg::isWavOnlySelected() const
+{
+    const int selected = m_encoderList.GetCurSel();
+    return selected != CB_ERR && m_encoderList.GetItemData(selected) == kWavOnlyData;
 }
 
 void COptionsDlg::enableFolderControls(bool enable)
@@ -103,7 +124,7 @@ void COptionsDlg::OnBrowseFolder()
 void COptionsDlg::OnEncoderSetup()
 {
     const int selected = m_encoderList.GetCurSel();
-    if (selected == CB_ERR)
+    if (selected == CB_ERR || isWavOnlySelected())
         return;
     com::ComPtr<IAudioEncoder> encoder;
     if (FAILED(FindEncoderByName(m_encoderList.GetLBText(selected).toStdU16String(), encoder.put())) || !encoder)

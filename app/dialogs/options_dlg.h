@@ -24,8 +24,10 @@ public:
     QString m_savedEncoder;
     // The folder box's text.
     QString m_folder;
+    // The plug-ins' display names, and first "(WAV only)" for no encoder (selected when "Encoder"
+    // is empty or absent).
     CComboBox m_encoderList;
-    // The selected encoder's display name; empty with no selection.
+    // The selected encoder's display name; empty with no selection and for "(WAV only)".
     QString m_encoderName;
     // The check box: 1 checked, 0 cleared.
     int m_deleteWav = 0;
@@ -48,4 +50,5 @@ protected:
 
 private:
     void enableFolderControls(bool enable);
+    bool isWavOnlySelected() const;
 };

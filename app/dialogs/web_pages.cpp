@@ -6,23 +6,20 @@
 #include "platform/ui/resources.h"
 #include "platform/ui/wnd.h"
 
+#include <QCoreApplication>
+#include <QUrl>
+
 #include <string>
-
-namespace {
-
-// ShellExecute's values up to 32 are its errors.
-constexpr std::intptr_t kLastShellError = 32;
-
-} // namespace
 
 void openWebPage(HWND owner, const QString& address)
 {
-    const std::u16string file = address.toStdU16String();
-    if (ShellExecuteW(owner, u"open", file.c_str(), nullptr, nullptr, SW_SHOW) > kLastShellError)
-        return;
-    const std::u16string text = browserNotStartedMessage(address).toStdU16String();
-    const std::u16string caption = ui::loadString(AFX_IDS_APP_TITLE).toStdU16String();
-    MessageBoxW(owner, text.c_str(), caption.c_str(), MB_OK | MB_ICONWARNING);
+    const QUrl url = address.startsWith(u'/') ? QUrl::fromLocalFile(address) : QUrl(address);
+    shell::openUrl(url, QCoreApplication::instance(), [owner, address] {
+        // The owner may have closed while the opener ran.
+        const std::u16string text = browserNotStartedMessage(address).toStdU16String();
+        const std::u16string caption = ui::loadString(AFX_IDS_APP_TITLE).toStdU16String();
+        MessageBoxW(IsWindow(owner) ? owner : nullptr, text.c_str(), caption.c_str(), MB_OK | MB_ICONWARNING);
+    });
 }
 
 QString browserNotStartedMessage(const QString& address)

@@ -47,11 +47,7 @@ void CMainFrame::OnSelectAll()
     selectAllRows(m_wndView.m_list);
 }
 
-void CMainFrame::OnClear()
-{
-    m_wndView.m_list.DeleteAllItems();
-    forgetRowOutputs();
-}
+void CMainFrame::OnClear() { m_wndView.m_list.DeleteAllItems(); }
 
 void CMainFrame::OnVisitMaker()
 {

@@ -44,7 +44,7 @@ void CMainFrame::notifyDesktop(const QString& summary)
 
 const ui::MessageMap& CMainFrame::messageMap()
 {
-    static const ui::MessageMap map(&CConvertFrame::messageMap(), {frameEntries(), dialogEntries()});
+    static const ui::MessageMap map(&CConvertFrame::messageMap(), {frameEntries(), dialogEntries(), listEntries()});
     return map;
 }
 
@@ -98,6 +98,7 @@ LRESULT CMainFrame::OnCreate(WPARAM wParam, LPARAM lParam)
         if (m_wndView.m_list.GetItemText(row, ColumnStats) == QStringView(item_state::kDone))
             openOutputFolder(row);
     });
+    m_wndView.m_list.watchContextMenu(widget(), [this](int row, const QPoint& at) { showListMenu(row, at); });
 
     SetTimer(ADVERT_TIMER_ID, ADVERT_TIMER_PERIOD_MS, nullptr);
     return 0;
@@ -141,6 +142,8 @@ bool CMainFrame::restoreWindowGeometry()
     const int columns = std::min<int>(list.GetHeaderCtrl()->GetItemCount(), static_cast<int>(stored->columnWidths.size()));
     for (int column = 0; column < columns; ++column)
         list.SetColumnWidth(column, stored->columnWidths[static_cast<std::size_t>(column)]);
+    // A width stored by an older version may be too narrow for today's texts.
+    m_wndView.fitStatsColumn();
     return stored->maximized;
 }
 

@@ -6,6 +6,7 @@
 // Its own message map is made of two sections:
 //   frameEntries()   app/frame/main_frame.cpp     creation, focus, timer, help
 //   dialogEntries()  app/frame/dialog_entries.cpp  Options, Set Stats, Select All, Clear, web pages
+//   listEntries()    app/frame/list_commands.cpp   the list's right-click menu: Remove, Open Folder
 // The engine's handlers (batch, adding files) come from CConvertFrame's table.
 
 #include "app/convert/convert_frame.h"
@@ -68,6 +69,17 @@ protected:
     // desktop's file manager; a message box says why when there is none or nothing opens it.
     void openOutputFolder(int row);
 
+    // The list's right-click menu (app/frame/list_commands.cpp).
+    // [GUI thread] Opens it for row (-1: below the rows) at screenPos.
+    void showListMenu(int row, const QPoint& screenPos);
+    // Remove: the selected rows, while no batch, stopped batch's worker or folder search runs.
+    void OnEditRemove();
+    void OnUpdateEditRemove(CCmdUI* cmdUI);
+    // Open Folder: the folder holding the output of the row the menu was opened on; enabled only
+    // for a row that wrote one.
+    void OnOpenRowFolder();
+    void OnUpdateOpenRowFolder(CCmdUI* cmdUI);
+
     // The window's place is stored as it closes (the program's window only).
     void windowClosing() override;
     // [GUI thread] Sends a batch's summary as a desktop notification; tests replace it.
@@ -75,8 +87,11 @@ protected:
 
     static ui::MessageMapSection frameEntries();
     static ui::MessageMapSection dialogEntries();
+    static ui::MessageMapSection listEntries();
 
 private:
     std::unique_ptr<BatchStatus> m_batchStatus;
     bool m_keepsGeometry = false;
+    // The row the list's menu was last opened on; -1 for none.
+    int m_menuRow = -1;
 };

@@ -50,6 +50,7 @@ void CMainFrame::openOutputFolder(int row)
         tellUser(GetSafeHwnd(), QStringLiteral("The folder %1 does not exist yet: nothing has been written there.").arg(folder));
         return;
     }
-    if (!shell::openUrl(QUrl::fromLocalFile(folder)))
+    shell::openUrl(QUrl::fromLocalFile(folder), widget(), [this, folder] {
         tellUser(GetSafeHwnd(), QStringLiteral("No program could open the folder %1.").arg(folder));
+    });
 }

@@ -56,6 +56,7 @@ BOOL CWavoryApp::InitInstance()
     else
         frame->ShowWindow(SW_SHOW);
     frame->UpdateWindow();
+    frame->addNamedPaths(m_pathsToAdd);
     return TRUE;
 }
 

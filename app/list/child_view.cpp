@@ -4,6 +4,8 @@
 
 #include <QFrame>
 
+#include <algorithm>
+
 const ui::MessageMap& CChildView::messageMap()
 {
     static const ui::MessageMap map(&CWnd::messageMap(), {
@@ -41,6 +43,7 @@ LRESULT CChildView::OnCreate(WPARAM, LPARAM)
     int column = 0;
     for (const FileEntryColumnSpec& columnInfo : kFileEntryColumns)
         m_list.InsertColumn(column++, QString::fromUtf16(columnInfo.header), columnInfo.format, columnInfo.width);
+    fitStatsColumn();
 
     SHFILEINFOW info;
     auto systemList = reinterpret_cast<HIMAGELIST>(
@@ -52,9 +55,26 @@ LRESULT CChildView::OnCreate(WPARAM, LPARAM)
     return 0;
 }
 
+void CChildView::fitStatsColumn()
+{
+    // A little room either side of the centred text.
+    constexpr int kMargin = 16;
+    const int needed = m_list.widget()->fontMetrics().horizontalAdvance(QString::fromUtf16(kWidestStatsText)) + kMargin;
+    if (m_list.GetColumnWidth(ColumnStats) < needed)
+        m_list.SetColumnWidth(ColumnStats, needed);
+}
+
 LRESULT CChildView::OnSize(WPARAM, LPARAM lParam)
 {
-    m_list.MoveWindow(0, 0, LOWORD(static_cast<std::uintptr_t>(lParam)), HIWORD(static_cast<std::uintptr_t>(lParam)), TRUE);
+    const int width = LOWORD(static_cast<std::uintptr_t>(lParam));
+    m_list.MoveWindow(0, 0, width, HIWORD(static_cast<std::uintptr_t>(lParam)), TRUE);
+    const bool maximized = widget() && widget()->window()->isMaximized();
+    if (m_lastWidth > 0 && maximized != m_lastMaximized) {
+        const int folder = m_list.GetColumnWidth(ColumnFolder);
+        m_list.SetColumnWidth(ColumnFolder, std::max(kNarrowestFolderWidth, folder + width - m_lastWidth));
+    }
+    m_lastWidth = width;
+    m_lastMaximized = maximized;
     return 0;
 }
 

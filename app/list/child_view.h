@@ -13,6 +13,9 @@ public:
 
     static const ui::MessageMap& messageMap();
 
+    // [GUI thread, created] Widens "Stats" (never narrows it) to hold its widest text.
+    void fitStatsColumn();
+
 protected:
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
     QWidget* createWidget(QWidget* parent) override;
@@ -22,4 +25,10 @@ protected:
     LRESULT OnSize(WPARAM wParam, LPARAM lParam);
     LRESULT OnPaint(WPARAM wParam, LPARAM lParam);
     LRESULT OnDestroy(WPARAM wParam, LPARAM lParam);
+
+private:
+    // The list's width and whether its window was maximized at the last size: the "Folder" column
+    // takes what maximizing gains, and gives it back when the window is restored.
+    int m_lastWidth = 0;
+    bool m_lastMaximized = false;
 };

@@ -88,7 +88,7 @@ void CConvertList::DrawItem(LPDRAWITEMSTRUCT drawItem)
             ImageList_Draw(GetImageList(LVSIL_SMALL), image.iImage, dc, cell.left, cell.top, ILD_NORMAL);
             dc->SetTextColor(systemText);
             CRect textArea = cell;
-            textArea.left += 20;
+            textArea.left += kIconRoom;
             dc->DrawText(text, textArea, align);
         } else if (column == ColumnStats) {
             dc->SetTextColor(item_state::textColour(text, systemText));

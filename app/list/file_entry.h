@@ -21,7 +21,15 @@ struct FileEntry {
     int image = 0;
 };
 
-enum FileEntryColumn { ColumnFilename = 0, ColumnStats = 1, ColumnSize = 2, ColumnType = 3, ColumnFolder = 4 };
+enum FileEntryColumn {
+    ColumnFilename = 0,
+    ColumnStats = 1,
+    ColumnSize = 2,
+    ColumnType = 3,
+    ColumnFolder = 4,
+    // The name of the file a done row wrote; its tip is the full path.
+    ColumnOutput = 5,
+};
 
 struct FileEntryColumnSpec {
     const char16_t* header;
@@ -29,13 +37,19 @@ struct FileEntryColumnSpec {
     int width;
 };
 
-inline constexpr std::array<FileEntryColumnSpec, 5> kFileEntryColumns{{
+inline constexpr std::array<FileEntryColumnSpec, 6> kFileEntryColumns{{
     {u"Filename", LVCFMT_LEFT, 200},
     {u"Stats", LVCFMT_CENTER, 100},
     {u"Size", LVCFMT_RIGHT, 100},
     {u"Type", LVCFMT_CENTER, 60},
     {u"Folder", LVCFMT_LEFT, 400},
+    {u"Output", LVCFMT_LEFT, 200},
 }};
+
+// The widest "Stats" text a row shows in practice; the column is made wide enough for it.
+inline constexpr const char16_t* kWidestStatsText = u"30464 KB copied";
+// The "Folder" column never narrows below this as the window does.
+inline constexpr int kNarrowestFolderWidth = 100;
 
 namespace item_state {
 // The states with a colour of their own, in the order they are compared.

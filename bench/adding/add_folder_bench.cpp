@@ -5,6 +5,7 @@
 #include "app/frame/main_frame.h"
 #include "app/frame/wavory_app.h"
 #include "bench/adding/generated_tree.h"
+#include "bench/support/process_watch.h"
 #include "platform/shell/file_dialogs.h"
 #include "resources/resource.h"
 #include "resources/wavory_resources.h"
@@ -15,11 +16,9 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 
 namespace {
@@ -29,54 +28,10 @@ protected:
     void showAdvertisement() override {}
 };
 
-// Peak resident set of the process (VmHWM), in bytes.
-long peakResidentBytes()
-{
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::stol(line.substr(6)) * 1024;
-    }
-    return 0;
-}
-
-long residentBytes()
-{
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::stol(line.substr(6)) * 1024;
-    }
-    return 0;
-}
-
-// The peak starts again from the present resident set.
-void resetPeakResident()
-{
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
-
-// The longest time between two ticks of a 1 ms timer on the GUI thread.
-class LoopWatch {
-public:
-    LoopWatch()
-    {
-        m_timer.setTimerType(Qt::PreciseTimer);
-        m_timer.setInterval(1);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            m_longest = std::max(m_longest, m_clock.nsecsElapsed());
-            m_clock.restart();
-        });
-        m_clock.start();
-        m_timer.start();
-    }
-    double longestMs() const { return m_longest / 1e6; }
-
-private:
-    QTimer m_timer;
-    QElapsedTimer m_clock;
-    qint64 m_longest = 0;
-};
+using benchwatch::LoopWatch;
+using benchwatch::peakResidentBytes;
+using benchwatch::residentBytes;
+using benchwatch::resetPeakResident;
 
 void BM_AddFolder(benchmark::State& state)
 {

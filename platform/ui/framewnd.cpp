@@ -137,6 +137,18 @@ void CFrameWnd::buildMenu(QMenu* into, const std::vector<ui::MenuItem>& items)
     QObject::connect(into, &QMenu::aboutToShow, m_receiver.get(), [this, into] { updateMenu(into); });
 }
 
+QMenu* CFrameWnd::TrackPopupMenu(UINT menuId, const QPoint& screenPos)
+{
+    const auto* items = ui::findMenu(menuId);
+    if (!items || !widget())
+        return nullptr;
+    auto* menu = new QMenu(widget());
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    buildMenu(menu, *items);
+    menu->popup(screenPos);
+    return menu;
+}
+
 QAction* CFrameWnd::commandAction(UINT id)
 {
     if (QAction* existing = findCommandAction(id))

@@ -21,6 +21,7 @@
 class QAction;
 class QMainWindow;
 class QMenu;
+class QPoint;
 
 inline constexpr DWORD FWS_ADDTOTITLE = 0x00008000;
 
@@ -40,6 +41,11 @@ public:
     QAction* findCommandAction(UINT id) const;
     // [GUI thread] The top-level menu with that title ("&File"), null when none.
     QMenu* findMenu(const QString& title) const;
+
+    // [GUI thread] Opens the popup menu registered under menuId at screenPos and returns at once;
+    // its commands are the frame's, routed and updated as the menu bar's are. Gives the menu, which
+    // deletes itself once closed; null when no such menu is registered.
+    QMenu* TrackPopupMenu(UINT menuId, const QPoint& screenPos);
 
     // [GUI thread] The idle update: runs update handlers for every toolbar command.
     void OnIdleUpdateCmdUI();

@@ -2,8 +2,10 @@
 
 #include <QAbstractTableModel>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QPainter>
 #include <QTimer>
+#include <QToolTip>
 #include <QTreeView>
 
 #include <algorithm>
@@ -22,6 +24,8 @@ public:
     struct Row {
         std::vector<QString> texts;
         QString tip;
+        // By column; grown only when a cell gets a tip of its own.
+        std::vector<QString> cellTips;
         int image = 0;
         LPARAM param = 0;
     };
@@ -74,8 +78,10 @@ public:
             return QVariant::fromValue(alignment(index.column()));
         case Qt::SizeHintRole:
             return QSize(0, height);
-        case Qt::ToolTipRole:
-            return row.tip.isEmpty() ? QVariant() : QVariant(row.tip);
+        case Qt::ToolTipRole: {
+            const QString tip = shownTip(index.row(), index.column());
+            return tip.isEmpty() ? QVariant() : QVariant(tip);
+        }
         default:
             return {};
         }
@@ -105,6 +111,45 @@ public:
         return h | Qt::AlignVCenter;
     }
     bool hasRow(int row) const { return row >= 0 && row < count(); }
+    bool hasCell(int row, int column) const
+    {
+        return hasRow(row) && column >= 0 && column < static_cast<int>(columns.size());
+    }
+    QString cellTip(int row, int column) const
+    {
+        const auto& tips = rows[row].cellTips;
+        return column < static_cast<int>(tips.size()) ? tips[column] : QString();
+    }
+    // The cell's own tip, else the row's.
+    QString shownTip(int row, int column) const
+    {
+        const QString own = cellTip(row, column);
+        return own.isEmpty() ? rows[row].tip : own;
+    }
+    bool setCellTip(int row, int column, const QString& tip)
+    {
+        if (!hasCell(row, column))
+            return false;
+        auto& tips = rows[row].cellTips;
+        if (column >= static_cast<int>(tips.size()))
+            tips.resize(column + 1);
+        tips[column] = tip;
+        return true;
+    }
+    bool removeRow(int row)
+    {
+        if (!hasRow(row))
+            return false;
+        if (row >= m_shown) {
+            rows.erase(rows.begin() + row);
+            return true;
+        }
+        beginRemoveRows({}, row, row);
+        rows.erase(rows.begin() + row);
+        --m_shown;
+        endRemoveRows();
+        return true;
+    }
 
     int insertRow(int at, const QString& text, int image, LPARAM param)
     {
@@ -187,6 +232,19 @@ public:
     void disconnectOwner() { m_owner = nullptr; }
 
 protected:
+    bool viewportEvent(QEvent* event) override
+    {
+        if (event->type() != QEvent::ToolTip || !m_owner)
+            return QTreeView::viewportEvent(event);
+        auto* help = static_cast<QHelpEvent*>(event);
+        const QModelIndex index = indexAt(help->pos());
+        const QString tip = index.isValid() ? m_owner->TipAt(index.row(), index.column()) : QString();
+        if (tip.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), tip, viewport(), visualRect(index));
+        return true;
+    }
     void drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
         if (!m_owner || !(m_owner->GetStyle() & LVS_OWNERDRAWFIXED)) {
@@ -325,6 +383,22 @@ bool CListCtrl::watchDoubleClickedRow(QObject* context, CurrentRowObserver obser
     return true;
 }
 
+bool CListCtrl::watchContextMenu(QObject* context, ContextMenuObserver observer)
+{
+    if (!m_view || !context)
+        return false;
+    m_view->setContextMenuPolicy(Qt::CustomContextMenu);
+    QPointer<ui::ListView> view = m_view;
+    QObject::connect(m_view, &QWidget::customContextMenuRequested, context,
+                     [view, observer = std::move(observer)](const QPoint& pos) {
+                         if (!view)
+                             return;
+                         const QModelIndex index = view->indexAt(pos);
+                         observer(index.isValid() ? index.row() : -1, view->viewport()->mapToGlobal(pos));
+                     });
+    return true;
+}
+
 BOOL CListCtrl::SetItemTip(int row, const QString& tip)
 {
     QString copy = tip;
@@ -337,6 +411,35 @@ QString CListCtrl::GetItemTip(int row) const
     const_cast<CListCtrl*>(this)->SendMessage(LVM_GETITEMTIP, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&tip));
     return tip;
 }
+
+BOOL CListCtrl::SetCellTip(int row, int column, const QString& tip)
+{
+    ListCellTip cell{column, tip};
+    return static_cast<BOOL>(SendMessage(LVM_SETCELLTIP, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&cell)));
+}
+
+QString CListCtrl::GetCellTip(int row, int column) const
+{
+    ListCellTip cell{column, {}};
+    const_cast<CListCtrl*>(this)->SendMessage(LVM_GETCELLTIP, static_cast<WPARAM>(row),
+                                              reinterpret_cast<LPARAM>(&cell));
+    return cell.tip;
+}
+
+QString CListCtrl::TipAt(int row, int column) const
+{
+    if (!m_model || !m_view || !m_model->hasCell(row, column))
+        return {};
+    const QString tip = m_model->shownTip(row, column);
+    if (!tip.isEmpty())
+        return tip;
+    // The room the row's painting gives the text: the small icon takes the first column's start.
+    const QString text = m_model->text(row, column);
+    const int room = m_view->header()->sectionSize(column) - (column == 0 && m_smallImages ? kIconRoom : 0);
+    return m_view->fontMetrics().horizontalAdvance(text) > room ? text : QString();
+}
+
+BOOL CListCtrl::DeleteItem(int row) { return static_cast<BOOL>(SendMessage(LVM_DELETEITEM, static_cast<WPARAM>(row))); }
 
 BOOL CListCtrl::DeleteAllItems()
 {
@@ -427,6 +530,9 @@ const ui::MessageMap& CListCtrl::listMessages()
         ui::onMessage(LVM_DELETEALLITEMS, &CListCtrl::onDeleteAllItems),
         ui::onMessage(LVM_SETITEMSTATE, &CListCtrl::onSetItemState),
         ui::onMessage(LVM_GETITEMSTATE, &CListCtrl::onGetItemState),
+                                        ui::onMessage(LVM_SETCELLTIP, &CListCtrl::onSetCellTip),
+                                        ui::onMessage(LVM_GETCELLTIP, &CListCtrl::onGetCellTip),
+                                        ui::onMessage(LVM_DELETEITEM, &CListCtrl::onDeleteItem),
         ui::onMessage(LVM_GETNEXTITEM, &CListCtrl::onGetNextItem),
         ui::onMessage(LVM_INSERTCOLUMNW, &CListCtrl::onInsertColumn),
         ui::onMessage(LVM_GETCOLUMNW, &CListCtrl::onGetColumn),
@@ -541,6 +647,23 @@ LRESULT CListCtrl::onGetItemTip(WPARAM wParam, LPARAM lParam)
         *reinterpret_cast<QString*>(lParam) = m_model->rows[row].tip;
     return 0;
 }
+
+LRESULT CListCtrl::onSetCellTip(WPARAM wParam, LPARAM lParam)
+{
+    auto* cell = reinterpret_cast<const ListCellTip*>(lParam);
+    return cell && m_model->setCellTip(indexOf(wParam), cell->column, cell->tip) ? TRUE : FALSE;
+}
+
+LRESULT CListCtrl::onGetCellTip(WPARAM wParam, LPARAM lParam)
+{
+    auto* cell = reinterpret_cast<ListCellTip*>(lParam);
+    const int row = indexOf(wParam);
+    if (cell && m_model->hasCell(row, cell->column))
+        cell->tip = m_model->cellTip(row, cell->column);
+    return 0;
+}
+
+LRESULT CListCtrl::onDeleteItem(WPARAM wParam, LPARAM) { return m_model->removeRow(indexOf(wParam)) ? TRUE : FALSE; }
 
 LRESULT CListCtrl::onDeleteAllItems(WPARAM, LPARAM)
 {

@@ -8,6 +8,7 @@
 #include "platform/ui/imagelist.h"
 #include "platform/ui/wnd.h"
 
+#include <QPoint>
 #include <QPointer>
 #include <QString>
 
@@ -17,6 +18,7 @@ inline constexpr UINT LVM_FIRST = 0x1000;
 inline constexpr UINT LVM_GETIMAGELIST = LVM_FIRST + 2;
 inline constexpr UINT LVM_SETIMAGELIST = LVM_FIRST + 3;
 inline constexpr UINT LVM_GETITEMCOUNT = LVM_FIRST + 4;
+inline constexpr UINT LVM_DELETEITEM = LVM_FIRST + 8;
 inline constexpr UINT LVM_DELETEALLITEMS = LVM_FIRST + 9;
 inline constexpr UINT LVM_GETNEXTITEM = LVM_FIRST + 12;
 inline constexpr UINT LVM_GETCOLUMNWIDTH = LVM_FIRST + 29;
@@ -36,6 +38,9 @@ inline constexpr UINT HDM_GETITEMCOUNT = 0x1200;
 // to keep; get: where to copy it).
 inline constexpr UINT LVM_SETITEMTIP = LVM_FIRST + 0x180;
 inline constexpr UINT LVM_GETITEMTIP = LVM_FIRST + 0x181;
+// wParam: the row; lParam: a ListCellTip*.
+inline constexpr UINT LVM_SETCELLTIP = LVM_FIRST + 0x182;
+inline constexpr UINT LVM_GETCELLTIP = LVM_FIRST + 0x183;
 
 inline constexpr DWORD LVS_REPORT = 0x0001;
 inline constexpr DWORD LVS_SHOWSELALWAYS = 0x0008;
@@ -102,6 +107,12 @@ using LPDRAWITEMSTRUCT = DRAWITEMSTRUCT*;
 
 class CListCtrl;
 
+// One cell's tip as the cell-tip messages carry it.
+struct ListCellTip {
+    int column = 0;
+    QString tip;
+};
+
 // The list's column header; it shares the list's window.
 class CHeaderCtrl {
 public:
@@ -123,6 +134,9 @@ public:
     CListCtrl();
     ~CListCtrl() override;
 
+    // The room the small icon takes at the start of the first column when a row is painted.
+    static constexpr int kIconRoom = 20;
+
     // Every operation below: [any thread] (a message sent to the control), 0, -1 or FALSE before
     // the control exists.
     int GetItemCount() const;
@@ -137,6 +151,8 @@ public:
     QString GetItemText(int row, int column) const;
     BOOL GetItem(LVITEMW* item) const;
     BOOL DeleteAllItems();
+    // Removes one row; the rows below move up. FALSE, changing nothing, when the row does not exist.
+    BOOL DeleteItem(int row);
     // row -1 sets every row.
     BOOL SetItemState(int row, UINT state, UINT mask);
     UINT GetItemState(int row, UINT mask) const;
@@ -156,6 +172,13 @@ public:
     // none. FALSE, changing nothing, when the row does not exist; the empty string for such a row.
     BOOL SetItemTip(int row, const QString& tip);
     QString GetItemTip(int row) const;
+    // One cell's own tip, shown over that cell in place of the row's. FALSE, changing nothing, when
+    // the cell does not exist; the empty string for such a cell.
+    BOOL SetCellTip(int row, int column, const QString& tip);
+    QString GetCellTip(int row, int column) const;
+    // [GUI thread] The tip shown over a cell: its own, else the row's, else its whole text when
+    // the column is too narrow for it; empty for none.
+    QString TipAt(int row, int column) const;
 
     // Told of every text a SetItemText has written, after the write, on the GUI thread.
     using TextWrittenObserver = std::function<void(int row, int column, const QString& text)>;
@@ -172,6 +195,12 @@ public:
     // [GUI thread, the control created] Calls observer with the row double-clicked, while context
     // lives. False, changing nothing, before the control exists.
     bool watchDoubleClickedRow(QObject* context, CurrentRowObserver observer);
+    // Told of a context-menu request over the list: the row under the pointer (-1: none; the view
+    // has made it current and selected it if it was not) and where on the screen the menu goes.
+    using ContextMenuObserver = std::function<void(int row, const QPoint& screenPos)>;
+    // [GUI thread, the control created] Calls observer while context lives. False, changing
+    // nothing, before the control exists.
+    bool watchContextMenu(QObject* context, ContextMenuObserver observer);
 
     // [GUI thread] Called for each row to paint when the control has LVS_OWNERDRAWFIXED.
     virtual void DrawItem(LPDRAWITEMSTRUCT drawItem);
@@ -200,6 +229,9 @@ private:
     LRESULT onGetItem(WPARAM, LPARAM item);
     LRESULT onSetItemTip(WPARAM row, LPARAM tip);
     LRESULT onGetItemTip(WPARAM row, LPARAM tip);
+    LRESULT onSetCellTip(WPARAM row, LPARAM tip);
+    LRESULT onGetCellTip(WPARAM row, LPARAM tip);
+    LRESULT onDeleteItem(WPARAM row, LPARAM);
     LRESULT onDeleteAllItems(WPARAM, LPARAM);
     LRESULT onSetItemState(WPARAM row, LPARAM item);
     LRESULT onGetItemState(WPARAM row, LPARAM mask);

@@ -174,8 +174,9 @@ TEST_F(OptionsCommand, FirstUseProposesTheMusicFolderAndOkWritesAllFour)
         EXPECT_FALSE(folderBox(d)->isEnabled());
         EXPECT_FALSE(dialogControl(d, IDC_BROWSE_FOLDER)->isEnabled());
         EXPECT_EQ(folderBox(d)->text(), musicFolder);
-        EXPECT_EQ(encoderList(d)->currentIndex(), -1);
-        EXPECT_EQ(encoderList(d)->currentText(), "");
+        // No encoder stored: WAV files only, the first entry.
+        EXPECT_EQ(encoderList(d)->currentIndex(), 0);
+        EXPECT_EQ(encoderList(d)->currentText(), "(WAV only)");
         EXPECT_FALSE(button(d, IDC_DELETE_WAV)->isChecked());
         EXPECT_EQ(button(d, IDC_COPY_TAGS)->text(), "&Copy tags and cover art");
         EXPECT_TRUE(button(d, IDC_COPY_TAGS)->isChecked()); // absent means on
@@ -201,7 +202,7 @@ TEST_F(OptionsCommand, StoredEncoderIsSelectedInTheSortedList)
     registerBothPlugins();
     store(1, u"/srv/out", u"Lame Encoder", 1);
     runOptions([&](QDialog* d) {
-        EXPECT_EQ(entries(encoderList(d)), QStringList({WAVORY_SECOND_NAME, "Lame Encoder"}));
+        EXPECT_EQ(entries(encoderList(d)), QStringList({"(WAV only)", WAVORY_SECOND_NAME, "Lame Encoder"}));
         EXPECT_EQ(encoderList(d)->currentText(), "Lame Encoder");
         EXPECT_TRUE(button(d, IDC_SPECIAL_FOLDER)->isChecked());
         EXPECT_TRUE(folderBox(d)->isEnabled());
@@ -222,22 +223,41 @@ TEST_F(OptionsCommand, AnEncoderNoLongerInstalledLeavesTheListBlankAndOkStoresEm
     registerBothPlugins();
     store(std::nullopt, std::nullopt, u"Old Encoder", std::nullopt);
     runOptions([&](QDialog* d) {
-        EXPECT_EQ(encoderList(d)->count(), 2);
+        EXPECT_EQ(encoderList(d)->count(), 3);
         EXPECT_EQ(encoderList(d)->currentIndex(), -1);
         clickControl(d, IDOK);
     });
     EXPECT_EQ(readSettings().encoder, u"");
 }
 
-TEST_F(OptionsCommand, WithoutTheEnumeratorTheListIsEmpty)
+TEST_F(OptionsCommand, WithoutTheEnumeratorOnlyWavIsOffered)
 {
     store(std::nullopt, std::nullopt, u"Lame Encoder", std::nullopt);
     runOptions([&](QDialog* d) {
-        EXPECT_EQ(encoderList(d)->count(), 0);
+        EXPECT_EQ(entries(encoderList(d)), QStringList({"(WAV only)"}));
         clickControl(d, IDC_ENCODER_SETUP); // nothing selected: nothing happens
         clickControl(d, IDOK);
     });
     EXPECT_EQ(readSettings().encoder, u"");
+}
+
+TEST_F(OptionsCommand, WavOnlyTakesBackAChosenEncoderAndStoresEmpty)
+{
+    registerBothPlugins();
+    store(std::nullopt, std::nullopt, u"Lame Encoder", std::nullopt);
+    runOptions([&](QDialog* d) {
+        EXPECT_EQ(encoderList(d)->currentText(), "Lame Encoder");
+        chooseEntry(encoderList(d), "(WAV only)");
+        EXPECT_EQ(encoderList(d)->currentIndex(), 0);
+        clickControl(d, IDC_ENCODER_SETUP); // no plug-in: no setup dialog (the driver counts one dialog)
+        clickControl(d, IDOK);
+    });
+    EXPECT_EQ(readSettings().encoder, u"");
+    // Shown again as chosen.
+    runOptions([&](QDialog* d) {
+        EXPECT_EQ(encoderList(d)->currentText(), "(WAV only)");
+        clickControl(d, IDCANCEL);
+    });
 }
 
 TEST_F(OptionsCommand, CopyTagsCheckBoxShowsAndStoresTheSetting)
@@ -349,7 +369,7 @@ TEST_F(OptionsCommand, EveryChoiceIsReachedFromTheKeyboard)
         EXPECT_FALSE(button(d, IDC_COPY_TAGS)->isChecked());
         press(Qt::Key_E, Qt::AltModifier);
         EXPECT_EQ(focused(), IDC_ENCODER);
-        press(Qt::Key_Down); // the first entry
+        press(Qt::Key_Down); // the first plug-in, below "(WAV only)"
         press(Qt::Key_A, Qt::AltModifier);
         EXPECT_FALSE(folderBox(d)->isEnabled());
         press(Qt::Key_P, Qt::AltModifier);

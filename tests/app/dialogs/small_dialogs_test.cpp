@@ -186,7 +186,8 @@ TEST_F(SmallDialogs, AboutShowsVersionAndNotice)
             texts << label->text();
             icon = icon || !label->pixmap().isNull();
         }
-        EXPECT_TRUE(texts.contains("Wavory Version 1.5"));
+        EXPECT_TRUE(texts.contains(QStringLiteral("Wavory Version " WAVORY_PACKAGE_VERSION)))
+            << texts.join('|').toStdString();
         EXPECT_TRUE(texts.join('\n').contains(QRegularExpression("2007.*Quorvane Technology")));
         EXPECT_TRUE(icon);
         QTest::keyClick(d, Qt::Key_Return); // the default button

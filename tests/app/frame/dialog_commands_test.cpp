@@ -12,6 +12,7 @@
 #include "resources/wavory_resources.h"
 #include "resources/web_addresses.h"
 #include "settings/app_settings.h"
+#include "support/event_pump.h"
 #include "support/modal_driver.h"
 #include "support/test_environment.h"
 
@@ -20,11 +21,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
+#include <fstream>
 #include <thread>
 #include <vector>
 
@@ -300,5 +304,71 @@ TEST_F(DialogCommands, OpenOutputFolderOpensTheRowsOrTheChosenFolderAndSaysWhyNo
     command(ID_OPEN_OUTPUT_FOLDER);
     ASSERT_EQ(said.size(), 3u);
     EXPECT_EQ(said[2], "No program could open the folder " + sources + ".");
+    ui::setMessageBoxSink(previous);
+}
+
+namespace {
+
+// PATH holds only an xdg-open that notes what it was asked to open and exits with code, for a test's
+// life.
+class FailingDesktopOpener {
+public:
+    explicit FailingDesktopOpener(int code) : m_dir(testenv::makeTempDir("xdg-open")), m_path(qgetenv("PATH"))
+    {
+        const std::filesystem::path script = m_dir / "xdg-open";
+        std::ofstream(script) << "#!/bin/sh\necho \"$1\" >> '" << (m_dir / "asked").string() << "'\nexit " << code
+                              << "\n";
+        std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+        qputenv("PATH", QByteArray::fromStdString(m_dir.string()));
+    }
+    ~FailingDesktopOpener() { qputenv("PATH", m_path); }
+    // What it was asked to open, in order.
+    QStringList asked() const
+    {
+        QFile file(QString::fromStdString((m_dir / "asked").string()));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts)
+                                              : QStringList();
+    }
+
+private:
+    std::filesystem::path m_dir;
+    QByteArray m_path;
+};
+
+} // namespace
+
+// The desktop's own opener, failing: each command says so in a box naming what it could not open.
+TEST_F(DialogCommands, WhenTheDesktopsOpenerFailsABoxNamesTheAddressOrFolder)
+{
+    withoutAdvertisement();
+    shell::setUrlOpener({});
+    const QString out = QString::fromStdString(testenv::makeTempDir("opener-out").string());
+    WriteDwordValues(AppSettings::KeyPath, {{AppSettings::FolderOpt, 1}});
+    WriteStringValues(AppSettings::KeyPath, {{AppSettings::Folder, out.toStdU16String()}});
+    FailingDesktopOpener opener(3);
+    std::vector<QString> said;
+    ui::MessageBoxSink previous = ui::setMessageBoxSink([&](const ui::MessageBoxRecord& box) {
+        said.push_back(QString::fromStdU16String(box.text));
+        return IDOK;
+    });
+    const QString guide = wavoryShareDir() + "/help/index.html";
+    const struct {
+        UINT command;
+        QString target; // as xdg-open is given it
+        QString message;
+    } cases[] = {
+        {ID_VISIT_MAKER, QString::fromUtf16(kMakerHomePage),
+         browserNotStartedMessage(QString::fromUtf16(kMakerHomePage))},
+        {ID_HELP_FINDER, guide, browserNotStartedMessage(guide)},
+        {ID_OPEN_OUTPUT_FOLDER, out, "No program could open the folder " + out + "."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        const std::size_t before = said.size();
+        command(c.command);
+        ASSERT_TRUE(testenv::pumpUntil([&] { return said.size() > before; }));
+        EXPECT_EQ(said.back(), c.message);
+        EXPECT_EQ(opener.asked().value(static_cast<int>(before)), c.target);
+    }
     ui::setMessageBoxSink(previous);
 }

@@ -1,5 +1,6 @@
 #include "app/frame/main_frame.h"
 #include "app/frame/wavory_app.h"
+#include "app/list/file_entry.h"
 #include "platform/shell/open_url.h"
 #include "platform/ui/resources.h"
 #include "resources/resource.h"
@@ -10,6 +11,8 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QMainWindow>
 #include <QMenu>
@@ -18,6 +21,9 @@
 #include <QToolBar>
 #include <gtest/gtest.h>
 
+
+#include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -233,6 +239,58 @@ TEST(WavoryStartUp, InitInstanceShowsTheFrameWithTitleAndIcon)
     frame->DestroyWindow();
     EXPECT_EQ(app.m_pMainWnd, nullptr);
     app.ExitInstance();
+}
+
+} // namespace
+
+namespace {
+
+// The program's arguments join the list: files as Add File(s) adds them (a relative path from the
+// working folder, a missing file as a row of 0 KB), folders searched as Add Folder searches them.
+TEST(WavoryStartUp, PathsOnTheCommandLineJoinTheList)
+{
+    testenv::useFreshRegistry();
+    registerWavoryResources();
+    const std::filesystem::path dir = testenv::makeTempDir("command-line");
+    for (const char* name : {"here.ogg", "album/one.flac", "album/two.mp3"}) {
+        std::filesystem::create_directories((dir / name).parent_path());
+        std::ofstream(dir / name) << "x";
+    }
+    const QString root = QString::fromStdString(dir.string());
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(root));
+    CWavoryApp app;
+    app.m_pathsToAdd = {QStringLiteral("here.ogg"), root + "/album", root + "/gone.wav"};
+    ASSERT_TRUE(app.InitInstance());
+    QDir::setCurrent(before);
+    auto* frame = dynamic_cast<CMainFrame*>(app.m_pMainWnd);
+    ASSERT_NE(frame, nullptr);
+    CConvertList& list = frame->m_wndView.m_list;
+    ASSERT_TRUE(testenv::pumpUntil([&] { return !frame->m_searchThread.load() && list.GetItemCount() == 4; }));
+    QStringList rows;
+    for (int row = 0; row < list.GetItemCount(); ++row)
+        rows << list.GetItemText(row, ColumnFolder) + list.GetItemText(row, ColumnFilename);
+    EXPECT_EQ(rows,
+              QStringList({root + "/here.ogg", root + "/gone.wav", root + "/album/one.flac", root + "/album/two.mp3"}));
+    frame->DestroyWindow();
+    app.ExitInstance();
+}
+
+// Maximizing gives the room gained to the "Folder" column; restoring takes it back.
+TEST_F(MainFrameTest, MaximizingWidensTheFolderColumn)
+{
+    CConvertList& list = frame->m_wndView.m_list;
+    window()->setGeometry(20, 20, 500, 300);
+    frame->ShowWindow(SW_SHOW);
+    ASSERT_TRUE(testenv::pumpUntil([&] { return list.widget()->width() > 0 && list.widget()->width() < 500; }));
+    const int normal = list.GetColumnWidth(ColumnFolder);
+    const int normalWidth = list.widget()->width();
+    window()->showMaximized();
+    ASSERT_TRUE(testenv::pumpUntil([&] { return list.widget()->width() > normalWidth; }));
+    ASSERT_TRUE(testenv::pumpUntil([&] { return list.GetColumnWidth(ColumnFolder) > normal; }));
+    EXPECT_EQ(list.GetColumnWidth(ColumnFolder) - normal, list.widget()->width() - normalWidth);
+    window()->showNormal();
+    EXPECT_TRUE(testenv::pumpUntil([&] { return list.GetColumnWidth(ColumnFolder) == normal; }));
 }
 
 } // namespace

@@ -50,13 +50,14 @@ TEST_F(WindowGeometryTest, PlaceSizeAndColumnsComeBackAtTheNextStart)
     first->mainWindow()->setGeometry(40, 30, 520, 410);
     first->m_wndView.m_list.SetColumnWidth(0, 321);
     first->m_wndView.m_list.SetColumnWidth(4, 123);
+    const int statsWidth = first->m_wndView.m_list.GetColumnWidth(1);
     close(first);
 
     QuietFrame* second = start(&maximized);
     EXPECT_FALSE(maximized);
     EXPECT_EQ(second->mainWindow()->geometry(), QRect(40, 30, 520, 410));
     EXPECT_EQ(second->m_wndView.m_list.GetColumnWidth(0), 321);
-    EXPECT_EQ(second->m_wndView.m_list.GetColumnWidth(1), 100);
+    EXPECT_EQ(second->m_wndView.m_list.GetColumnWidth(1), statsWidth);
     EXPECT_EQ(second->m_wndView.m_list.GetColumnWidth(4), 123);
     close(second);
 }
@@ -107,3 +108,23 @@ TEST(FitOnScreenTest, MovesAndShrinksOntoTheScreen)
     for (const auto& [stored, expected] : cases)
         EXPECT_EQ(FitOnScreen(stored, screen), expected);
 }
+
+namespace {
+
+// Widths stored by an older version, with a Stats column too narrow for "30464 KB copied" and no
+// Output column: Stats is widened, the others come back as stored, Output keeps its default.
+TEST_F(WindowGeometryTest, AStoredStatsColumnTooNarrowForItsTextIsWidened)
+{
+    WriteStringValues(AppSettings::KeyPath,
+                      {{u"WindowPlacement", u"40,30,520,410,0"}, {u"ColumnWidths", u"210,60,90,50,300"}});
+    QuietFrame* frame = start();
+    const CConvertList& list = frame->m_wndView.m_list;
+    const int text = list.widget()->fontMetrics().horizontalAdvance(QStringLiteral("30464 KB copied"));
+    EXPECT_GT(list.GetColumnWidth(1), text);
+    EXPECT_EQ(list.GetColumnWidth(0), 210);
+    EXPECT_EQ(list.GetColumnWidth(4), 300);
+    EXPECT_EQ(list.GetColumnWidth(5), 200);
+    close(frame);
+}
+
+} // namespace

@@ -1,4 +1,5 @@
 #include "app/list/child_view.h"
+#include "app/list/file_entry.h"
 #include "platform/shell/file_info.h"
 #include "support/event_pump.h"
 #include "support/file_tree.h"
@@ -48,18 +49,18 @@ protected:
     fs::path dir;
 };
 
-TEST_F(ConvertListTest, FiveColumnsWithTheirHeadersAlignmentsAndWidths)
+TEST_F(ConvertListTest, SixColumnsWithTheirHeadersAlignmentsAndWidths)
 {
     struct Expected {
         const char16_t* header;
         int format;
-        int width;
+        int width; // 0: fitted to the font, checked below
     };
-    const Expected expected[] = {{u"Filename", LVCFMT_LEFT, 200}, {u"Stats", LVCFMT_CENTER, 100},
+    const Expected expected[] = {{u"Filename", LVCFMT_LEFT, 200}, {u"Stats", LVCFMT_CENTER, 0},
                                  {u"Size", LVCFMT_RIGHT, 100},    {u"Type", LVCFMT_CENTER, 60},
-                                 {u"Folder", LVCFMT_LEFT, 400}};
-    ASSERT_EQ(list.GetHeaderCtrl()->GetItemCount(), 5);
-    for (int i = 0; i < 5; ++i) {
+                                 {u"Folder", LVCFMT_LEFT, 400},   {u"Output", LVCFMT_LEFT, 200}};
+    ASSERT_EQ(list.GetHeaderCtrl()->GetItemCount(), 6);
+    for (int i = 0; i < 6; ++i) {
         char16_t text[64] = {};
         LVCOLUMNW column;
         column.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT;
@@ -68,11 +69,54 @@ TEST_F(ConvertListTest, FiveColumnsWithTheirHeadersAlignmentsAndWidths)
         ASSERT_TRUE(list.GetColumn(i, &column));
         EXPECT_EQ(QString::fromUtf16(text), QString::fromUtf16(expected[i].header));
         EXPECT_EQ(column.fmt, expected[i].format) << i;
-        EXPECT_EQ(column.cx, expected[i].width) << i;
+        if (expected[i].width) {
+            EXPECT_EQ(column.cx, expected[i].width) << i;
+        }
     }
+    // The longest copying text fits its column whole: no tip needed.
+    const int stats = list.GetColumnWidth(ColumnStats);
+    EXPECT_GE(stats, 100);
+    EXPECT_GT(stats, list.widget()->fontMetrics().horizontalAdvance(QStringLiteral("30464 KB copied")));
     EXPECT_EQ(list.GetStyle(), CConvertList::kStyle);
     EXPECT_EQ(list.GetExtendedStyle(), LVS_EX_FULLROWSELECT);
     EXPECT_EQ(list.GetImageList(LVSIL_SMALL), shell::systemSmallImageList());
+}
+
+TEST_F(ConvertListTest, ACellShowsItsOwnTipElseTheRowsElseItsWholeTextWhenCut)
+{
+    ASSERT_TRUE(list.AddFileRow(qpath(dir / "a.ogg")));
+    const QString longName = QString(120, u'n') + QStringLiteral(".ogg");
+    ASSERT_TRUE(list.AddFileRow(qpath(dir / longName.toStdString())));
+    list.SetItemText(0, ColumnStats, QStringLiteral("30464 KB copied"));
+    list.SetItemText(0, ColumnOutput, QStringLiteral("a.mp3"));
+    ASSERT_TRUE(list.SetCellTip(0, ColumnOutput, QStringLiteral("/out/a.mp3")));
+    list.SetItemText(1, ColumnStats, QStringLiteral("failed"));
+    ASSERT_TRUE(list.SetItemTip(1, QStringLiteral("no audio stream")));
+
+    struct Case {
+        int row, column;
+        QString tip;
+    };
+    const Case cases[] = {
+        {0, ColumnFilename, {}},                             // fits: no tip
+        {0, ColumnStats, {}},                                // the widest copying text fits too
+        {0, ColumnOutput, QStringLiteral("/out/a.mp3")},     // the cell's own
+        {1, ColumnStats, QStringLiteral("no audio stream")}, // the row's reason, over any column
+        {1, ColumnFolder, QStringLiteral("no audio stream")},
+        {1, ColumnOutput, QStringLiteral("no audio stream")},
+        {5, ColumnStats, {}}, // no such row
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(list.TipAt(c.row, c.column), c.tip) << c.row << "," << c.column;
+
+    // The reason gone, a cut name shows whole; widened until it fits, it shows no tip.
+    list.SetItemTip(1, {});
+    EXPECT_EQ(list.TipAt(1, ColumnFilename), longName);
+    list.SetColumnWidth(ColumnFilename,
+                        list.widget()->fontMetrics().horizontalAdvance(longName) + CListCtrl::kIconRoom);
+    EXPECT_EQ(list.TipAt(1, ColumnFilename), QString());
+    EXPECT_FALSE(list.SetCellTip(7, ColumnOutput, QStringLiteral("x")));
+    EXPECT_FALSE(list.SetCellTip(0, 9, QStringLiteral("x")));
 }
 
 TEST_F(ConvertListTest, AddFileRowFillsEveryColumnFromThePath)
@@ -197,10 +241,7 @@ TEST_F(ConvertListTest, RowsAddedFromAWorkerArriveWholeAndInOrder)
 
 // ---- drawing ----
 
-QColor colourOf(COLORREF c)
-{
-    return toQColor(c);
-}
+QColor colourOf(COLORREF c) { return toQColor(c); }
 
 int distance(QColor a, QColor b)
 {
@@ -293,10 +334,9 @@ TEST_F(RowDrawing, StateColoursOnBothBackgrounds)
     const COLORREF windowText = GetSysColor(COLOR_WINDOWTEXT);
     const COLORREF highlightText = GetSysColor(COLOR_HIGHLIGHTTEXT);
     const Case cases[] = {
-        {u"failed", true, 0x000000FF},    {u"failed", false, 0x000000FF}, {u"done!", false, 0x00FF0000},
-        {u"done!", true, 0x00FF0000},     {u"Done!", false, windowText},  {u"skip", false, 0x00969696},
-        {u"cancel", false, 0x0000C8C8},   {u"convert", true, highlightText},
-        {u"12 KB copied", false, windowText},
+        {u"failed", true, 0x000000FF},  {u"failed", false, 0x000000FF},    {u"done!", false, 0x00FF0000},
+        {u"done!", true, 0x00FF0000},   {u"Done!", false, windowText},     {u"skip", false, 0x00969696},
+        {u"cancel", false, 0x0000C8C8}, {u"convert", true, highlightText}, {u"12 KB copied", false, windowText},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(QString::fromUtf16(c.state).toStdString() + (c.selected ? " selected" : ""));
