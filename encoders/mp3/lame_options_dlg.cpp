@@ -1,5 +1,7 @@
 #include "encoders/mp3/lame_options_dlg.h"
 
+#include "encoders/common/options_library.h"
+
 #include "encoders/mp3/plugin_settings.h"
 #include "platform/registry/registry.h"
 #include "platform/ui/window_widget.h"
@@ -74,3 +76,8 @@ INT_PTR runLameOptionsDialog(HWND owner)
 }
 
 } // namespace brisklet
+
+WAVORY_OPTIONS_DIALOG(owner)
+{
+    brisklet::runLameOptionsDialog(owner);
+}

@@ -1,5 +1,5 @@
 #pragma once
-// Brisklet's settings dialog, "Lame Encode Options" (resource 201 of this library): the constant
+// Brisklet's settings dialog, "Lame Encode Options" (resource 201 of its options library): the constant
 // bit rate of the MP3 files, kept in "OutputBPS". OK stores the choice, Cancel nothing.
 
 #include "platform/ui/dialog.h"

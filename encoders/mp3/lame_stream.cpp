@@ -3,6 +3,7 @@
 #include "encoders/common/encoder_messages.h"
 #include "encoders/common/format_limits.h"
 #include "encoders/mp3/lame_messages.h"
+#include "encoders/mp3/plugin_settings.h"
 #include "platform/base/utf.h"
 
 #include <cstring>
@@ -16,8 +17,10 @@ CLameStream::~CLameStream()
         m_entry.closeStream(m_stream);
 }
 
-void CLameStream::init(long sampleRate, long bitsPerSample, long channels, std::int32_t bitRate)
+void CLameStream::init(long sampleRate, long bitsPerSample, long channels)
 {
+    // Truncating: 192500 bit/s is 192 kbit/s.
+    const auto bitRate = static_cast<std::int32_t>(readOutputBps() / 1000);
     m_sampleRate = static_cast<std::uint32_t>(sampleRate);
     m_bitsPerSample = static_cast<std::uint32_t>(bitsPerSample);
     m_channels = static_cast<std::uint32_t>(channels);

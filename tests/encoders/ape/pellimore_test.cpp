@@ -2,6 +2,7 @@
 // enumerator), fed as the encode worker feeds it (2048-byte VT_I1 arrays, a plain NUL-terminated
 // output path), its files checked byte for byte against the reference table and decoded by FFmpeg.
 
+#include "encoders/ape/pellimore_identifiers.h"
 #include "codecs/ape/signals.h"
 #include "codecs/ape/test_media.h"
 #include "codecs/ape/vector_inputs.h"

@@ -1,6 +1,7 @@
 // Brisklet as Wavory reaches it: registered with regsvr, created through CoCreateInstance, fed
 // as the encode worker feeds it, its MP3 files checked frame by frame and decoded by ffmpeg.
 
+#include "encoders/mp3/brisklet_identifiers.h"
 #include "codecs/lame_enc/mp3_check.h"
 #include "encoder_feed.h"
 #include "encoders/contract/audio_encoder.h"

@@ -3,6 +3,7 @@
 
 #include "encoders/contract/audio_encoder.h"
 #include "encoders/contract/identifiers.h"
+#include "encoders/mp3/brisklet_identifiers.h"
 #include "platform/com/activation.h"
 #include "platform/com/comptr.h"
 #include "platform/registry/registry.h"

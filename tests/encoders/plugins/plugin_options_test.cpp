@@ -3,6 +3,9 @@
 
 #include "encoders/contract/audio_encoder.h"
 #include "encoders/contract/identifiers.h"
+#include "encoders/flac/flaxen_identifiers.h"
+#include "encoders/opus/opaline_identifiers.h"
+#include "encoders/vorbis/vesper_identifiers.h"
 #include "platform/com/activation.h"
 #include "platform/com/comptr.h"
 #include "platform/registry/registry.h"
