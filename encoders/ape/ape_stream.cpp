@@ -13,6 +13,7 @@ void ApeStream::init(long sampleRate, long bitsPerSample, long channels)
     m_announced[1] = bitsPerSample;
     m_announced[2] = channels;
     FillWaveFormatEx(&m_inputFormat, WAVE_FORMAT_PCM, int(sampleRate), int(bitsPerSample), int(channels));
+    m_level = int(encoders::readChoice(kLevelSetting));
 }
 
 void ApeStream::open(const std::u16string& fileName)
@@ -33,7 +34,7 @@ void ApeStream::open(const std::u16string& fileName)
         encoders::tellHostOnly(u"out of memory");
         return;
     }
-    const int result = m_compressor->Start(m_fileName.c_str(), &m_inputFormat, MAX_AUDIO_BYTES_UNKNOWN, COMPRESSION_LEVEL_HIGH,
+    const int result = m_compressor->Start(m_fileName.c_str(), &m_inputFormat, MAX_AUDIO_BYTES_UNKNOWN, m_level,
                                            nullptr, CREATE_WAV_HEADER_ON_DECOMPRESSION);
     if (result != ERROR_SUCCESS)
         abandonStream(result);

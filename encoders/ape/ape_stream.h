@@ -1,8 +1,9 @@
 #pragma once
 // ApeStream: the PCM stream of one WAV file handed to the APE compressor, which writes one APE
-// file at compression level 3000. Used by one thread at a time; holds no locks.
+// file at the stored compression level. Used by one thread at a time; holds no locks.
 
 #include "codecs/ape/ape_compress.h"
+#include "encoders/common/choice_setting.h"
 
 #include <cstdint>
 #include <memory>
@@ -10,6 +11,15 @@
 #include <string>
 
 namespace pellimore {
+
+inline constexpr encoders::Choice kLevelChoices[] = {
+    {u"Fast (1000)", COMPRESSION_LEVEL_FAST},     {u"Normal (2000)", COMPRESSION_LEVEL_NORMAL},
+    {u"High (3000)", COMPRESSION_LEVEL_HIGH},     {u"Extra high (4000)", COMPRESSION_LEVEL_EXTRA_HIGH},
+    {u"Insane (5000)", COMPRESSION_LEVEL_INSANE},
+};
+// The compression level: DWORD "CompressionLevel"; absent or any other value is 3000.
+inline constexpr encoders::ChoiceSetting kLevelSetting{u"Software\\Quorvane Technology\\Plugins\\APE",
+                                                       u"CompressionLevel", kLevelChoices, COMPRESSION_LEVEL_HIGH};
 
 class ApeStream {
 public:
@@ -22,7 +32,8 @@ public:
     ApeStream(const ApeStream&) = delete;
     ApeStream& operator=(const ApeStream&) = delete;
 
-    // The PCM format, as the compressor takes it (FillWaveFormatEx, no validation).
+    // The PCM format, as the compressor takes it (FillWaveFormatEx, no validation); reads the
+    // compression level (kLevelSetting).
     void init(long sampleRate, long bitsPerSample, long channels);
     // A format outside kApeLimits is refused before any file is made; when the compressor cannot
     // start, the incomplete output is removed and the rest of the stream does nothing. Each of
@@ -40,6 +51,7 @@ private:
     std::u16string m_fileName;
     WAVEFORMATEX m_inputFormat{};
     long m_announced[3] = {0, 0, 0}; // rate, bits, channels as init gave them
+    int m_level = COMPRESSION_LEVEL_HIGH;
     // Present only between a successful open and close.
     std::unique_ptr<IAPECompress> m_compressor;
 };
