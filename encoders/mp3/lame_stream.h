@@ -9,6 +9,7 @@
 #include "encoders/mp3/lame_library.h"
 #include "platform/base/output_file.h"
 #include "encoders/mp3/pcm16.h"
+#include "encoders/mp3/plugin_settings.h"
 
 #include <array>
 #include <cstdint>
@@ -54,7 +55,8 @@ private:
 
     base::OutputFile m_file;
     std::uint32_t m_sampleRate = 0;
-    std::int32_t m_bitRate = 0;
+    LameSettings m_settings;
+    std::int32_t m_bitRate = 0; // kbit/s, from OutputBPS
     std::uint32_t m_channels = 0;
     std::uint32_t m_bitsPerSample = 16;
     bool m_notOpen = true;
