@@ -89,16 +89,7 @@ protected:
         RegCloseKey(key);
     }
 
-    static void setOutputBps(DWORD value)
-    {
-        HKEY key = nullptr;
-        ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"Software\\Quorvane Technology\\Plugins\\Lame", 0, nullptr, 0,
-                                  KEY_ALL_ACCESS, nullptr, &key, nullptr),
-                  ERROR_SUCCESS);
-        ASSERT_EQ(RegSetValueExW(key, u"OutputBPS", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), 4),
-                  ERROR_SUCCESS);
-        RegCloseKey(key);
-    }
+    static void setOutputBps(DWORD value) { setSetting(u"OutputBPS", value); }
 
     // The one message expected, with the caption, owner and style every Brisklet message has.
     void expectOneMessage(const std::u16string& text)
