@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 using namespace mp3check;
@@ -427,6 +429,43 @@ TEST_F(LameEnc, ConcurrentStreamsDoNotInterfere)
     b.join();
     EXPECT_EQ(readFile(m_dir / "a.mp3"), readFile(m_dir / "alone.mp3"));
     EXPECT_EQ(readFile(m_dir / "b.mp3"), readFile(m_dir / "alone.mp3"));
+}
+
+// Two streams closed on two threads, one after the other, before the first writes its header:
+// each file gets its own stream's header frame (so its own length), not the one closed last.
+TEST_F(LameEnc, EachThreadWritesTheHeaderOfTheStreamItClosed)
+{
+    auto shortWav = m_dir / "short.wav", longWav = m_dir / "long.wav";
+    makeWav(shortWav, 1.0, 44100, 2);
+    makeWav(longWav, 2.0, 44100, 2);
+    const std::vector<int16_t> shortPcm = samplesOf(shortWav), longPcm = samplesOf(longWav);
+    std::mutex m;
+    std::condition_variable changed;
+    int step = 0; // 1: the short stream is closed; 2: the long one is closed and its header written
+    const auto advanceTo = [&](int next) {
+        std::lock_guard lock(m);
+        step = next;
+        changed.notify_all();
+    };
+    const auto waitFor = [&](int wanted) {
+        std::unique_lock lock(m);
+        changed.wait(lock, [&] { return step >= wanted; });
+    };
+    std::thread first([&] {
+        encodeFile(pluginConfig(44100, 2, 128), shortPcm, m_dir / "short.mp3", /*writeHeader=*/false);
+        advanceTo(1);
+        waitFor(2);
+        EXPECT_EQ(beWriteVBRHeader((m_dir / "short.mp3").c_str()), BE_ERR_SUCCESSFUL);
+    });
+    std::thread second([&] {
+        waitFor(1);
+        encodeFile(pluginConfig(44100, 2, 128), longPcm, m_dir / "long.mp3");
+        advanceTo(2);
+    });
+    first.join();
+    second.join();
+    EXPECT_EQ(decode(m_dir / "short.mp3").frames(), shortPcm.size() / 2);
+    EXPECT_EQ(decode(m_dir / "long.mp3").frames(), longPcm.size() / 2);
 }
 
 TEST(LameEncVersion, ReportsTheEngineBehindIt)
