@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QStatusBar>
+#include <QTest>
 
 #include <unistd.h>
 
@@ -74,6 +75,8 @@ TEST_F(BatchTest, AFailedRowKeepsItsReasonAsTipAndInTheStatusBar)
 
     auto* view = qobject_cast<QAbstractItemView*>(frame->m_wndView.m_list.widget());
     ASSERT_TRUE(view);
+    // Rows added at the end reach the view in batches: a fast batch can end before they show.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->model()->rowCount() == 4; }));
     EXPECT_EQ(view->model()->index(2, ColumnStats).data(Qt::ToolTipRole).toString(),
               "encoder 'Nope Encoder' is not installed");
     frame->m_wndView.m_list.SetItemState(1, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
