@@ -54,10 +54,35 @@ function(wavory_add_component_library name)
     endif()
 endfunction()
 
-# wavory_add_encoder_plugin(name SOURCES ... [DEPS ...])
+# wavory_add_encoder_plugin(name SOURCES ... CORE_SOURCES ... [CORE_DEPS ...] [OPTIONS_SOURCES ...])
 # An encoder plug-in: a component library that also enters itself in the encoder list.
+#   name_core       static, hidden: CORE_SOURCES on CORE_DEPS and wavory_encoder_common, so tests
+#                   can drive the encoder directly
+#   libname.so      SOURCES (the library's one declaration) on the core
+#   libname_options.so  OPTIONS_SOURCES, the options dialog (options_library.h), loaded only by
+#                   Setup; the plug-in itself never links the widget toolkit
 function(wavory_add_encoder_plugin name)
-    wavory_add_component_library(${name} ${ARGN})
+    cmake_parse_arguments(ARG "" "" "SOURCES;CORE_SOURCES;CORE_DEPS;OPTIONS_SOURCES" ${ARGN})
+    wavory_add_library(${name}_core STATIC
+        SOURCES ${ARG_CORE_SOURCES}
+        PUBLIC_DEPS wavory_encoder_common ${ARG_CORE_DEPS})
+    set_target_properties(${name}_core PROPERTIES
+        CXX_VISIBILITY_PRESET hidden
+        VISIBILITY_INLINES_HIDDEN ON)
+    wavory_add_component_library(${name}
+        SOURCES ${ARG_SOURCES}
+        DEPS ${name}_core wavory_encoder_registration)
+    if(ARG_OPTIONS_SOURCES)
+        add_library(${name}_options SHARED ${ARG_OPTIONS_SOURCES})
+        set_target_properties(${name}_options PROPERTIES
+            CXX_VISIBILITY_PRESET hidden
+            VISIBILITY_INLINES_HIDDEN ON)
+        target_include_directories(${name}_options PRIVATE ${PROJECT_SOURCE_DIR})
+        target_link_libraries(${name}_options PRIVATE ${name}_core wavory_encoder_dialogs)
+        target_link_options(${name}_options PRIVATE ${WAVORY_NO_UNDEFINED})
+        wavory_install_private_library(${name}_options)
+        add_dependencies(${name} ${name}_options)
+    endif()
     set_property(GLOBAL APPEND PROPERTY WAVORY_ENCODER_PLUGINS ${name})
 endfunction()
 

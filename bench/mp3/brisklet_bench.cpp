@@ -3,6 +3,7 @@
 // `lame -b 128 -q 2 -m j`. Both are timed in CPU seconds (the tool's from its own rusage), so other
 // load on the machine does not tilt the comparison; wall time is a counter beside it.
 
+#include "encoders/mp3/brisklet_identifiers.h"
 #include "bench/support/encode_bench_support.h"
 #include "codecs/lame_enc/mp3_check.h"
 #include "encoder_feed.h"

@@ -4,6 +4,9 @@
 // sides are timed in CPU seconds (a tool's from its own rusage), so other load on the machine does
 // not tilt the comparison; wall time is a counter beside it.
 
+#include "encoders/flac/flaxen_identifiers.h"
+#include "encoders/opus/opaline_identifiers.h"
+#include "encoders/vorbis/vesper_identifiers.h"
 #include "bench/support/encode_bench_support.h"
 #include "codecs/lame_enc/mp3_check.h"
 #include "encoder_feed.h"

@@ -1,5 +1,6 @@
 #include "codecs/ape/ape_compressor.h"
 
+#include "platform/base/little_endian.h"
 #include "platform/base/utf.h"
 
 #include <algorithm>
@@ -9,17 +10,8 @@
 namespace ape {
 namespace {
 
-void put16(std::vector<std::uint8_t>& out, std::uint32_t v)
-{
-    out.push_back(std::uint8_t(v));
-    out.push_back(std::uint8_t(v >> 8));
-}
-
-void put32(std::vector<std::uint8_t>& out, std::uint32_t v)
-{
-    put16(out, v & 0xFFFF);
-    put16(out, v >> 16);
-}
+constexpr auto put16 = base::appendLe16;
+constexpr auto put32 = base::appendLe32;
 
 // Entries reserved in the seek table: one per frame of the announced length, or of the largest
 // length the header can describe when the length is unknown.
@@ -97,7 +89,7 @@ int ApeCompressor::Start(const char16_t* pOutputFilename, const WAVEFORMATEX* pw
     }
     m_frameDataOffset = DescriptorBytes + HeaderBytes + 4ull * m_seekTable.size() + m_headerDataBytes;
 
-    if (!m_file.create(*path))
+    if (!m_file.open(*path))
         return ERROR_INVALID_OUTPUT_FILE;
     m_state = State::Streaming;
 
@@ -107,10 +99,10 @@ int ApeCompressor::Start(const char16_t* pOutputFilename, const WAVEFORMATEX* pw
     const std::vector<std::uint8_t> table = seekTableBytes();
     start.insert(start.end(), header.begin(), header.end());
     start.insert(start.end(), table.begin(), table.end());
-    bool written = m_file.append(start.data(), start.size());
+    bool written = m_file.write(start.data(), start.size());
     if (written && m_headerDataBytes) {
         m_md5.update(static_cast<const std::uint8_t*>(pHeaderData), m_headerDataBytes);
-        written = m_file.append(pHeaderData, m_headerDataBytes);
+        written = m_file.write(pHeaderData, m_headerDataBytes);
     }
     if (!written) {
         Kill();
@@ -122,7 +114,7 @@ int ApeCompressor::Start(const char16_t* pOutputFilename, const WAVEFORMATEX* pw
 bool ApeCompressor::writeStored(const std::uint8_t* data, std::size_t size)
 {
     m_md5.update(data, size);
-    return m_file.append(data, size);
+    return m_file.write(data, size);
 }
 
 int ApeCompressor::fail(int error)
@@ -209,7 +201,7 @@ int ApeCompressor::Finish(const unsigned char* pTerminatingData, std::int64_t nT
     m_terminatingBytes = std::uint32_t(nWAVTerminatingBytes);
     if (nTerminatingBytes) {
         m_md5.update(pTerminatingData, m_terminatingBytes);
-        if (!m_file.append(pTerminatingData, std::size_t(nTerminatingBytes)))
+        if (!m_file.write(pTerminatingData, std::size_t(nTerminatingBytes)))
             return fail(ERROR_IO_WRITE);
     }
 

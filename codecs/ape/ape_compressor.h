@@ -7,7 +7,7 @@
 #include "codecs/ape/format.h"
 #include "codecs/ape/frame_encoder.h"
 #include "codecs/ape/md5.h"
-#include "codecs/ape/output_file.h"
+#include "platform/base/output_file.h"
 
 #include <memory>
 #include <vector>
@@ -51,7 +51,7 @@ private:
     std::uint32_t m_totalFrames = 0;
     std::uint32_t m_finalFrameBlocks = 0;
 
-    OutputFile m_file;
+    base::OutputFile m_file;
     Md5 m_md5;
     ByteStream m_stream;
     std::unique_ptr<FrameEncoder> m_encoder;

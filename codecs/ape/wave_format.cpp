@@ -1,9 +1,10 @@
 #include "codecs/ape/wave_format.h"
 
+#include "platform/base/wav_header.h"
+
 #include <cstring>
 
-int FillWaveFormatEx(WAVEFORMATEX* pWaveFormatEx, int nFormatTag, int nSampleRate, int nBitsPerSample,
-                     int nChannels)
+int FillWaveFormatEx(WAVEFORMATEX* pWaveFormatEx, int nFormatTag, int nSampleRate, int nBitsPerSample, int nChannels)
 {
     pWaveFormatEx->wFormatTag = static_cast<std::uint16_t>(nFormatTag);
     pWaveFormatEx->nChannels = static_cast<std::uint16_t>(nChannels);
@@ -18,18 +19,14 @@ int FillWaveFormatEx(WAVEFORMATEX* pWaveFormatEx, int nFormatTag, int nSampleRat
 int FillWaveHeader(WAVE_HEADER* pWAVHeader, std::int64_t nAudioBytes, const WAVEFORMATEX* pWaveFormatEx,
                    std::int64_t nTerminatingBytes)
 {
-    std::memcpy(pWAVHeader->cRIFFHeader, "RIFF", 4);
-    pWAVHeader->nRIFFBytes = static_cast<std::uint32_t>(nAudioBytes + 36 + nTerminatingBytes);
-    std::memcpy(pWAVHeader->cDataTypeID, "WAVE", 4);
-    std::memcpy(pWAVHeader->cFormatHeader, "fmt ", 4);
-    pWAVHeader->nFormatBytes = 16;
-    pWAVHeader->nFormatTag = pWaveFormatEx->wFormatTag;
-    pWAVHeader->nChannels = pWaveFormatEx->nChannels;
-    pWAVHeader->nSamplesPerSec = pWaveFormatEx->nSamplesPerSec;
-    pWAVHeader->nAvgBytesPerSec = pWaveFormatEx->nAvgBytesPerSec;
-    pWAVHeader->nBlockAlign = pWaveFormatEx->nBlockAlign;
-    pWAVHeader->nBitsPerSample = pWaveFormatEx->wBitsPerSample;
-    std::memcpy(pWAVHeader->cDataHeader, "data", 4);
-    pWAVHeader->nDataBytes = nAudioBytes >= 0xFFFFFFFFll ? 0xFFFFFFFFu : static_cast<std::uint32_t>(nAudioBytes);
+    const WAVEFORMATEX& f = *pWaveFormatEx;
+    const auto header =
+        base::wavHeader({f.wFormatTag, f.nChannels, f.nSamplesPerSec, f.nAvgBytesPerSec, f.nBlockAlign,
+                         f.wBitsPerSample},
+                        static_cast<std::uint32_t>(nAudioBytes + 36 + nTerminatingBytes),
+                        nAudioBytes >= 0xFFFFFFFFll ? 0xFFFFFFFFu : static_cast<std::uint32_t>(nAudioBytes));
+    // The record is the header's bytes as they lie in the file.
+    static_assert(sizeof(WAVE_HEADER) == header.size());
+    std::memcpy(pWAVHeader, header.data(), header.size());
     return 0;
 }

@@ -72,16 +72,31 @@ BE_ERR applyPreset(std::int32_t preset, lame_global_flags* flags)
     }
 }
 
+// The bit-rate fields as the record defines them: dwBitrate is the constant rate, or the lowest
+// rate of a variable stream; the VBR fields count only with bEnableVBR: nVBRQuality (0 best to
+// 9), nVbrMethod, dwMaxBitrate (0: none), and dwVbrAbr_bps, the average in bit/s that an ABR
+// stream aims at (the method ABR, or any method with a target: the target replaces the quality).
 BE_ERR applyBitRate(const decltype(BE_CONFIG::format.LHV1)& c, lame_global_flags* flags)
 {
-    if (c.dwVbrAbr_bps > 0) {
+    if (!c.bEnableVBR || c.nVbrMethod == VBR_METHOD_NONE) {
+        lame_set_VBR(flags, vbr_off);
+        if (c.dwBitrate > 0)
+            lame_set_brate(flags, static_cast<int>(c.dwBitrate));
+        return BE_ERR_SUCCESSFUL;
+    }
+    if (c.nVBRQuality < 0 || c.nVBRQuality > 9)
+        return BE_ERR_INVALID_FORMAT_PARAMETERS;
+    if (c.dwMaxBitrate > 0 && c.dwMaxBitrate < c.dwBitrate)
+        return BE_ERR_INVALID_FORMAT_PARAMETERS;
+    const bool average = c.nVbrMethod == VBR_METHOD_ABR || c.dwVbrAbr_bps > 0;
+    if (average) {
+        // 8 to 320 kbit/s: what an ABR stream can aim at.
+        if (c.dwVbrAbr_bps < 8000 || c.dwVbrAbr_bps > 320000)
+            return BE_ERR_INVALID_FORMAT_PARAMETERS;
         lame_set_VBR(flags, vbr_abr);
         lame_set_VBR_mean_bitrate_kbps(flags, static_cast<int>((c.dwVbrAbr_bps + 500) / 1000));
-    } else if (c.bEnableVBR) {
+    } else {
         switch (c.nVbrMethod) {
-        case VBR_METHOD_NONE:
-            lame_set_VBR(flags, vbr_off);
-            break;
         case VBR_METHOD_DEFAULT:
             lame_set_VBR(flags, vbr_default);
             break;
@@ -92,19 +107,15 @@ BE_ERR applyBitRate(const decltype(BE_CONFIG::format.LHV1)& c, lame_global_flags
         case VBR_METHOD_MTRH:
             lame_set_VBR(flags, vbr_mtrh);
             break;
-        case VBR_METHOD_ABR:
-            lame_set_VBR(flags, vbr_abr);
-            break;
         default:
             return BE_ERR_INVALID_FORMAT_PARAMETERS;
         }
         lame_set_VBR_q(flags, c.nVBRQuality);
-    } else {
-        lame_set_VBR(flags, vbr_off);
     }
     if (c.dwBitrate > 0) {
-        lame_set_brate(flags, static_cast<int>(c.dwBitrate));
         lame_set_VBR_min_bitrate_kbps(flags, static_cast<int>(c.dwBitrate));
+        // The lowest rate holds for silent frames too.
+        lame_set_VBR_hard_min(flags, 1);
     }
     if (c.dwMaxBitrate > 0)
         lame_set_VBR_max_bitrate_kbps(flags, static_cast<int>(c.dwMaxBitrate));

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <mutex>
+#include <optional>
 #include <unistd.h>
 
 namespace lame_enc {
@@ -25,6 +26,11 @@ std::vector<std::uint8_t>& keptFrame()
     static std::vector<std::uint8_t> frame;
     return frame;
 }
+
+// The frame of the stream this thread closed last: with several streams at once, each caller that
+// closes and then writes its header on one thread gets its own stream's frame, not the one closed
+// last anywhere in the process.
+thread_local std::optional<std::vector<std::uint8_t>> t_threadFrame;
 
 bool readExactly(int fd, void* data, std::size_t size, off_t offset)
 {
@@ -46,6 +52,7 @@ off_t audioStart(int fd)
 
 void keepHeaderFrame(std::vector<std::uint8_t> frame)
 {
+    t_threadFrame = frame;
     std::lock_guard lock(frameMutex());
     keptFrame() = std::move(frame);
 }
@@ -53,7 +60,9 @@ void keepHeaderFrame(std::vector<std::uint8_t> frame)
 BE_ERR writeHeaderFrame(const char* path)
 {
     std::vector<std::uint8_t> frame;
-    {
+    if (t_threadFrame) {
+        frame = *t_threadFrame;
+    } else {
         std::lock_guard lock(frameMutex());
         frame = keptFrame();
     }

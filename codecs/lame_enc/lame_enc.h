@@ -97,7 +97,7 @@ typedef struct {
             int32_t bWriteVBRHeader; // reserve the header frame that beWriteVBRHeader fills
             int32_t bEnableVBR;      // variable bit rate
             int32_t nVBRQuality;     // 0 (best) .. 9
-            uint32_t dwVbrAbr_bps;   // > 0: average bit rate in bit/s instead of nVBRQuality
+            uint32_t dwVbrAbr_bps;   // > 0 (or nVbrMethod ABR): average bit rate in bit/s instead of nVBRQuality
             int32_t nVbrMethod;      // VBRMETHOD
             int32_t bNoRes;          // disable the bit reservoir
 

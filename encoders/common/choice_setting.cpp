@@ -20,8 +20,8 @@ HKEY openSettingsKey(const ChoiceSetting& setting)
 
 DWORD readChoice(const ChoiceSetting& setting)
 {
-    HKEY key = openSettingsKey(setting);
-    if (!key)
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, setting.key, 0, KEY_READ, &key) != ERROR_SUCCESS)
         return setting.defaultValue;
     DWORD value = 0;
     DWORD size = sizeof value;

@@ -21,7 +21,8 @@ struct ChoiceSetting {
 };
 
 // [any thread] The stored value when it is one of the choices; the default when it is missing,
-// not four bytes, or any other value. Creates the key when it is missing, as the dialog expects.
+// not four bytes, or any other value. Reading writes nothing: a run that only encodes leaves the
+// registry as it found it.
 DWORD readChoice(const ChoiceSetting& setting);
 // [any thread] Stores value as REG_DWORD, creating the key; false when the registry refuses.
 bool writeChoice(const ChoiceSetting& setting, DWORD value);

@@ -16,7 +16,7 @@
 // Used by one thread at a time (the encode worker from init to close); holds no locks.
 
 #include "encoders/common/format_limits.h"
-#include "encoders/common/output_file.h"
+#include "platform/base/output_file.h"
 #include "encoders/common/pcm_frames.h"
 
 #include <cstdint>
@@ -65,7 +65,7 @@ protected:
     // [any failure, or destruction] Frees the encoder without completing the file. Harmless twice.
     virtual void abandon() = 0;
 
-    OutputFile& output() { return m_file; }
+    base::OutputFile& output() { return m_file; }
     const PcmFormat& format() const { return m_format; }
 
 private:
@@ -80,7 +80,7 @@ private:
     long m_announced[3] = {0, 0, 0}; // rate, bits, channels as Init gave them
     PcmFormat m_format;
     PcmFrames m_frames;
-    OutputFile m_file;
+    base::OutputFile m_file;
     bool m_open = false;
 };
 

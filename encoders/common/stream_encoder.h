@@ -1,31 +1,39 @@
 #pragma once
-// CStreamEncoder: the IAudioEncoder / IEncoderSetup object of a plug-in built on an EncodeStream.
-// A plug-in names its class, default interface and stream; the stream type supplies
+// CStreamEncoder: the one implementation of the IAudioEncoder / IEncoderSetup calls, for every
+// plug-in. A plug-in names its class, default interface and stream; the stream type supplies
 //   static constexpr const char16_t* DisplayName, Extension;
-//   static void runOptionsDialog(HWND owner);   // [GUI thread] modal, stores its own choice
-// and is default-constructible:
+//   void init(long rate, long bits, long channels);   // also reads the plug-in's settings
+//   void open(const std::u16string& fileName);
+//   void write(std::span<const std::uint8_t> bytes);
+//   void close();
+// and is default-constructible. Its options dialog, if it has one, is its options library
+// (options_library.h):
 //
 //   class CFlacEncoder : public encoders::CStreamEncoder<CFlacEncoder, IFlacEncoder, flaxen::FlacStream> {};
 //
 // The operations follow the contract (audio_encoder.h): Init, Open, WriteStream and Close answer
-// S_OK whatever happens to the file; the stream tells the user about failures itself.
+// S_OK whatever happens to the file; the stream tells the user about failures itself. An array
+// whose data cannot be reached gives that failure's status.
 
-#include "encoders/common/encode_stream.h"
+#include "encoders/common/options_library.h"
 #include "encoders/contract/audio_encoder.h"
 #include "encoders/contract/encoder_strings.h"
 #include "platform/com/comobject.h"
 #include "platform/com/dispatch.h"
+#include "platform/com/safearray_ptr.h"
 #include "platform/ui/window.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <span>
+#include <string>
 
 namespace encoders {
 
 template <class Derived, class DefaultInterface, class Stream>
-class CStreamEncoder
-    : public com::ComObject<Derived, com::NoLateBinding<DefaultInterface>, com::NoLateBinding<IAudioEncoderWithDispatch>,
-                            com::NoLateBinding<IEncoderSetupWithDispatch>> {
+class CStreamEncoder : public com::ComObject<Derived, com::NoLateBinding<DefaultInterface>,
+                                             com::NoLateBinding<IAudioEncoderWithDispatch>,
+                                             com::NoLateBinding<IEncoderSetupWithDispatch>> {
 public:
     ~CStreamEncoder() override { SysFreeString(m_outputFileName); }
 
@@ -47,16 +55,14 @@ public:
 
     HRESULT WriteStream(SAFEARRAY* pData, long Len) override
     {
-        if (!pData || Len <= 0)
-            return S_OK;
-        void* data = nullptr;
-        if (FAILED(SafeArrayAccessData(pData, &data)))
+        const com::SafeArrayAccess access(pData);
+        if (!access)
+            return access.status();
+        if (Len <= 0)
             return S_OK;
         // Never past the array's end, whatever Len says.
-        const std::size_t available = std::size_t(SafeArrayElementCount(pData)) * SafeArrayGetElemsize(pData);
-        const std::size_t length = std::min(std::size_t(Len), available);
-        m_stream.write(std::span(static_cast<const std::uint8_t*>(data), length));
-        SafeArrayUnaccessData(pData);
+        const std::size_t length = std::min(std::size_t(Len), access.byteSize());
+        m_stream.write(std::span(static_cast<const std::uint8_t*>(access.data()), length));
         return S_OK;
     }
 
@@ -66,13 +72,16 @@ public:
         return S_OK;
     }
 
-    // [GUI thread] E_FAIL for a null owner; otherwise the plug-in's options dialog, modal, S_OK
-    // when it closes (OK or Cancel alike).
+    // [GUI thread] E_NOTIMPL at once for a plug-in without an options dialog; else E_FAIL for a
+    // null owner, or the dialog, modal, and S_OK when it closes (OK or Cancel alike).
     HRESULT Setup(long ParentWindow) override
     {
+        const OptionsDialog dialog = findOptionsDialog();
+        if (!dialog)
+            return E_NOTIMPL;
         if (!ParentWindow)
             return E_FAIL;
-        Stream::runOptionsDialog(reinterpret_cast<HWND>(static_cast<std::intptr_t>(ParentWindow)));
+        dialog(reinterpret_cast<HWND>(static_cast<std::intptr_t>(ParentWindow)));
         return S_OK;
     }
 

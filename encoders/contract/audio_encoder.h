@@ -33,37 +33,29 @@
 //
 // ---- Writing a new encoder plug-in ---------------------------------------------------------
 //
-// 1. Pick new identifiers (uuidgen): a class, a default interface, an application id, a type
-//    library id; and a value name for the encoder list that never changes ("MyEnc").
-// 2. Declare the default interface, dual and without operations of its own:
+// Everything of a plug-in lives in its own folder (encoders/flac is a complete example), plus its
+// folder's line in the top CMakeLists.txt:
+// 1. <name>_identifiers.h: new identifiers (uuidgen): a class, a default interface, an
+//    application id, a type library id; and a value name for the encoder list that never
+//    changes ("MyEnc").
+// 2. <name>_stream.h/.cpp: the codec behind an encoders::EncodeStream (encoders/common), with the
+//    display name and extension; <name>_encoder.h: the default interface, dual and without
+//    operations of its own, and the class, whose seven contract calls and Setup are the one
+//    implementation in encoders/common/stream_encoder.h:
 //        struct IMyEncoder : IDispatch {
-//            COM_INTERFACE_IID("...");
+//            static constexpr IID iid = IID_IMyEncoder;
 //            using base_interface = IDispatch;
 //        };
-// 3. Implement the class through com::ComObject; the default interface comes first, so it is the
-//    object's identity. com::NoLateBinding (platform/com/dispatch.h) fills the dispatch slots:
-//        class CMyEncoder : public com::ComObject<CMyEncoder, com::NoLateBinding<IMyEncoder>,
-//                                                 com::NoLateBinding<IAudioEncoderWithDispatch>,
-//                                                 com::NoLateBinding<IEncoderSetupWithDispatch>> {
-//            // the seven IAudioEncoder operations and Setup, with the rules written below
-//        };
-//    The object then answers IUnknown, IDispatch, IMyEncoder, IAudioEncoder and IEncoderSetup.
-// 4. Say what the library serves and registers (platform/com/component_library.h; registration.h
-//    has the data types; the test plug-ins in tests/encoders/contract/plugins are complete
-//    examples). The four entry points are made from com::thisLibrary by the build:
-//        const com::ServerRegistration kServer{.appId = ..., .appName = u"MyPlugin",
-//            .moduleName = u"MyPlugin.DLL", .clsid = CLSID_MyEncoder, .classDescription = u"MyEncoder Class",
-//            .versionedProgId = u"MyPlugin.MyEncoder.1", .progId = u"MyPlugin.MyEncoder",
-//            .typeLibId = LIBID_MyPluginLib, .typeLibName = u"MyPlugin 1.0 Type Library"};
-//        const encoders::EncoderEntry kEntry{u"MyEnc", IMyEncoder::iid, CLSID_MyEncoder};
-//        const com::ClassEntry kClasses[] = {{CLSID_MyEncoder, com::classObjectOf<CMyEncoder>}};
-//        const com::ComponentLibrary com::thisLibrary{
-//            .classes = kClasses,
-//            .registerServer = [] { return encoders::registerEncoderPlugin(kServer, kEntry); },
-//            .unregisterServer = [] { return encoders::unregisterEncoderPlugin(kServer, kEntry); }};
-// 5. Build it with wavory_add_encoder_plugin(myplugin SOURCES ... DEPS wavory_encoder_registration)
-//    and register it with `regsvr libmyplugin.so`. The enumerator then offers it; the Options
-//    dialog lists its display name.
+//        class CMyEncoder : public encoders::CStreamEncoder<CMyEncoder, IMyEncoder, MyStream> {};
+// 3. <name>_module.cpp: what the library registers, in one declaration (registration.h):
+//        constexpr encoders::EncoderPlugin kMyPlugin{.server = {...}, .entry = {u"MyEnc", ...}};
+//        const com::ComponentLibrary com::thisLibrary = encoders::encoderPluginLibrary<CMyEncoder, kMyPlugin>();
+// 4. <name>_options.cpp (only with settings): the options dialog, WAVORY_OPTIONS_DIALOG
+//    (encoders/common/options_library.h), built into a library of its own that Setup loads.
+// 5. CMakeLists.txt: wavory_add_encoder_plugin(myplugin SOURCES <name>_module.cpp
+//    CORE_SOURCES <name>_stream.cpp CORE_DEPS ... OPTIONS_SOURCES <name>_options.cpp); register
+//    it with `regsvr libmyplugin.so`. The enumerator then offers it; the Options dialog lists its
+//    display name; the plug-in tests and e2e tests pick it up from the build's plug-in list.
 // 6. Keep the display name non-empty, unique among plug-ins and the same on every call: it is the
 //    key under which the user's choice is stored and found again (exact, case-sensitive).
 
@@ -145,16 +137,16 @@ struct IAudioEncoderWithDispatch : IAudioEncoder {
     virtual HRESULT GetTypeInfoCount(UINT* pctinfo) = 0;
     virtual HRESULT GetTypeInfo(UINT iTInfo, LCID lcid, ITypeInfo** ppTInfo) = 0;
     virtual HRESULT GetIDsOfNames(REFIID riid, LPOLESTR* names, UINT count, LCID lcid, DISPID* ids) = 0;
-    virtual HRESULT Invoke(DISPID id, REFIID riid, LCID lcid, WORD flags, DISPPARAMS* params,
-                           VARIANT* result, EXCEPINFO* excep, UINT* argErr) = 0;
+    virtual HRESULT Invoke(DISPID id, REFIID riid, LCID lcid, WORD flags, DISPPARAMS* params, VARIANT* result,
+                           EXCEPINFO* excep, UINT* argErr) = 0;
 };
 
 struct IEncoderSetupWithDispatch : IEncoderSetup {
     virtual HRESULT GetTypeInfoCount(UINT* pctinfo) = 0;
     virtual HRESULT GetTypeInfo(UINT iTInfo, LCID lcid, ITypeInfo** ppTInfo) = 0;
     virtual HRESULT GetIDsOfNames(REFIID riid, LPOLESTR* names, UINT count, LCID lcid, DISPID* ids) = 0;
-    virtual HRESULT Invoke(DISPID id, REFIID riid, LCID lcid, WORD flags, DISPPARAMS* params,
-                           VARIANT* result, EXCEPINFO* excep, UINT* argErr) = 0;
+    virtual HRESULT Invoke(DISPID id, REFIID riid, LCID lcid, WORD flags, DISPPARAMS* params, VARIANT* result,
+                           EXCEPINFO* excep, UINT* argErr) = 0;
 };
 
 // Dispatch ids of the operations, as the type libraries declare them.

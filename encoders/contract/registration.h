@@ -5,13 +5,15 @@
 // platform/com/component_library.h) is one call here. audio_encoder.h shows a plug-in's lines.
 //
 //   component (the enumerator):  registerComponent(kServer)   / unregisterComponent(kServer)
-//   encoder plug-in:             registerEncoderPlugin(kServer, kEntry)
-//                                unregisterEncoderPlugin(kServer, kEntry)
+//   encoder plug-in:             one line declares the whole library:
+//       const com::ComponentLibrary com::thisLibrary = encoders::encoderPluginLibrary<CMyEncoder, kMyPlugin>();
 //
 // The library path written to InprocServer32 is that of the library this code is linked into,
 // so a library registers itself wherever regsvr loaded it from.
 
+#include "platform/com/component_library.h"
 #include "platform/com/registrar.h"
+#include "platform/com/server.h"
 
 #include <string>
 #include <string_view>
@@ -44,5 +46,26 @@ HRESULT registerEncoderPlugin(const com::ServerRegistration& server, const Encod
 // would lose every plug-in listed after it). Other values and the key itself stay. Returns the
 // result of the standard unregistration.
 HRESULT unregisterEncoderPlugin(const com::ServerRegistration& server, const EncoderEntry& entry);
+
+// Everything an encoder plug-in library says about itself.
+struct EncoderPlugin {
+    com::ServerRegistration server;
+    EncoderEntry entry;
+};
+
+template <class Encoder, const EncoderPlugin& plugin>
+inline constexpr com::ClassEntry encoderPluginClasses[1] = {{plugin.server.clsid, com::classObjectOf<Encoder>}};
+
+// The library of one encoder plug-in: it serves Encoder, registers with registerEncoderPlugin and
+// unregisters with unregisterEncoderPlugin. plugin must have static storage.
+template <class Encoder, const EncoderPlugin& plugin>
+constexpr com::ComponentLibrary encoderPluginLibrary()
+{
+    return com::ComponentLibrary{
+        .classes = encoderPluginClasses<Encoder, plugin>,
+        .registerServer = [] { return registerEncoderPlugin(plugin.server, plugin.entry); },
+        .unregisterServer = [] { return unregisterEncoderPlugin(plugin.server, plugin.entry); },
+    };
+}
 
 } // namespace encoders

@@ -3,6 +3,7 @@
 // writes one FLAC file through its FlacStream.
 
 #include "encoders/common/stream_encoder.h"
+#include "encoders/flac/flaxen_identifiers.h"
 #include "encoders/flac/flac_stream.h"
 
 // Flaxen's default interface: dual, no operations of its own.
@@ -11,4 +12,4 @@ struct IFlacEncoder : IDispatch {
     using base_interface = IDispatch;
 };
 
-class CFlacEncoder : public encoders::CStreamEncoder<CFlacEncoder, IFlacEncoder, flaxen::FlacStream> {};
+class CFlacEncoder : public encoders::CStreamEncoder<CFlacEncoder, IFlacEncoder, flaxen::FlacStream> { };

@@ -81,7 +81,7 @@ void FlacStream::abandon()
 FLAC__StreamEncoderWriteStatus FlacStream::writeBytes(const FLAC__StreamEncoder*, const FLAC__byte buffer[],
                                                       size_t bytes, uint32_t, uint32_t, void* self)
 {
-    encoders::OutputFile& file = static_cast<FlacStream*>(self)->output();
+    base::OutputFile& file = static_cast<FlacStream*>(self)->output();
     file.write(buffer, bytes);
     return file.failed() ? FLAC__STREAM_ENCODER_WRITE_STATUS_FATAL_ERROR : FLAC__STREAM_ENCODER_WRITE_STATUS_OK;
 }

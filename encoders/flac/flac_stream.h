@@ -6,7 +6,6 @@
 
 #include "encoders/common/choice_setting.h"
 #include "encoders/common/encode_stream.h"
-#include "platform/ui/window.h"
 
 #include <FLAC/stream_encoder.h>
 
@@ -27,8 +26,6 @@ class FlacStream : public encoders::EncodeStream {
 public:
     static constexpr const char16_t* DisplayName = u"FLAC Encoder";
     static constexpr const char16_t* Extension = u".flac";
-    // [GUI thread] "FLAC Encode Options", modal, owned by owner's window; stores its own choice.
-    static void runOptionsDialog(HWND owner);
 
     FlacStream();
     ~FlacStream() override;

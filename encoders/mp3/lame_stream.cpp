@@ -3,8 +3,10 @@
 #include "encoders/common/encoder_messages.h"
 #include "encoders/common/format_limits.h"
 #include "encoders/mp3/lame_messages.h"
+#include "encoders/mp3/plugin_settings.h"
 #include "platform/base/utf.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace brisklet {
@@ -16,8 +18,11 @@ CLameStream::~CLameStream()
         m_entry.closeStream(m_stream);
 }
 
-void CLameStream::init(long sampleRate, long bitsPerSample, long channels, std::int32_t bitRate)
+void CLameStream::init(long sampleRate, long bitsPerSample, long channels)
 {
+    m_settings = readLameSettings();
+    // Truncating: 192500 bit/s is 192 kbit/s.
+    const auto bitRate = static_cast<std::int32_t>(m_settings.outputBps / 1000);
     m_sampleRate = static_cast<std::uint32_t>(sampleRate);
     m_bitsPerSample = static_cast<std::uint32_t>(bitsPerSample);
     m_channels = static_cast<std::uint32_t>(channels);
@@ -34,12 +39,29 @@ void CLameStream::fillConfiguration()
     lame.dwSampleRate = m_sampleRate;
     // Two channels are joint stereo; one, or more than two averaged into one, are mono.
     lame.nMode = m_channels == 2 ? BE_MP3_MODE_JSTEREO : BE_MP3_MODE_MONO;
-    lame.dwBitrate = static_cast<std::uint32_t>(m_bitRate);
     lame.nPreset = LQP_HIGH_QUALITY;
     lame.dwMpegVersion = MPEG1;
     lame.bOriginal = 1;
     lame.bWriteVBRHeader = 1;
-    lame.bNoRes = 1;
+    switch (m_settings.mode) {
+    case Mode::Constant:
+        lame.dwBitrate = static_cast<std::uint32_t>(m_bitRate);
+        lame.bNoRes = 1;
+        break;
+    case Mode::Variable:
+        // Any rate of MPEG-1 the quality asks for; the reservoir evens out the frames.
+        lame.bEnableVBR = 1;
+        lame.nVbrMethod = VBR_METHOD_NEW;
+        lame.nVBRQuality = static_cast<std::int32_t>(m_settings.vbrQuality);
+        break;
+    case Mode::Average:
+        lame.bEnableVBR = 1;
+        lame.nVbrMethod = VBR_METHOD_ABR;
+        lame.nVBRQuality = static_cast<std::int32_t>(m_settings.vbrQuality);
+        // Any stored target is aimed at as near as an average rate can be.
+        lame.dwVbrAbr_bps = std::clamp<DWORD>(m_settings.outputBps, 8000, 320000);
+        break;
+    }
 }
 
 void CLameStream::open(const std::u16string& fileName)

@@ -7,8 +7,9 @@
 
 #include "codecs/lame_enc/lame_enc.h"
 #include "encoders/mp3/lame_library.h"
-#include "encoders/common/output_file.h"
+#include "platform/base/output_file.h"
 #include "encoders/mp3/pcm16.h"
+#include "encoders/mp3/plugin_settings.h"
 
 #include <array>
 #include <cstdint>
@@ -21,14 +22,16 @@ namespace brisklet {
 class CLameStream {
 public:
     static constexpr std::size_t StagingBytes = 10240;
+    static constexpr const char16_t* DisplayName = u"Lame Encoder";
+    static constexpr const char16_t* Extension = u".mp3";
 
     CLameStream() = default;
     ~CLameStream();
     CLameStream(const CLameStream&) = delete;
     CLameStream& operator=(const CLameStream&) = delete;
 
-    // The PCM format of the stream and the constant bit rate in kbit/s.
-    void init(long sampleRate, long bitsPerSample, long channels, std::int32_t bitRate);
+    // The PCM format of the stream; reads the plug-in's settings (plugin_settings.h).
+    void init(long sampleRate, long bitsPerSample, long channels);
     // Creates the file and starts the LAME stream; on failure shows why and ignores the rest.
     void open(const std::u16string& fileName);
     // Takes the next bytes of the PCM stream; encodes every whole chunk staged.
@@ -50,9 +53,10 @@ private:
     void stage(std::span<const std::uint8_t> bytes);
     void encode(std::uint32_t samples);
 
-    encoders::OutputFile m_file;
+    base::OutputFile m_file;
     std::uint32_t m_sampleRate = 0;
-    std::int32_t m_bitRate = 0;
+    LameSettings m_settings;
+    std::int32_t m_bitRate = 0; // kbit/s, from OutputBPS
     std::uint32_t m_channels = 0;
     std::uint32_t m_bitsPerSample = 16;
     bool m_notOpen = true;

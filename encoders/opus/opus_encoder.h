@@ -3,6 +3,7 @@
 // writes one Ogg Opus file through its OpusStream.
 
 #include "encoders/common/stream_encoder.h"
+#include "encoders/opus/opaline_identifiers.h"
 #include "encoders/opus/opus_stream.h"
 
 // Opaline's default interface: dual, no operations of its own.
@@ -11,4 +12,4 @@ struct IOpusEncoder : IDispatch {
     using base_interface = IDispatch;
 };
 
-class COpusEncoder : public encoders::CStreamEncoder<COpusEncoder, IOpusEncoder, opaline::OpusStream> {};
+class COpusEncoder : public encoders::CStreamEncoder<COpusEncoder, IOpusEncoder, opaline::OpusStream> { };

@@ -89,7 +89,7 @@ void OpusStream::abandon()
 
 int OpusStream::writeBytes(void* self, const unsigned char* data, opus_int32 length)
 {
-    encoders::OutputFile& file = static_cast<OpusStream*>(self)->output();
+    base::OutputFile& file = static_cast<OpusStream*>(self)->output();
     file.write(data, static_cast<std::size_t>(length));
     return file.failed() ? 1 : 0;
 }

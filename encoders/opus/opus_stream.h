@@ -5,7 +5,6 @@
 
 #include "encoders/common/choice_setting.h"
 #include "encoders/common/encode_stream.h"
-#include "platform/ui/window.h"
 
 #include <opusenc.h>
 
@@ -26,8 +25,6 @@ class OpusStream : public encoders::EncodeStream {
 public:
     static constexpr const char16_t* DisplayName = u"Opus Encoder";
     static constexpr const char16_t* Extension = u".opus";
-    // [GUI thread] "Opus Encode Options", modal, owned by owner's window; stores its own choice.
-    static void runOptionsDialog(HWND owner);
 
     OpusStream();
     ~OpusStream() override;

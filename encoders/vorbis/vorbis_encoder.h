@@ -3,6 +3,7 @@
 // object writes one Ogg Vorbis file through its VorbisStream.
 
 #include "encoders/common/stream_encoder.h"
+#include "encoders/vorbis/vesper_identifiers.h"
 #include "encoders/vorbis/vorbis_stream.h"
 
 // Vesper's default interface: dual, no operations of its own.
@@ -11,4 +12,4 @@ struct IVorbisEncoder : IDispatch {
     using base_interface = IDispatch;
 };
 
-class CVorbisEncoder : public encoders::CStreamEncoder<CVorbisEncoder, IVorbisEncoder, vesper::VorbisStream> {};
+class CVorbisEncoder : public encoders::CStreamEncoder<CVorbisEncoder, IVorbisEncoder, vesper::VorbisStream> { };

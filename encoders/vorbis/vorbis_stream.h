@@ -5,7 +5,6 @@
 
 #include "encoders/common/choice_setting.h"
 #include "encoders/common/encode_stream.h"
-#include "platform/ui/window.h"
 
 #include <memory>
 
@@ -23,8 +22,6 @@ class VorbisStream : public encoders::EncodeStream {
 public:
     static constexpr const char16_t* DisplayName = u"Vorbis Encoder";
     static constexpr const char16_t* Extension = u".ogg";
-    // [GUI thread] "Vorbis Encode Options", modal, owned by owner's window; stores its own choice.
-    static void runOptionsDialog(HWND owner);
 
     VorbisStream();
     ~VorbisStream() override;

@@ -1,5 +1,6 @@
 #include "engine/driver/wav_layout.h"
 
+#include "platform/base/little_endian.h"
 #include "platform/shell/native_path.h"
 
 #include <QFile>
@@ -9,15 +10,8 @@
 
 namespace {
 
-std::uint16_t le16(const char* p)
-{
-    return static_cast<std::uint16_t>(static_cast<unsigned char>(p[0]) | static_cast<unsigned char>(p[1]) << 8);
-}
-
-std::uint32_t le32(const char* p)
-{
-    return static_cast<std::uint32_t>(le16(p)) | static_cast<std::uint32_t>(le16(p + 2)) << 16;
-}
+using base::readLe16;
+using base::readLe32;
 
 bool readExactly(QIODevice& file, char* buffer, qint64 size)
 {
@@ -54,19 +48,19 @@ WavLayout ReadWavLayout(QIODevice& file)
         char header[8];
         if (!file.seek(static_cast<qint64>(position)) || !readExactly(file, header, sizeof header))
             return layout;
-        const std::uint32_t chunkSize = le32(header + 4);
+        const std::uint32_t chunkSize = readLe32(header + 4);
         const std::uint64_t body = position + 8;
         if (std::memcmp(header, "fmt ", 4) == 0) {
             char fmt[40] = {};
             if (chunkSize < 16 || !readExactly(file, fmt, chunkSize >= 40 ? 40 : 16))
                 return layout;
-            layout.formatTag = le16(fmt);
-            layout.channels = le16(fmt + 2);
-            layout.samplesPerSecond = le32(fmt + 4);
-            layout.bitsPerSample = le16(fmt + 14);
+            layout.formatTag = readLe16(fmt);
+            layout.channels = readLe16(fmt + 2);
+            layout.samplesPerSecond = readLe32(fmt + 4);
+            layout.bitsPerSample = readLe16(fmt + 14);
             // The sub-format GUID's first two bytes are the tag it stands for.
             if (layout.formatTag == kWavFormatExtensible && chunkSize >= 40)
-                layout.formatTag = le16(fmt + 24);
+                layout.formatTag = readLe16(fmt + 24);
             haveFormat = true;
         } else if (std::memcmp(header, "data", 4) == 0) {
             if (!haveFormat || body > fileSize)

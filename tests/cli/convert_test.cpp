@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -635,6 +636,38 @@ TEST_F(ConvertTest, EveryPluginIsListedAndConvertsByName)
                   std::vector<std::string>{tabbed({"done!", path(m_music / "song.flac"), path(out)})});
         EXPECT_EQ(clitest::audioCodecOf(out), c.codec);
         EXPECT_FALSE(fs::exists(m_out / "song.wav"));
+    }
+}
+
+// Listing and using every encoder loads each plug-in but never the widget toolkit: a plug-in's
+// options dialog is loaded only by Setup. The dynamic loader's own log is the witness.
+TEST_F(ConvertTest, ListingAndEncodingLoadNoWidgetToolkit)
+{
+    clitest::makeFlac(m_music / "song.flac");
+    struct Case {
+        std::vector<std::string> args;
+        const char* plugin; // a library the run must load, so the log is known to be read
+    };
+    const std::string source = path(m_music / "song.flac");
+    const Case cases[] = {
+        {{"--list-encoders"}, "libvesper.so"},
+        {{"--encoder", "Lame Encoder", "--output-folder", path(m_out), source}, "libbrisklet.so"},
+        {{"--encoder", "APE Encoder", "--output-folder", path(m_out), source}, "libpellimore.so"},
+        {{"--encoder", "FLAC Encoder", "--output-folder", path(m_out), source}, "libflaxen.so"},
+        {{"--encoder", "Opus Encoder", "--output-folder", path(m_out), source}, "libopaline.so"},
+        {{"--encoder", "Vorbis Encoder", "--output-folder", path(m_out), source}, "libvesper.so"},
+    };
+    struct LoaderLog {
+        LoaderLog() { ::setenv("LD_DEBUG", "files", 1); }
+        ~LoaderLog() { ::unsetenv("LD_DEBUG"); }
+    } loaderLog;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.front() + " " + c.plugin);
+        const auto result = runCli(c.args);
+        EXPECT_EQ(result.exitCode, 0);
+        EXPECT_NE(result.err.find(c.plugin), std::string::npos);
+        EXPECT_EQ(result.err.find("libQt6Widgets"), std::string::npos);
+        EXPECT_EQ(result.err.find("libQt6Gui"), std::string::npos);
     }
 }
 

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QStatusBar>
+#include <QTest>
 
 #include <unistd.h>
 

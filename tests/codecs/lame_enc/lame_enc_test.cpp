@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 using namespace mp3check;
@@ -32,6 +34,24 @@ BE_CONFIG pluginConfig(int rate, int channels, int kbps)
     c.format.LHV1.bWriteVBRHeader = 1;
     c.format.LHV1.bNoRes = 1;
     return c;
+}
+
+// The record's VBR fields set (the minimum stays dwBitrate), reservoir on.
+void variable(BE_CONFIG& c, int32_t method, int32_t quality)
+{
+    c.format.LHV1.bEnableVBR = 1;
+    c.format.LHV1.nVbrMethod = method;
+    c.format.LHV1.nVBRQuality = quality;
+    c.format.LHV1.bNoRes = 0;
+}
+
+// Kilobits per second over the audio frames (the header frame left out).
+double averageKbps(const std::vector<Frame>& frames)
+{
+    double bytes = 0;
+    for (std::size_t i = 1; i < frames.size(); ++i)
+        bytes += double(frames[i].size);
+    return bytes * 8 / (double(frames.size() - 1) * 1152 / 44100) / 1000;
 }
 
 std::vector<int16_t> samplesOf(const std::filesystem::path& wav)
@@ -103,8 +123,8 @@ TEST_F(LameEnc, EncodesWhatTheRecordAsksFor)
         {48000, 2, 128, BE_MP3_MODE_JSTEREO, 2304}, {32000, 1, 96, BE_MP3_MODE_MONO, 1152},
     };
     for (const FormatCase& c : cases) {
-        SCOPED_TRACE(std::to_string(c.rate) + " Hz, " + std::to_string(c.channels) + " ch, " +
-                     std::to_string(c.kbps) + " kbit/s");
+        SCOPED_TRACE(std::to_string(c.rate) + " Hz, " + std::to_string(c.channels) + " ch, " + std::to_string(c.kbps)
+                     + " kbit/s");
         auto wav = m_dir / "in.wav";
         auto mp3 = m_dir / "out.mp3";
         makeWav(wav, 3.0, c.rate, c.channels);
@@ -171,6 +191,81 @@ TEST_F(LameEnc, OptionalFieldsReachTheFrames)
     EXPECT_NE(parseFrames(readFile(m_dir / "free.mp3")).front().version, 1);
 }
 
+// The VBR fields count as the record defines them: only with bEnableVBR; dwBitrate is then the
+// lowest rate, dwMaxBitrate the highest, dwVbrAbr_bps the average an ABR stream aims at. Each
+// variable stream has its Xing header (the LAME tag with it) and decodes to the source's length.
+TEST_F(LameEnc, VariableFieldsCountAsTheRecordDefinesThem)
+{
+    auto wav = m_dir / "in.wav";
+    makeWav(wav, 4.0, 44100, 2);
+    const std::vector<int16_t> pcm = samplesOf(wav);
+    struct Case {
+        const char* what;
+        void (*change)(BE_CONFIG&);
+        bool constant;
+        int lowest, highest; // kbit/s every audio frame stays within
+        double averageFrom, averageTo;
+    };
+    const Case cases[] = {
+        {"VBR fields without bEnableVBR",
+         [](BE_CONFIG& c) {
+             c.format.LHV1.nVBRQuality = 0;
+             c.format.LHV1.nVbrMethod = VBR_METHOD_ABR;
+             c.format.LHV1.dwVbrAbr_bps = 256000;
+             c.format.LHV1.dwMaxBitrate = 320;
+         },
+         true, 128, 128, 127, 129},
+        {"VBR, no limits",
+         [](BE_CONFIG& c) {
+             variable(c, VBR_METHOD_NEW, 2);
+             c.format.LHV1.dwBitrate = 0;
+         },
+         false, 32, 320, 40, 320},
+        {"VBR at most 96",
+         [](BE_CONFIG& c) {
+             variable(c, VBR_METHOD_NEW, 0);
+             c.format.LHV1.dwBitrate = 0;
+             c.format.LHV1.dwMaxBitrate = 96;
+         },
+         false, 32, 96, 32, 96},
+        {"VBR at least 160",
+         [](BE_CONFIG& c) {
+             variable(c, VBR_METHOD_NEW, 9);
+             c.format.LHV1.dwBitrate = 160;
+         },
+         false, 160, 320, 160, 320},
+        {"ABR 96",
+         [](BE_CONFIG& c) {
+             variable(c, VBR_METHOD_ABR, 2);
+             c.format.LHV1.dwBitrate = 0;
+             c.format.LHV1.dwVbrAbr_bps = 96000;
+         },
+         false, 32, 320, 86, 106},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        BE_CONFIG config = pluginConfig(44100, 2, 128);
+        c.change(config);
+        const auto mp3 = m_dir / "vbr.mp3";
+        encodeFile(config, pcm, mp3);
+        const std::vector<uint8_t> file = readFile(mp3);
+        const std::vector<Frame> frames = parseFrames(file);
+        ASSERT_GT(frames.size(), 100u);
+        const std::string header(file.begin() + long(frames[0].offset),
+                                 file.begin() + long(frames[0].offset + frames[0].size));
+        EXPECT_NE(header.find(c.constant ? "Info" : "Xing"), std::string::npos);
+        EXPECT_NE(header.find("LAME"), std::string::npos);
+        for (std::size_t i = 1; i < frames.size(); ++i) {
+            ASSERT_GE(frames[i].bitrate, c.lowest) << "frame " << i;
+            ASSERT_LE(frames[i].bitrate, c.highest) << "frame " << i;
+        }
+        const double kbps = averageKbps(frames);
+        EXPECT_GE(kbps, c.averageFrom);
+        EXPECT_LE(kbps, c.averageTo);
+        EXPECT_EQ(decode(mp3).frames(), pcm.size() / 2);
+    }
+}
+
 // The audio frames equal those of the lame tool at the same settings, so preset, mode, bit rate
 // and reservoir are applied as the tool applies them (only the header frames differ in content).
 TEST_F(LameEnc, AudioFramesEqualTheLameToolAtSameSettings)
@@ -179,8 +274,8 @@ TEST_F(LameEnc, AudioFramesEqualTheLameToolAtSameSettings)
     makeWav(wav, 4.0, 44100, 2);
     encodeFile(pluginConfig(44100, 2, 128), samplesOf(wav), m_dir / "lib.mp3");
     auto tool = m_dir / "tool.mp3";
-    const std::string lame = "lame --quiet -b 128 -q 2 -m j --nores " + testenv::shellQuote(wav.string()) + " " +
-                             testenv::shellQuote(tool.string());
+    const std::string lame = "lame --quiet -b 128 -q 2 -m j --nores " + testenv::shellQuote(wav.string()) + " "
+                             + testenv::shellQuote(tool.string());
     ASSERT_EQ(run(lame).status, 0);
     std::vector<uint8_t> ours = readFile(m_dir / "lib.mp3"), theirs = readFile(tool);
     std::vector<Frame> ourFrames = parseFrames(ours), theirFrames = parseFrames(theirs);
@@ -260,6 +355,17 @@ TEST_F(LameEnc, RefusesBadRecordsAndHandles)
         {"resampling to 100 Hz", [](BE_CONFIG& c) { c.format.LHV1.dwReSampleRate = 100; },
          BE_ERR_INVALID_FORMAT_PARAMETERS},
         {"bit rate MPEG-1 lacks", [](BE_CONFIG& c) { c.format.LHV1.dwBitrate = 8; }, BE_ERR_INVALID_FORMAT_PARAMETERS},
+        {"VBR quality 10", [](BE_CONFIG& c) { variable(c, VBR_METHOD_NEW, 10); }, BE_ERR_INVALID_FORMAT_PARAMETERS},
+        {"VBR quality -1", [](BE_CONFIG& c) { variable(c, VBR_METHOD_NEW, -1); }, BE_ERR_INVALID_FORMAT_PARAMETERS},
+        {"unknown VBR method", [](BE_CONFIG& c) { variable(c, 9, 2); }, BE_ERR_INVALID_FORMAT_PARAMETERS},
+        {"ABR without a target", [](BE_CONFIG& c) { variable(c, VBR_METHOD_ABR, 2); },
+         BE_ERR_INVALID_FORMAT_PARAMETERS},
+        {"VBR maximum below its minimum",
+         [](BE_CONFIG& c) {
+             variable(c, VBR_METHOD_NEW, 2);
+             c.format.LHV1.dwMaxBitrate = 96;
+         },
+         BE_ERR_INVALID_FORMAT_PARAMETERS},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -279,8 +385,7 @@ TEST_F(LameEnc, RefusesBadRecordsAndHandles)
     std::vector<int16_t> pcm(chunk + 2);
     std::vector<uint8_t> out(size);
     uint32_t produced = 99;
-    EXPECT_EQ(beEncodeChunk(stream, chunk + 2, pcm.data(), out.data(), &produced),
-              BE_ERR_INVALID_FORMAT_PARAMETERS);
+    EXPECT_EQ(beEncodeChunk(stream, chunk + 2, pcm.data(), out.data(), &produced), BE_ERR_INVALID_FORMAT_PARAMETERS);
     EXPECT_EQ(produced, 0u);
     EXPECT_EQ(beCloseStream(stream), BE_ERR_SUCCESSFUL);
     EXPECT_EQ(beCloseStream(stream), BE_ERR_INVALID_HANDLE);
@@ -324,6 +429,43 @@ TEST_F(LameEnc, ConcurrentStreamsDoNotInterfere)
     b.join();
     EXPECT_EQ(readFile(m_dir / "a.mp3"), readFile(m_dir / "alone.mp3"));
     EXPECT_EQ(readFile(m_dir / "b.mp3"), readFile(m_dir / "alone.mp3"));
+}
+
+// Two streams closed on two threads, one after the other, before the first writes its header:
+// each file gets its own stream's header frame (so its own length), not the one closed last.
+TEST_F(LameEnc, EachThreadWritesTheHeaderOfTheStreamItClosed)
+{
+    auto shortWav = m_dir / "short.wav", longWav = m_dir / "long.wav";
+    makeWav(shortWav, 1.0, 44100, 2);
+    makeWav(longWav, 2.0, 44100, 2);
+    const std::vector<int16_t> shortPcm = samplesOf(shortWav), longPcm = samplesOf(longWav);
+    std::mutex m;
+    std::condition_variable changed;
+    int step = 0; // 1: the short stream is closed; 2: the long one is closed and its header written
+    const auto advanceTo = [&](int next) {
+        std::lock_guard lock(m);
+        step = next;
+        changed.notify_all();
+    };
+    const auto waitFor = [&](int wanted) {
+        std::unique_lock lock(m);
+        changed.wait(lock, [&] { return step >= wanted; });
+    };
+    std::thread first([&] {
+        encodeFile(pluginConfig(44100, 2, 128), shortPcm, m_dir / "short.mp3", /*writeHeader=*/false);
+        advanceTo(1);
+        waitFor(2);
+        EXPECT_EQ(beWriteVBRHeader((m_dir / "short.mp3").c_str()), BE_ERR_SUCCESSFUL);
+    });
+    std::thread second([&] {
+        waitFor(1);
+        encodeFile(pluginConfig(44100, 2, 128), longPcm, m_dir / "long.mp3");
+        advanceTo(2);
+    });
+    first.join();
+    second.join();
+    EXPECT_EQ(decode(m_dir / "short.mp3").frames(), shortPcm.size() / 2);
+    EXPECT_EQ(decode(m_dir / "long.mp3").frames(), longPcm.size() / 2);
 }
 
 TEST(LameEncVersion, ReportsTheEngineBehindIt)

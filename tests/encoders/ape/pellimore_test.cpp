@@ -2,6 +2,7 @@
 // enumerator), fed as the encode worker feeds it (2048-byte VT_I1 arrays, a plain NUL-terminated
 // output path), its files checked byte for byte against the reference table and decoded by FFmpeg.
 
+#include "encoders/ape/pellimore_identifiers.h"
 #include "codecs/ape/signals.h"
 #include "codecs/ape/test_media.h"
 #include "codecs/ape/vector_inputs.h"
@@ -14,6 +15,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
+#include <vector>
 #include <csignal>
 #include <cstring>
 #include <dlfcn.h>
@@ -75,6 +79,32 @@ protected:
         EXPECT_EQ(encoder->Close(), S_OK);
     }
 
+    // "CompressionLevel" as the options dialog (or anything else) leaves it.
+    static void storeLevelBytes(DWORD type, const std::vector<BYTE>& data)
+    {
+        HKEY key = nullptr;
+        ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"Software\\Quorvane Technology\\Plugins\\APE", 0, nullptr, 0,
+                                  KEY_ALL_ACCESS, nullptr, &key, nullptr),
+                  ERROR_SUCCESS);
+        EXPECT_EQ(RegSetValueExW(key, u"CompressionLevel", 0, type, data.data(), DWORD(data.size())), ERROR_SUCCESS);
+        RegCloseKey(key);
+    }
+    static void clearLevel()
+    {
+        HKEY key = nullptr;
+        if (RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\Quorvane Technology\\Plugins\\APE", 0, KEY_ALL_ACCESS,
+                          &key) != ERROR_SUCCESS)
+            return;
+        RegDeleteValueW(key, u"CompressionLevel");
+        RegCloseKey(key);
+    }
+    static void storeLevel(DWORD type, DWORD value)
+    {
+        std::vector<BYTE> bytes(4);
+        std::memcpy(bytes.data(), &value, 4);
+        storeLevelBytes(type, bytes);
+    }
+
     static std::u16string take(BSTR text)
     {
         std::u16string copy(text, SysStringLen(text));
@@ -115,7 +145,7 @@ TEST_F(Pellimore, RegistersItsEntryAndIsOfferedByTheEnumerator)
               REGDB_E_CLASSNOTREG);
 }
 
-TEST_F(Pellimore, NamesAndSetupWithoutSettings)
+TEST_F(Pellimore, NamesAndSetupWithoutOwner)
 {
     auto encoder = createEncoder();
     BSTR text = nullptr;
@@ -126,10 +156,10 @@ TEST_F(Pellimore, NamesAndSetupWithoutSettings)
     EXPECT_EQ(encoder->GetDisplayName(nullptr), E_POINTER);
     EXPECT_EQ(encoder->GetExtName(nullptr), E_POINTER);
 
+    // The dialog itself is driven in plugin_options_test; without an owner it is not shown.
     auto setup = encoder.as<IEncoderSetup>();
     ASSERT_TRUE(setup);
-    for (long window : {0L, 1L, 0x12345L})
-        EXPECT_EQ(setup->Setup(window), E_NOTIMPL);
+    EXPECT_EQ(setup->Setup(0), E_FAIL);
 }
 
 TEST_F(Pellimore, AnswersItsInterfacesFromEachOfThemButNotIDispatch)
@@ -216,21 +246,67 @@ TEST_F(Pellimore, LibraryStaysLoadedWhileAnEncoderLives)
     dlclose(library);
 }
 
-// The compression level is fixed at 3000: every input of the reference table gives the
-// reference's level-3000 file byte for byte.
-TEST_F(Pellimore, WritesTheReferenceFilesAtLevel3000)
+// Every input and level of the reference table, the level stored as the dialog stores it, gives
+// the reference's file byte for byte. 24-bit stereo at 5000 is coded with exact sums on purpose
+// (so FFmpeg decodes it losslessly): there the size stays within 0.1 % and FFmpeg gives it back.
+TEST_F(Pellimore, WritesTheReferenceFileAtEachStoredLevel)
 {
     const fs::path inputs = testenv::makeTempDir("pellimore-vectors");
     for (const apetest::VectorRow& row : apetest::readVectorTable()) {
-        if (row.level != 3000)
-            continue;
-        SCOPED_TRACE(row.input);
+        SCOPED_TRACE(row.input + " level " + std::to_string(row.level));
+        storeLevel(REG_DWORD, DWORD(row.level));
         const Bytes pcm = apetest::readFile(apetest::makeVectorInput(row.input, inputs));
         const fs::path out = m_dir / (row.input + ".ape");
         encode(createEncoder().get(), pcm, {row.rate, row.bits, row.channels}, out);
         const Bytes ape = apetest::readFile(out);
+        if (row.bits == 24 && row.channels == 2 && row.level == 5000) {
+            EXPECT_LE(std::abs(double(ape.size()) - double(row.apeBytes)), row.apeBytes * 0.001);
+            EXPECT_TRUE(apetest::decodeWithFfmpeg(out).pcm == pcm);
+            continue;
+        }
         EXPECT_EQ(std::int64_t(ape.size()), row.apeBytes);
         EXPECT_EQ(apetest::md5Hex(ape), row.apeMd5);
+    }
+}
+
+// The level the file's header records for what is stored: only the five levels count; absent, a
+// value between them, beyond them, of another type or size is 3000.
+TEST_F(Pellimore, ALevelThatIsNotOneOfTheFiveIs3000)
+{
+    struct Case {
+        const char* what;
+        std::optional<DWORD> type; // none: no value stored
+        std::vector<BYTE> data;
+        int level;
+    };
+    const auto dword = [](DWORD v) {
+        std::vector<BYTE> bytes(4);
+        std::memcpy(bytes.data(), &v, 4);
+        return bytes;
+    };
+    const Case cases[] = {
+        {"absent", std::nullopt, {}, 3000},
+        {"1000", REG_DWORD, dword(1000), 1000},
+        {"4000", REG_DWORD, dword(4000), 4000},
+        {"0", REG_DWORD, dword(0), 3000},
+        {"2500", REG_DWORD, dword(2500), 3000},
+        {"6000", REG_DWORD, dword(6000), 3000},
+        {"-1", REG_DWORD, dword(0xFFFFFFFF), 3000},
+        {"two bytes", REG_BINARY, {0xE8, 0x03}, 3000},
+        {"text", REG_SZ, {'5', 0, '0', 0, '0', 0, '0', 0, 0, 0}, 3000},
+    };
+    const PcmFormat format{44100, 16, 2};
+    const Bytes pcm = apetest::makeSignal(apetest::Signal::Tone, format, 4410);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        clearLevel();
+        if (c.type)
+            storeLevelBytes(*c.type, c.data);
+        const fs::path out = m_dir / "level.ape";
+        encode(createEncoder().get(), pcm, format, out);
+        const Bytes ape = apetest::readFile(out);
+        ASSERT_GT(ape.size(), 54u);
+        EXPECT_EQ(ape[52] | ape[53] << 8, c.level);
     }
 }
 

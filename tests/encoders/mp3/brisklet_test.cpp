@@ -1,6 +1,7 @@
 // Brisklet as Wavory reaches it: registered with regsvr, created through CoCreateInstance, fed
 // as the encode worker feeds it, its MP3 files checked frame by frame and decoded by ffmpeg.
 
+#include "encoders/mp3/brisklet_identifiers.h"
 #include "codecs/lame_enc/mp3_check.h"
 #include "encoder_feed.h"
 #include "encoders/contract/audio_encoder.h"
@@ -13,7 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <map>
 #include <numbers>
 #include <csignal>
 #include <dlfcn.h>
@@ -46,10 +49,7 @@ protected:
     void TearDown() override { CoUninitialize(); }
 
     // Registers a library (the build's plug-in or a copy placed elsewhere) as regsvr does.
-    static void registerPlugin(const fs::path& library)
-    {
-        ASSERT_EQ(testenv::regsvr(library), 0) << library;
-    }
+    static void registerPlugin(const fs::path& library) { ASSERT_EQ(testenv::regsvr(library), 0) << library; }
 
     // A copy of the plug-in alone in a folder of its own, optionally with a lame_enc library
     // beside it, registered from there. Nested one level deeper so the plug-in's own "../lib"
@@ -73,23 +73,24 @@ protected:
     static com::ComPtr<IAudioEncoder> createEncoder()
     {
         com::ComPtr<IAudioEncoder> encoder;
-        HRESULT hr = CoCreateInstance(CLSID_LameEncoder, nullptr, CLSCTX_INPROC_SERVER, IID_IAudioEncoder,
-                                      encoder.putVoid());
+        HRESULT hr =
+            CoCreateInstance(CLSID_LameEncoder, nullptr, CLSCTX_INPROC_SERVER, IID_IAudioEncoder, encoder.putVoid());
         if (FAILED(hr))
             throw std::runtime_error(std::string("CoCreateInstance: ") + describeHResult(hr));
         return encoder;
     }
 
-    static void setOutputBps(DWORD value)
+    static void setSetting(const char16_t* name, DWORD value)
     {
         HKEY key = nullptr;
-        ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"Software\\Quorvane Technology\\Plugins\\Lame", 0, nullptr,
-                                  0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+        ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"Software\\Quorvane Technology\\Plugins\\Lame", 0, nullptr, 0,
+                                  KEY_ALL_ACCESS, nullptr, &key, nullptr),
                   ERROR_SUCCESS);
-        ASSERT_EQ(RegSetValueExW(key, u"OutputBPS", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), 4),
-                  ERROR_SUCCESS);
+        ASSERT_EQ(RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), 4), ERROR_SUCCESS);
         RegCloseKey(key);
     }
+
+    static void setOutputBps(DWORD value) { setSetting(u"OutputBPS", value); }
 
     // The one message expected, with the caption, owner and style every Brisklet message has.
     void expectOneMessage(const std::u16string& text)
@@ -150,6 +151,66 @@ TEST_F(Brisklet, BitRateComesFromOutputBps)
         EXPECT_EQ(m.lag, 0);
         EXPECT_GT(m.snrDb, 15.0);
     }
+    EXPECT_TRUE(m_messages.records().empty());
+}
+
+// "Mode" 1 is VBR at "VbrQuality", 2 ABR aiming at "OutputBPS": both use the bit reservoir,
+// carry the Xing header with the LAME tag (so players show the length and seek), and decode to
+// the source's length. A better quality takes more bits; odd values fall back to their defaults
+// (any other mode is constant, any other quality is 2).
+TEST_F(Brisklet, ModeAndQualityChooseTheStream)
+{
+    registerPlugin(testenv::library("brisklet"));
+    const fs::path wav = s_clips / "stereo.wav";
+    const PcmStream pcm = readPcmStream(wav);
+    const Pcm source = decode(wav);
+    struct Case {
+        const char* what;
+        DWORD mode, quality, outputBps;
+        const char* header; // "Xing" for a variable stream, "Info" for a constant one
+    };
+    const Case cases[] = {
+        {"VBR 0", 1, 0, 64000, "Xing"},   {"VBR 2", 1, 2, 64000, "Xing"},    {"VBR 4", 1, 4, 64000, "Xing"},
+        {"VBR 9", 1, 9, 64000, "Xing"},   {"ABR 128", 2, 2, 128000, "Xing"}, {"ABR 256", 2, 2, 256000, "Xing"},
+        {"mode 3", 3, 2, 128000, "Info"}, {"VBR 10", 1, 10, 64000, "Xing"},
+    };
+    std::map<std::string, double> kbps;
+    std::map<std::string, std::vector<std::uint8_t>> files;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        setSetting(u"Mode", c.mode);
+        setSetting(u"VbrQuality", c.quality);
+        setOutputBps(c.outputBps);
+        const fs::path mp3 = m_dir / "mode.mp3";
+        feedEncoder(createEncoder().get(), pcm, mp3);
+        files[c.what] = readFile(mp3);
+        const std::vector<Frame> frames = parseFrames(files[c.what]);
+        ASSERT_GT(frames.size(), 100u);
+        const std::string header(files[c.what].begin() + long(frames[0].offset),
+                                 files[c.what].begin() + long(frames[0].offset + frames[0].size));
+        EXPECT_NE(header.find(c.header), std::string::npos);
+        EXPECT_NE(header.find("LAME"), std::string::npos);
+        const bool variable = std::string(c.header) == "Xing";
+        EXPECT_EQ(std::any_of(frames.begin(), frames.end(), [](const Frame& f) { return f.mainDataBegin > 0; }),
+                  variable);
+        double bytes = 0;
+        for (std::size_t i = 1; i < frames.size(); ++i)
+            bytes += double(frames[i].size);
+        kbps[c.what] = bytes * 8 / 10.0 / 1000;
+        if (!variable) {
+            for (const Frame& f : frames)
+                ASSERT_EQ(f.bitrate, 128);
+        }
+        const Pcm decoded = decode(mp3);
+        EXPECT_EQ(decoded.frames(), source.frames());
+        EXPECT_GT(compare(source, decoded).snrDb, 15.0);
+    }
+    EXPECT_GT(kbps["VBR 0"], kbps["VBR 4"]);
+    EXPECT_GT(kbps["VBR 4"], kbps["VBR 9"]);
+    // An average rate spends less than its target on plain tones, but follows it.
+    EXPECT_NEAR(kbps["ABR 128"], 128, 128 * 0.25);
+    EXPECT_GT(kbps["ABR 256"], 1.5 * kbps["ABR 128"]);
+    EXPECT_TRUE(files["VBR 10"] == files["VBR 2"]) << "a quality past 9 is not read as 2";
     EXPECT_TRUE(m_messages.records().empty());
 }
 
@@ -218,8 +279,8 @@ TEST_F(Brisklet, LibraryMissing)
     PcmStream pcm = readPcmStream(s_clips / "stereo.wav");
     pcm.data.resize(20000);
     feedEncoder(encoder.get(), pcm, m_dir / "out.mp3");
-    expectOneMessage(u"Failed to load liblame_enc.so, please re-install this program or send report to us: " +
-                     Support + u"!");
+    expectOneMessage(u"Failed to load liblame_enc.so, please re-install this program or send report to us: " + Support
+                     + u"!");
     EXPECT_FALSE(fs::exists(m_dir / "out.mp3"));
 }
 
@@ -243,8 +304,8 @@ TEST_F(Brisklet, OutputFolderMissing)
     pcm.data.resize(20000);
     fs::path out = m_dir / "no such folder" / "out.mp3";
     feedEncoder(createEncoder().get(), pcm, out);
-    expectOneMessage(u"Failed to create output file\nFile name: " + out.u16string() + u", please report bug to " +
-                     Support + u"!");
+    expectOneMessage(u"Failed to create output file\nFile name: " + out.u16string() + u", please report bug to "
+                     + Support + u"!");
     EXPECT_FALSE(fs::exists(out));
 }
 

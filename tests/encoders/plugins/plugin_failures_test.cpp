@@ -2,6 +2,9 @@
 // the other plug-ins, and the outcomes of bad input: one message and no file for what they cannot
 // encode or create, a half-written file removed, never a file other than the one named.
 
+#include "encoders/ape/pellimore_identifiers.h"
+#include "encoders/mp3/brisklet_identifiers.h"
+#include "encoders/opus/opaline_identifiers.h"
 #include "plugin_fixture.h"
 
 #include <csignal>

@@ -3,6 +3,9 @@
 // plug-in registered by regsvr, objects made through CoCreateInstance, message boxes collected,
 // fixtures made by the ffmpeg tool and outputs decoded by it.
 
+#include "encoders/flac/flaxen_identifiers.h"
+#include "encoders/opus/opaline_identifiers.h"
+#include "encoders/vorbis/vesper_identifiers.h"
 #include "codecs/lame_enc/mp3_check.h"
 #include "encoder_feed.h"
 #include "encoders/contract/audio_encoder.h"

@@ -1,8 +1,12 @@
-// The options dialogs of the FLAC, Opus and Vorbis plug-ins, reached as Wavory reaches them: the
+// The options dialogs of the FLAC, Opus, Vorbis and APE plug-ins, reached as Wavory reaches them: the
 // plug-in loaded through its registration, IEncoderSetup::Setup with a window of the program.
 
 #include "encoders/contract/audio_encoder.h"
 #include "encoders/contract/identifiers.h"
+#include "encoders/ape/pellimore_identifiers.h"
+#include "encoders/flac/flaxen_identifiers.h"
+#include "encoders/opus/opaline_identifiers.h"
+#include "encoders/vorbis/vesper_identifiers.h"
 #include "platform/com/activation.h"
 #include "platform/com/comptr.h"
 #include "platform/registry/registry.h"
@@ -45,6 +49,9 @@ const Dialog kDialogs[] = {
      "Vorbis Encode Options",
      {"-1 (smallest)", "0", "1", "2", "3", "4", "5 (default)", "6", "7", "8", "9", "10 (best)"},
      {0xFFFFFFFF, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, 6},
+    {"pellimore", CLSID_APEEncoder, u"Software\\Quorvane Technology\\Plugins\\APE", u"CompressionLevel",
+     "APE Encode Options", {"Fast (1000)", "Normal (2000)", "High (3000)", "Extra high (4000)", "Insane (5000)"},
+     {1000, 2000, 3000, 4000, 5000}, 2},
 };
 
 std::optional<DWORD> stored(const Dialog& dialog)
