@@ -49,6 +49,12 @@ std::u16string OpusStream::start()
         m_encoder.reset();
         return u"libopusenc refused " + ascii(std::to_string(m_kbps)) + u" kbit/s (" + ascii(ope_strerror(error)) + u")";
     }
+    // Free VBR, as opusenc encodes a rate: the library constrains it by default, which spends about
+    // 1.4 % more bits on music for no audible gain.
+    if (ope_encoder_ctl(m_encoder.get(), OPUS_SET_VBR_CONSTRAINT(0)) != OPE_OK) {
+        m_encoder.reset();
+        return u"libopusenc refused free VBR";
+    }
     return {};
 }
 
