@@ -11,7 +11,7 @@
 //   delete c;
 //
 // Frames are coded on worker threads that Start starts and Finish or Kill joins; the file is the same
-// byte for byte whatever their number. Memory stays bounded by about two frames per thread whatever
+// byte for byte whatever their number. Memory stays bounded by a frame per thread, plus two, whatever
 // the stream's length. The calls themselves: one thread at a time per object.
 
 #include "codecs/ape/wave_format.h"

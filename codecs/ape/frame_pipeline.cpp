@@ -15,8 +15,9 @@ FramePipeline::FramePipeline(const StreamFormat& format, int threads, Writer wri
         m_encoder = makeFrameEncoder(m_format, m_scratch);
         return;
     }
-    // The caller fills one frame while every worker codes one and a coded one waits to be written.
-    m_slots.resize(2 * std::size_t(threads));
+    // Every worker codes one frame while the caller fills the next and a coded one waits to be
+    // written: more slots would only hold more memory (4.7 MB a frame of CD audio at level 5000).
+    m_slots.resize(std::size_t(threads) + 2);
     try {
         for (int i = 0; i < threads; ++i) {
             auto worker = std::make_unique<Worker>();

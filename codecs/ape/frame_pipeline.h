@@ -7,7 +7,7 @@
 //   frames.drain();                          // waits for the rest and writes it
 //
 // With one thread, every frame is coded during its submit on the caller's thread and no thread is
-// started. Otherwise at most two frames per worker are held (their PCM and their coded bytes).
+// started. Otherwise at most two frames more than workers are held (their PCM and coded bytes).
 
 #include "codecs/ape/frame_bytes.h"
 #include "codecs/ape/frame_encoder.h"
