@@ -10,6 +10,7 @@
 #include "cli/run_settings.h"
 
 #include "engine/driver/find_encoder.h"
+#include "platform/base/processors.h"
 #include "platform/com/activation.h"
 #include "platform/com/comptr.h"
 #include "platform/shell/native_path.h"
@@ -94,7 +95,7 @@ int RunConversion(const CommandLine& given, int argc, char** argv)
     // From here on the stored settings are only read, with the options standing in for them.
     UseSettingsOverlay(OverlayFor(line));
 
-    ConversionSession session(paths, reporter, line.jobs.value_or(ProcessorsAvailable()));
+    ConversionSession session(paths, reporter, line.jobs.value_or(base::processorsAvailable()));
     InterruptWatcher interrupts([&session](int signal) { session.interrupt(signal); });
     session.start();
     QCoreApplication::exec();

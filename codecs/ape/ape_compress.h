@@ -3,14 +3,16 @@
 // version 3990) that any APE decoder gives back bit for bit.
 //
 //   IAPECompress* c = CreateIAPECompress();
+//   c->SetNumberOfThreads(2);                // optional; default: every processor we may use
 //   c->Start(u"/music/a.ape", &format, MAX_AUDIO_BYTES_UNKNOWN, COMPRESSION_LEVEL_HIGH,
 //            nullptr, CREATE_WAV_HEADER_ON_DECOMPRESSION);
 //   c->AddData(bytes, n);  ...               // any chunk sizes; frames are coded as they fill
 //   c->Finish(nullptr, 0, 0);                // codes the rest, completes header and seek table
 //   delete c;
 //
-// Memory stays bounded by one frame of PCM whatever the stream's length. No call starts a thread;
-// one thread at a time per object.
+// Frames are coded on worker threads that Start starts and Finish or Kill joins; the file is the same
+// byte for byte whatever their number. Memory stays bounded by a frame per thread, plus two, whatever
+// the stream's length. The calls themselves: one thread at a time per object.
 
 #include "codecs/ape/wave_format.h"
 
@@ -45,6 +47,11 @@ class IAPECompress {
 public:
     virtual ~IAPECompress() = default;
 
+    // Before Start: frames are coded on up to nThreads threads; 1 codes them on the caller's thread
+    // during AddData and Finish; 0 or less (the default) uses every processor this process may
+    // run on. ERROR_UNDEFINED once started.
+    virtual int SetNumberOfThreads(int nThreads) = 0;
+
     // Checks the format first (PCM tag 1, 8/16/24/32 bits, 1 to 32 channels but not 7, a non-zero
     // rate, a level of 1000..5000 in steps of 1000) and only then creates the output file, replacing
     // one that exists, and writes the provisional header. On any error no file is left behind and
@@ -56,7 +63,9 @@ public:
                       std::int64_t nHeaderBytes = CREATE_WAV_HEADER_ON_DECOMPRESSION) = 0;
 
     // Takes nBytes of PCM (any count; a block may straddle two calls) and codes every frame that
-    // fills. The caller's buffer is only read during the call.
+    // fills. The caller's buffer is only read during the call. With worker threads a frame is
+    // written once coded, so a write failure may be returned by a later call (by Finish at the
+    // latest).
     virtual int AddData(const unsigned char* pData, std::int64_t nBytes) = 0;
 
     // Codes what is left, writes the trailing bytes (the first nWAVTerminatingBytes of them count as

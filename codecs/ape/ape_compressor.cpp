@@ -1,6 +1,7 @@
 #include "codecs/ape/ape_compressor.h"
 
 #include "platform/base/little_endian.h"
+#include "platform/base/processors.h"
 #include "platform/base/utf.h"
 
 #include <algorithm>
@@ -61,6 +62,14 @@ int ApeCompressor::checkFormat(const WAVEFORMATEX* format, int level, std::int64
     return ERROR_SUCCESS;
 }
 
+int ApeCompressor::SetNumberOfThreads(int nThreads)
+{
+    if (m_state != State::Idle)
+        return ERROR_UNDEFINED;
+    m_threads = nThreads;
+    return ERROR_SUCCESS;
+}
+
 int ApeCompressor::Start(const char16_t* pOutputFilename, const WAVEFORMATEX* pwfeInput, std::int64_t nMaxAudioBytes,
                          int nCompressionLevel, const void* pHeaderData, std::int64_t nHeaderBytes)
 {
@@ -81,16 +90,21 @@ int ApeCompressor::Start(const char16_t* pOutputFilename, const WAVEFORMATEX* pw
     m_headerDataBytes = createWavHeader ? 0 : std::uint32_t(nHeaderBytes);
     m_frameBytes = std::size_t(m_format.level.blocksPerFrame) * m_format.blockAlign();
     try {
-        m_seekTable.assign(reservedSeekEntries(nMaxAudioBytes, m_format.blockAlign(), m_format.level.blocksPerFrame), 0);
-        m_encoder = makeFrameEncoder(m_format, m_stream);
+        m_seekTable.assign(reservedSeekEntries(nMaxAudioBytes, m_format.blockAlign(), m_format.level.blocksPerFrame),
+                           0);
+        const int threads = m_threads > 0 ? m_threads : base::processorsAvailable();
+        m_frames = std::make_unique<FramePipeline>(m_format, threads,
+                                                   [this](const FrameBytes& frame) { return writeFrame(frame); });
     } catch (const std::bad_alloc&) {
         m_seekTable = {};
         return ERROR_INSUFFICIENT_MEMORY;
     }
     m_frameDataOffset = DescriptorBytes + HeaderBytes + 4ull * m_seekTable.size() + m_headerDataBytes;
 
-    if (!m_file.open(*path))
+    if (!m_file.open(*path)) {
+        m_frames.reset();
         return ERROR_INVALID_OUTPUT_FILE;
+    }
     m_state = State::Streaming;
 
     // Provisional descriptor, header and seek table; Finish rewrites them.
@@ -128,13 +142,18 @@ int ApeCompressor::encodeFrame(const std::uint8_t* pcm, std::uint32_t blocks)
 {
     if (m_totalFrames == m_seekTable.size())
         return fail(ERROR_APE_COMPRESS_TOO_MUCH_DATA);
-    m_seekTable[m_totalFrames] = std::uint32_t(m_frameDataOffset + m_stream.position());
-    m_encoder->encode(pcm, blocks);
     ++m_totalFrames;
     m_finalFrameBlocks = blocks;
-    if (!m_stream.good())
-        return fail(ERROR_IO_WRITE);
+    if (int error = m_frames->submit(pcm, blocks))
+        return fail(error);
     return ERROR_SUCCESS;
+}
+
+bool ApeCompressor::writeFrame(const FrameBytes& frame)
+{
+    m_seekTable[m_writtenFrames++] = std::uint32_t(m_frameDataOffset + m_stream.position());
+    m_stream.put(frame.data(), frame.size());
+    return m_stream.good();
 }
 
 int ApeCompressor::AddData(const unsigned char* pData, std::int64_t nBytes)
@@ -192,6 +211,9 @@ int ApeCompressor::Finish(const unsigned char* pTerminatingData, std::int64_t nT
         if (int error = encodeFrame(m_pending.data(), blocks))
             return error;
     m_pending = {};
+    if (int error = m_frames->drain())
+        return fail(error);
+    m_frames.reset();
 
     m_frameDataBytes = m_stream.finish();
     if (!m_stream.good())
@@ -217,7 +239,6 @@ int ApeCompressor::Finish(const unsigned char* pTerminatingData, std::int64_t nT
         return fail(ERROR_IO_WRITE);
 
     m_state = State::Finished;
-    m_encoder.reset();
     m_seekTable = {};
     // A trailing fraction of a block cannot be stored: the file holds every whole block.
     return partialBlock ? ERROR_INVALID_INPUT_FILE : ERROR_SUCCESS;
@@ -225,10 +246,10 @@ int ApeCompressor::Finish(const unsigned char* pTerminatingData, std::int64_t nT
 
 int ApeCompressor::Kill()
 {
+    m_frames.reset();
     if (m_state == State::Streaming || m_state == State::Failed)
         m_file.remove();
     m_state = State::Idle;
-    m_encoder.reset();
     m_pending = {};
     m_seekTable = {};
     return ERROR_SUCCESS;

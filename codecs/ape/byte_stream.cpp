@@ -4,7 +4,7 @@
 
 namespace ape {
 
-ByteStream::ByteStream(Sink sink) : m_sink(std::move(sink)), m_buffer(new std::uint8_t[FlushThreshold + 8]) {}
+ByteStream::ByteStream(Sink sink) : m_sink(std::move(sink)), m_buffer(new std::uint8_t[FlushThreshold + 8]) { }
 
 void ByteStream::flushGroups()
 {
@@ -18,6 +18,19 @@ void ByteStream::flushGroups()
     m_flushed += whole;
     std::copy(m_buffer.get() + whole, m_buffer.get() + m_size, m_buffer.get());
     m_size -= whole;
+}
+
+void ByteStream::put(const std::uint8_t* data, std::size_t size)
+{
+    while (size) {
+        const std::size_t take = std::min(size, FlushThreshold - m_size);
+        std::copy(data, data + take, m_buffer.get() + m_size);
+        m_size += take;
+        data += take;
+        size -= take;
+        if (m_size == FlushThreshold)
+            flushGroups();
+    }
 }
 
 std::uint64_t ByteStream::finish()

@@ -22,13 +22,8 @@ public:
         if (m_size == FlushThreshold) [[unlikely]]
             flushGroups();
     }
-    void putBigEndian32(std::uint32_t v)
-    {
-        put(std::uint8_t(v >> 24));
-        put(std::uint8_t(v >> 16));
-        put(std::uint8_t(v >> 8));
-        put(std::uint8_t(v));
-    }
+    // A whole coded frame.
+    void put(const std::uint8_t* data, std::size_t size);
     // Bytes put so far.
     std::uint64_t position() const { return m_flushed + m_size; }
     // Pads to the next multiple of 4, adding a whole zero group when already aligned, and stores

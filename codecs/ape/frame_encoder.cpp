@@ -85,7 +85,7 @@ class FrameEncoderImpl final : public FrameEncoder {
 public:
     using Sample = SampleOf<A>;
 
-    FrameEncoderImpl(const StreamFormat& format, ByteStream& out)
+    FrameEncoderImpl(const StreamFormat& format, FrameBytes& out)
         : m_format(format),
           m_out(out),
           m_coder(out),
@@ -235,7 +235,7 @@ private:
     }
 
     StreamFormat m_format;
-    ByteStream& m_out;
+    FrameBytes& m_out;
     RangeCoder m_coder;
     std::vector<std::pair<int, int>> m_pairs;
     std::vector<Channel> m_channels;
@@ -248,7 +248,7 @@ private:
 
 } // namespace
 
-std::unique_ptr<FrameEncoder> makeFrameEncoder(const StreamFormat& format, ByteStream& out)
+std::unique_ptr<FrameEncoder> makeFrameEncoder(const StreamFormat& format, FrameBytes& out)
 {
     if (format.bitsPerSample == 32)
         return std::make_unique<FrameEncoderImpl<Arithmetic::Wide>>(format, out);

@@ -2,7 +2,7 @@
 // The carry-propagating range coder (31-bit low, one-byte cache) that codes every frame's residuals,
 // and the adaptive residual coder built on it.
 
-#include "codecs/ape/byte_stream.h"
+#include "codecs/ape/frame_bytes.h"
 
 #include <algorithm>
 #include <array>
@@ -18,7 +18,8 @@ class Divider {
 
 public:
     explicit Divider(std::uint32_t divisor)
-        : m_divisor(divisor), m_reciprocal(divisor > 1 ? ~std::uint64_t(0) / divisor + 1 : 0)
+        : m_divisor(divisor),
+          m_reciprocal(divisor > 1 ? ~std::uint64_t(0) / divisor + 1 : 0)
     {
     }
     std::uint32_t divisor() const { return m_divisor; }
@@ -36,7 +37,7 @@ private:
 
 class RangeCoder {
 public:
-    explicit RangeCoder(ByteStream& out) : m_out(out) {}
+    explicit RangeCoder(FrameBytes& out) : m_out(out) { }
 
     void reset()
     {
@@ -97,7 +98,7 @@ private:
     void shiftByte();
     void emitSettled(std::uint8_t first, std::uint8_t repeated);
 
-    ByteStream& m_out;
+    FrameBytes& m_out;
     std::uint32_t m_low = 0;
     std::uint32_t m_range = Top;
     std::uint32_t m_pending = 0;

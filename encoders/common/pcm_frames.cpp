@@ -7,20 +7,27 @@ namespace {
 
 constexpr std::size_t FramesPerPiece = 4096;
 
-std::int32_t sampleAt(const std::uint8_t* p, unsigned bytes)
+template <unsigned Bytes>
+std::int32_t sampleAt(const std::uint8_t* p)
 {
-    switch (bytes) {
-    case 1:
+    if constexpr (Bytes == 1)
         return std::int32_t(p[0]) - 128;
-    case 2:
+    else if constexpr (Bytes == 2)
         return std::int16_t(p[0] | p[1] << 8);
-    case 3:
+    else if constexpr (Bytes == 3)
         // Into the top of 32 bits, then back down: the shift keeps the sign.
         return std::int32_t(std::uint32_t(p[0]) << 8 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 24) >> 8;
-    default:
+    else
         return std::int32_t(std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
                             std::uint32_t(p[3]) << 24);
-    }
+}
+
+// One loop per width, with no decision per sample: the compiler makes vector code of it.
+template <unsigned Bytes>
+void convertSamples(const std::uint8_t* in, std::int32_t* out, std::size_t samples)
+{
+    for (std::size_t i = 0; i < samples; ++i, in += Bytes)
+        out[i] = sampleAt<Bytes>(in);
 }
 
 } // namespace
@@ -45,8 +52,20 @@ void PcmFrames::convertFrames(const std::uint8_t* in, std::size_t frames)
 {
     const std::size_t samples = frames * m_channels;
     m_out.resize(samples);
-    for (std::size_t i = 0; i < samples; ++i, in += m_bytesPerSample)
-        m_out[i] = sampleAt(in, m_bytesPerSample);
+    switch (m_bytesPerSample) {
+    case 1:
+        convertSamples<1>(in, m_out.data(), samples);
+        break;
+    case 2:
+        convertSamples<2>(in, m_out.data(), samples);
+        break;
+    case 3:
+        convertSamples<3>(in, m_out.data(), samples);
+        break;
+    default:
+        convertSamples<4>(in, m_out.data(), samples);
+        break;
+    }
 }
 
 bool PcmFrames::convert(std::span<const std::uint8_t> data, const Sink& sink)

@@ -49,6 +49,12 @@ std::u16string OpusStream::start()
         m_encoder.reset();
         return u"libopusenc refused " + ascii(std::to_string(m_kbps)) + u" kbit/s (" + ascii(ope_strerror(error)) + u")";
     }
+    // Free VBR, as opusenc encodes a rate: the library constrains it by default, which spends about
+    // 1.4 % more bits on music for no audible gain.
+    if (ope_encoder_ctl(m_encoder.get(), OPUS_SET_VBR_CONSTRAINT(0)) != OPE_OK) {
+        m_encoder.reset();
+        return u"libopusenc refused free VBR";
+    }
     return {};
 }
 
@@ -58,9 +64,16 @@ bool OpusStream::encode(const std::int32_t* samples, std::size_t frames)
     const auto order = encoders::vorbisChannelOrder(channels);
     const float scale = encoders::floatScale(format().bitsPerSample);
     m_float.resize(frames * channels);
-    for (std::size_t f = 0; f < frames; ++f, samples += channels)
+    float* out = m_float.data();
+    // Loops without a lookup per sample, which the compiler turns into vector code.
+    if (channels <= 2) {
+        for (std::size_t i = 0; i < frames * channels; ++i)
+            out[i] = static_cast<float>(samples[i]) * scale;
+    } else {
         for (unsigned c = 0; c < channels; ++c)
-            m_float[f * channels + c] = static_cast<float>(samples[order[c]]) * scale;
+            for (std::size_t f = 0; f < frames; ++f)
+                out[f * channels + c] = static_cast<float>(samples[f * channels + order[c]]) * scale;
+    }
     m_framesEncoded += frames;
     return ope_encoder_write_float(m_encoder.get(), m_float.data(), static_cast<int>(frames)) == OPE_OK;
 }

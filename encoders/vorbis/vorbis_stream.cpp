@@ -98,9 +98,13 @@ bool VorbisStream::encode(const std::int32_t* samples, std::size_t frames)
     const auto order = encoders::vorbisChannelOrder(channels);
     const float scale = encoders::floatScale(format().bitsPerSample);
     float** buffer = vorbis_analysis_buffer(&m_codec->dsp, static_cast<int>(frames));
-    for (std::size_t f = 0; f < frames; ++f, samples += channels)
-        for (unsigned c = 0; c < channels; ++c)
-            buffer[c][f] = static_cast<float>(samples[order[c]]) * scale;
+    // Channel by channel: no lookup per sample.
+    for (unsigned c = 0; c < channels; ++c) {
+        const std::int32_t* in = samples + order[c];
+        float* out = buffer[c];
+        for (std::size_t f = 0; f < frames; ++f)
+            out[f] = static_cast<float>(in[f * channels]) * scale;
+    }
     if (vorbis_analysis_wrote(&m_codec->dsp, static_cast<int>(frames)) != 0)
         return false;
     return drain();

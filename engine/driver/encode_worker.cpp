@@ -15,6 +15,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -28,28 +29,46 @@ QString extensionOf(IAudioEncoder& encoder)
     return copy;
 }
 
-// Reads the samples of the data chunk block by block and no further.
+// Reads the samples of the data chunk block by block and no further. The file is read in large
+// pieces: one system call per block costs more than the copy it saves.
 class SampleReader {
 public:
     SampleReader(QFile& file, std::uint64_t dataSize) : m_file(file), m_remaining(dataSize) { }
 
-    // Bytes read into buffer (up to one block); 0 at the end of the samples; -1 when the file
-    // fails or ends before its data chunk does.
-    qint64 next(char* buffer)
+    // Bytes of the next block (up to one block, a whole one unless the samples end) in block; 0 at
+    // the end of the samples; -1 when the file fails or ends before its data chunk does.
+    qint64 next(const char*& block)
     {
-        const qint64 wanted = static_cast<qint64>(std::min<std::uint64_t>(kEncodeBlockSize, m_remaining));
-        if (wanted == 0)
-            return 0;
-        const qint64 n = m_file.read(buffer, wanted);
-        if (n <= 0)
-            return -1;
-        m_remaining -= static_cast<std::uint64_t>(n);
-        return n;
+        if (m_at == m_filled && !refill())
+            return m_remaining == 0 ? 0 : -1;
+        const std::size_t n = std::min<std::size_t>(kEncodeBlockSize, m_filled - m_at);
+        block = m_piece.data() + m_at;
+        m_at += n;
+        return static_cast<qint64>(n);
     }
 
 private:
+    static constexpr std::size_t kPieceBytes = 64 * kEncodeBlockSize;
+
+    bool refill()
+    {
+        const qint64 wanted = static_cast<qint64>(std::min<std::uint64_t>(kPieceBytes, m_remaining));
+        if (wanted == 0)
+            return false;
+        const qint64 n = m_file.read(m_piece.data(), wanted);
+        if (n <= 0)
+            return false;
+        m_remaining -= static_cast<std::uint64_t>(n);
+        m_at = 0;
+        m_filled = static_cast<std::size_t>(n);
+        return true;
+    }
+
     QFile& m_file;
     std::uint64_t m_remaining;
+    std::vector<char> m_piece = std::vector<char>(kPieceBytes);
+    std::size_t m_at = 0;
+    std::size_t m_filled = 0;
 };
 
 // Hands one block to the encoder in an array of its own, destroyed as soon as the call returns,
@@ -156,7 +175,7 @@ EncodeOutcome RunEncode(EncodeJob& job)
 
     const std::uint64_t fileSize = static_cast<std::uint64_t>(wav.size());
     SampleReader reader(wav, layout.dataSize);
-    char buffer[kEncodeBlockSize];
+    const char* buffer = nullptr;
     EncodeOutcome outcome = EncodeOutcome::Encoded;
     qint64 n = reader.next(buffer);
     std::uint64_t count = n > 0 ? static_cast<std::uint64_t>(n) : 0;

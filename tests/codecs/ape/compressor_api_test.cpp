@@ -278,6 +278,7 @@ TEST_F(CompressorApi, AbandonedStreamsLeaveNoFile)
 
     std::unique_ptr<IAPECompress> compressor(CreateIAPECompress());
     ASSERT_EQ(compressor->Start(killed.u16string().c_str(), &wfx), ERROR_SUCCESS);
+    EXPECT_EQ(compressor->SetNumberOfThreads(2), ERROR_UNDEFINED) << "only before Start";
     ASSERT_EQ(compressor->AddData(pcm.data(), std::int64_t(pcm.size())), ERROR_SUCCESS);
     ASSERT_TRUE(fs::exists(killed));
     EXPECT_EQ(compressor->Kill(), ERROR_SUCCESS);
@@ -296,8 +297,9 @@ TEST_F(CompressorApi, AbandonedStreamsLeaveNoFile)
     EXPECT_TRUE(fs::exists(finished));
 }
 
-// A disk that fills up mid-stream (here: a file size limit) fails AddData with a write error, and
-// the half-written file is removed rather than left looking finished.
+// A disk that fills up mid-stream (here: a file size limit) fails with a write error, and the
+// half-written file is removed rather than left looking finished. On one thread AddData meets the
+// error itself; with workers it may come with a later call, at the latest with Finish.
 TEST_F(CompressorApi, WriteFailureIsReportedAndTheFileRemoved)
 {
     const PcmFormat format{44100, 16, 2};
@@ -305,28 +307,35 @@ TEST_F(CompressorApi, WriteFailureIsReportedAndTheFileRemoved)
     const Bytes noise = makeSignal(Signal::FullScaleNoise, format, 4 * 73728);
     const fs::path file = m_dir / "full.ape";
 
-    rlimit previous{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limited = previous;
-    limited.rlim_cur = 400000;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    for (const int threads : {1, 4}) {
+        SCOPED_TRACE(std::to_string(threads) + " threads");
+        rlimit previous{};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limited = previous;
+        limited.rlim_cur = 400000;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
 
-    std::unique_ptr<IAPECompress> compressor(CreateIAPECompress());
-    int start = compressor->Start(file.u16string().c_str(), &wfx);
-    int added = compressor->AddData(noise.data(), std::int64_t(noise.size()));
-    int finished = compressor->Finish(nullptr, 0, 0);
-    const bool leftBehind = fs::exists(file);
-    compressor->Kill();
+        std::unique_ptr<IAPECompress> compressor(CreateIAPECompress());
+        compressor->SetNumberOfThreads(threads);
+        int start = compressor->Start(file.u16string().c_str(), &wfx);
+        int added = compressor->AddData(noise.data(), std::int64_t(noise.size()));
+        int finished = compressor->Finish(nullptr, 0, 0);
+        const bool leftBehind = fs::exists(file);
+        compressor->Kill();
 
-    setrlimit(RLIMIT_FSIZE, &previous);
-    std::signal(SIGXFSZ, oldHandler);
+        setrlimit(RLIMIT_FSIZE, &previous);
+        std::signal(SIGXFSZ, oldHandler);
 
-    EXPECT_EQ(start, ERROR_SUCCESS);
-    EXPECT_EQ(added, ERROR_IO_WRITE);
-    EXPECT_EQ(finished, ERROR_IO_WRITE);
-    EXPECT_TRUE(leftBehind) << "removed only when abandoned";
-    EXPECT_FALSE(fs::exists(file));
+        EXPECT_EQ(start, ERROR_SUCCESS);
+        if (threads == 1)
+            EXPECT_EQ(added, ERROR_IO_WRITE);
+        else
+            EXPECT_TRUE(added == ERROR_SUCCESS || added == ERROR_IO_WRITE) << added;
+        EXPECT_EQ(finished, ERROR_IO_WRITE);
+        EXPECT_TRUE(leftBehind) << "removed only when abandoned";
+        EXPECT_FALSE(fs::exists(file));
+    }
 }
 
 TEST_F(CompressorApi, TrailingPartialBlockIsReportedAndTheRestKept)

@@ -100,14 +100,17 @@ std::string md5Hex(const Bytes& data)
 }
 
 void compress(const std::filesystem::path& output, const Bytes& pcm, const PcmFormat& format, int level,
-              std::size_t chunkBytes)
+              std::size_t chunkBytes, int threads)
 {
     std::unique_ptr<IAPECompress> compressor(CreateIAPECompress());
     WAVEFORMATEX wfx;
     FillWaveFormatEx(&wfx, WAVE_FORMAT_PCM, format.rate, format.bits, format.channels);
     const std::u16string name = output.u16string();
-    int result = compressor->Start(name.c_str(), &wfx, MAX_AUDIO_BYTES_UNKNOWN, level, nullptr,
-                                   CREATE_WAV_HEADER_ON_DECOMPRESSION);
+    int result = compressor->SetNumberOfThreads(threads);
+    if (result)
+        throw std::runtime_error("SetNumberOfThreads failed: " + std::to_string(result));
+    result = compressor->Start(name.c_str(), &wfx, MAX_AUDIO_BYTES_UNKNOWN, level, nullptr,
+                               CREATE_WAV_HEADER_ON_DECOMPRESSION);
     if (result)
         throw std::runtime_error("Start failed: " + std::to_string(result));
     for (std::size_t at = 0; at < pcm.size(); at += chunkBytes) {

@@ -31,10 +31,10 @@ void writeRaw(const std::filesystem::path& path, const void* data, std::size_t s
 Bytes readFile(const std::filesystem::path& path);
 std::string md5Hex(const Bytes& data);
 
-// CreateIAPECompress, Start (unknown length, no header data), AddData in chunks of chunkBytes,
-// Finish(nullptr, 0, 0). Every result must be 0; throws otherwise.
+// CreateIAPECompress, SetNumberOfThreads(threads), Start (unknown length, no header data), AddData
+// in chunks of chunkBytes, Finish(nullptr, 0, 0). Every result must be 0; throws otherwise.
 void compress(const std::filesystem::path& output, const Bytes& pcm, const PcmFormat& format, int level,
-              std::size_t chunkBytes = 2048);
+              std::size_t chunkBytes = 2048, int threads = 0);
 
 struct Decoded {
     int rate = 0;

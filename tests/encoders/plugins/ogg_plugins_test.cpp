@@ -67,15 +67,18 @@ TEST_F(OggPlugins, VorbisDecodesAtTheSourceRateWithItsChannelsLengthAndAudio)
     EXPECT_TRUE(m_messages.records().empty());
 }
 
-// Noise keeps a variable bit rate near its target: the file's average rate follows the setting
-// (128 kbit/s without one, and for a value not in the list).
+// Stereo noise (two independent channels: free VBR spends less on a mono signal) keeps a
+// variable bit rate near its target: the file's average rate follows the setting (128 kbit/s
+// without one, and for a value not in the list).
 TEST_F(OggPlugins, OpusBitRateFollowsTheSetting)
 {
     registerPlugin(kOpus);
     const fs::path wav = m_dir / "noise.wav";
-    ASSERT_EQ(mp3check::run("ffmpeg -nostdin -loglevel error -y -f lavfi -i "
-                            "'anoisesrc=c=pink:a=0.3:d=6:r=44100:seed=3' -ac 2 -c:a pcm_s16le " +
-                            testenv::shellQuote(wav.string()))
+    ASSERT_EQ(mp3check::run(
+                  "ffmpeg -nostdin -loglevel error -y -filter_complex "
+                  "'anoisesrc=c=pink:a=0.3:d=6:r=44100:seed=3[a];anoisesrc=c=pink:a=0.3:d=6:r=44100:seed=4[b];"
+                  "[a][b]amerge=inputs=2[out]' -map '[out]' -c:a pcm_s16le "
+                  + testenv::shellQuote(wav.string()))
                   .status,
               0);
     const mp3check::PcmStream pcm = mp3check::readPcmStream(wav);
@@ -92,6 +95,42 @@ TEST_F(OggPlugins, OpusBitRateFollowsTheSetting)
         mp3check::feedEncoder(createEncoder(kOpus).get(), pcm, out);
         const double measured = std::stod(probeEntry(out, "format=bit_rate")) / 1000;
         EXPECT_NEAR(measured, c.kbps, c.kbps * 0.15);
+    }
+}
+
+// At the same setting a file is the size the reference tool makes, within 1 %: pink noise under
+// two tones, the kind of music where the library's constrained VBR spends more than 1 % extra.
+TEST_F(OggPlugins, FilesAreTheSizeTheReferenceToolsMakeAtTheSameSetting)
+{
+    const fs::path wav = m_dir / "music.wav";
+    ASSERT_EQ(mp3check::run("ffmpeg -nostdin -loglevel error -y -filter_complex "
+                            "'anoisesrc=c=pink:a=0.2:d=10:seed=1:r=44100[n1];"
+                            "anoisesrc=c=pink:a=0.2:d=10:seed=2:r=44100[n2];"
+                            "aevalsrc=exprs=0.3*sin(2*PI*440*t)|0.3*sin(2*PI*660*t):s=44100:d=10[t];"
+                            "[n1][n2]amerge=inputs=2[n];[n][t]amix=inputs=2:normalize=0[out]' -map '[out]' "
+                            "-c:a pcm_s16le "
+                            + testenv::shellQuote(wav.string()))
+                  .status,
+              0);
+    const mp3check::PcmStream pcm = mp3check::readPcmStream(wav);
+    struct Case {
+        const Plugin& plugin;
+        const char* tool;
+    };
+    const Case cases[] = {{kOpus, "opusenc --quiet --bitrate 128 {in} {out}"},
+                          {kVorbis, "oggenc -Q -q 5 -o {out} {in}"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tool);
+        registerPlugin(c.plugin);
+        const fs::path ours = fs::path(m_dir / "ours").replace_extension(std::u16string(c.plugin.extension));
+        const fs::path theirs = fs::path(m_dir / "theirs").replace_extension(std::u16string(c.plugin.extension));
+        mp3check::feedEncoder(createEncoder(c.plugin).get(), pcm, ours);
+        std::string command = c.tool;
+        command.replace(command.find("{in}"), 4, testenv::shellQuote(wav.string()));
+        command.replace(command.find("{out}"), 5, testenv::shellQuote(theirs.string()));
+        ASSERT_EQ(mp3check::run(command).status, 0);
+        const double ratio = double(fs::file_size(ours)) / double(fs::file_size(theirs));
+        EXPECT_NEAR(ratio, 1.0, 0.01);
     }
 }
 

@@ -1,0 +1,17 @@
+#include "platform/base/processors.h"
+
+#include <algorithm>
+#include <sched.h>
+
+namespace base {
+
+int processorsAvailable()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof(set), &set) != 0)
+        return 1;
+    return std::max(CPU_COUNT(&set), 1);
+}
+
+} // namespace base
