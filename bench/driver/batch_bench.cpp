@@ -7,6 +7,7 @@
 // longest one is how long the window could not answer.
 
 #include "app/frame/main_frame.h"
+#include "engine/batch/batch_test_access.h"
 #include "bench/driver/driver_bench_support.h"
 #include "settings/app_settings.h"
 #include "encoders/mp3/plugin_settings.h"
@@ -122,14 +123,11 @@ private:
     qint64 m_longestNs = 0;
 };
 
-TimedApplication* app()
-{
-    return static_cast<TimedApplication*>(QCoreApplication::instance());
-}
+TimedApplication* app() { return static_cast<TimedApplication*>(QCoreApplication::instance()); }
 
 class QuietFrame : public CMainFrame {
 protected:
-    void showAdvertisement() override {}
+    void showAdvertisement() override { }
 };
 
 void BM_FrameBatch(benchmark::State& state)
@@ -164,7 +162,7 @@ void BM_FrameBatch(benchmark::State& state)
         QEventLoop loop;
         QTimer poll;
         QObject::connect(&poll, &QTimer::timeout, [&] {
-            if (!frame->batch().IsConverting() && !frame->batch().EncodeJobRunning())
+            if (!frame->batch().IsConverting() && !BatchTestAccess::workerRunning(frame->batch()))
                 loop.quit();
         });
         poll.start(20);
