@@ -24,6 +24,9 @@ inline constexpr UINT ID_VISIT_MAKER = 32789;
 inline constexpr UINT ID_VISIT_SECOND_SITE = 32790;
 inline constexpr UINT ID_FIND_UPDATES = 32791;
 inline constexpr UINT ID_OPEN_OUTPUT_FOLDER = 32792;
+// Edit > Remove (Delete): the selected rows not being converted; Edit > Clear Finished.
+inline constexpr UINT ID_REMOVE_ROWS = 32793;
+inline constexpr UINT ID_CLEAR_FINISHED = 32794;
 
 // The status bar's pane that shows the batch as a whole (its progress, then its summary).
 inline constexpr UINT ID_INDICATOR_BATCH = 0xE720;

@@ -66,6 +66,15 @@ public:
     // [GUI thread] Stop Convert: exactly while a batch runs.
     void OnUpdateStopConvert(CCmdUI* cmdUI);
 
+    // [GUI thread] Edit > Remove (Delete; also for a row's menu): removes the selected rows, except
+    // those being converted; also during a batch, which then neither converts them nor lets late
+    // news of them change another row.
+    void OnRemoveRows();
+    // [GUI thread] Edit > Clear Finished: removes the rows that read "done!" or "skip".
+    void OnClearFinished();
+    // [GUI thread] Remove: while a row is selected.
+    void OnUpdateRemoveRows(CCmdUI* cmdUI);
+
     // [GUI thread] Add File(s): the open-file dialog, then a row for each file chosen.
     void OnAddFiles();
     // [GUI thread] Add Folder: the folder browser, then a folder search on its own thread.
@@ -126,6 +135,8 @@ protected:
     void showRowReason(int row);
     // [GUI thread] The rows are gone (Clear): their outputs are forgotten.
     void forgetRowOutputs() { m_rowOutputs.clear(); }
+    // [GUI thread] Removes the rows (ascending) the test lets go, except those being converted.
+    template <typename Test> void removeRowsWhere(Test test);
     // [GUI thread] The window is about to close (nothing runs any more): the last look at it.
     virtual void windowClosing() { }
     // [GUI thread] Asked by WM_CLOSE while work runs: "A conversion is running. Stop it and quit?"

@@ -14,5 +14,8 @@ ui::MessageMapSection CConvertFrame::driverEntries()
         ui::onUpdateCommandUI(ID_SET_STATS, &CConvertFrame::OnUpdateBatchCommand),
         ui::onUpdateCommandUI(ID_BEGIN_CONVERT, &CConvertFrame::OnUpdateBatchCommand),
         ui::onUpdateCommandUI(ID_STOP_CONVERT, &CConvertFrame::OnUpdateStopConvert),
+        ui::onCommand(ID_REMOVE_ROWS, &CConvertFrame::OnRemoveRows),
+        ui::onCommand(ID_CLEAR_FINISHED, &CConvertFrame::OnClearFinished),
+        ui::onUpdateCommandUI(ID_REMOVE_ROWS, &CConvertFrame::OnUpdateRemoveRows),
     };
 }

@@ -46,6 +46,12 @@ void BatchStatus::rowEnded(const RowEnd& end)
         showProgress();
 }
 
+void BatchStatus::rowsRemoved(const std::vector<int>& rows)
+{
+    m_progress.rowsRemoved(rows);
+    showProgress();
+}
+
 void BatchStatus::batchEnded()
 {
     m_view.setTitle(m_title);

@@ -137,6 +137,8 @@ void BatchTest::useSettings(const Settings& s)
         numbers.push_back({AppSettings::CopyTags, *s.copyTags});
     if (s.keepFolders)
         numbers.push_back({AppSettings::KeepFolders, *s.keepFolders});
+    if (s.filesAtOnce)
+        numbers.push_back({AppSettings::FilesAtOnce, *s.filesAtOnce});
     std::vector<StringValue> strings;
     if (s.folder)
         strings.push_back({AppSettings::Folder, s.folder->toStdU16String()});

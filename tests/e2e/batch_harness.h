@@ -68,6 +68,7 @@ struct Settings {
     std::optional<unsigned> deleteWav;
     std::optional<unsigned> copyTags;
     std::optional<unsigned> keepFolders;
+    std::optional<unsigned> filesAtOnce;
 };
 
 class BatchTest : public testing::Test {
