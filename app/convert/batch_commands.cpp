@@ -3,9 +3,8 @@
 
 #include "app/convert/convert_frame.h"
 #include "app/list/file_entry.h"
-#include "settings/app_settings.h"
 
-void CConvertFrame::OnBeginConvert() { m_batch.Begin(GetFilesAtOnce()); }
+void CConvertFrame::OnBeginConvert() { m_batch.Begin(m_settings.FilesAtOnce()); }
 
 void CConvertFrame::OnStopConvert() { m_batch.Stop(); }
 

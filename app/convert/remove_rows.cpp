@@ -6,7 +6,8 @@
 
 #include <vector>
 
-template <typename Test> void CConvertFrame::removeRowsWhere(Test test)
+template <typename Test>
+void CConvertFrame::removeRowsWhere(Test test)
 {
     CConvertList& list = m_wndView.m_list;
     std::vector<int> removed;

@@ -5,7 +5,6 @@
 
 #include "app/frame/main_frame.h"
 #include "bench/driver/driver_bench_support.h"
-#include "encoders/mp3/plugin_settings.h"
 #include "engine/batch/batch_test_access.h"
 #include "platform/com/activation.h"
 #include "platform/registry/registry.h"
@@ -35,34 +34,20 @@ constexpr int kSeconds = 30;
 
 const std::vector<fs::path>& sources()
 {
-    static const std::vector<fs::path> files = [] {
-        const fs::path dir = fs::temp_directory_path() / "wavory-bench-files-at-once-media";
-        fs::create_directories(dir);
-        std::vector<fs::path> out;
-        for (int i = 0; i < kFiles; ++i) {
-            const fs::path file = dir / ("track" + std::to_string(i) + ".mp3");
-            driverbench::makeToneMp3(file, 220 + 55 * i, kSeconds);
-            out.push_back(file);
-        }
-        return out;
-    }();
+    static const std::vector<fs::path> files =
+        driverbench::toneSources("wavory-bench-files-at-once-media", kFiles, kSeconds);
     return files;
 }
 
 void prepareRegistry()
 {
     driverbench::registerComponentsInFreshRegistry("wavory-bench-files-at-once-registry.reg");
-    WriteStringValues(AppSettings::KeyPath, {{AppSettings::Encoder, u"Lame Encoder"}});
-    HKEY key = nullptr;
-    RegCreateKeyExW(HKEY_CURRENT_USER, brisklet::SettingsKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr);
-    const DWORD bps = 128000;
-    RegSetValueExW(key, brisklet::OutputBpsValue, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&bps), sizeof bps);
-    RegCloseKey(key);
+    driverbench::chooseMp3At128k();
 }
 
 class QuietFrame : public CMainFrame {
 protected:
-    void showAdvertisement() override {}
+    void showAdvertisement() override { }
 };
 
 // Wall seconds by files at once, for the summary.

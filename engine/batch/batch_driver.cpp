@@ -124,13 +124,17 @@ void BatchDriver::ConvertNext()
     }
 }
 
+QString OutputFolderFor(const BatchSettings& settings, const QString& sourceFolder, const QString& addedFolder)
+{
+    const QString outputFolder = settings.OutputFolderFor(sourceFolder);
+    if (!settings.KeepFoldersBelowOutput())
+        return outputFolder;
+    return KeptFolderPath(outputFolder, sourceFolder, addedFolder);
+}
+
 QString BatchDriver::OutputFolderOf(int row) const
 {
-    const QString folder = m_rows.rowFolder(row);
-    const QString outputFolder = m_settings.OutputFolderFor(folder);
-    if (!m_settings.KeepFoldersBelowOutput())
-        return outputFolder;
-    return KeptFolderPath(outputFolder, folder, m_rows.addedFolderOf(row));
+    return OutputFolderFor(m_settings, m_rows.rowFolder(row), m_rows.addedFolderOf(row));
 }
 
 bool BatchDriver::StartRow(int row)

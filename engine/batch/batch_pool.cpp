@@ -4,7 +4,6 @@
 
 #include "engine/batch/batch_pool_engine.h"
 #include "engine/batch/row_state.h"
-#include "engine/driver/output_paths.h"
 
 #include <algorithm>
 
@@ -31,11 +30,7 @@ bool BatchPool::IsRowInProgress(int row) const
 
 QString BatchPool::OutputFolderOf(int row) const
 {
-    const QString folder = m_rows.rowFolder(row);
-    const QString outputFolder = m_settings.OutputFolderFor(folder);
-    if (!m_settings.KeepFoldersBelowOutput())
-        return outputFolder;
-    return KeptFolderPath(outputFolder, folder, m_rows.addedFolderOf(row));
+    return OutputFolderFor(m_settings, m_rows.rowFolder(row), m_rows.addedFolderOf(row));
 }
 
 void BatchPool::Begin(int engines)

@@ -13,16 +13,13 @@ using namespace e2e;
 namespace {
 
 // The files a folder holds, staged ones (".name.part") included.
-QStringList filesIn(const QString& dir)
-{
-    return QDir(dir).entryList(QDir::Files | QDir::Hidden, QDir::Name);
-}
+QStringList filesIn(const QString& dir) { return QDir(dir).entryList(QDir::Files | QDir::Hidden, QDir::Name); }
 
 // Reads the overall percentage from the title ("41 % — Wavory") and the file count from the batch
 // pane ("File 3 of 12 · ...") at each of the batch's steps.
 class ProgressWatch final : public BatchListener {
 public:
-    explicit ProgressWatch(TestFrame* frame) : m_frame(frame) {}
+    explicit ProgressWatch(TestFrame* frame) : m_frame(frame) { }
     void rowStarted(int) override { look(); }
     void rowProgressed(int, const RowProgress&) override { look(); }
     void rowEnded(const RowEnd&) override { look(); }
@@ -104,10 +101,9 @@ TEST_F(BatchTest, StopWithTwoRowsInProgressEndsEachTruthfully)
         EXPECT_EQ(state(1), "done!") << longStateAtStop.toStdString();
     }
     // Nothing of the rows not started, nothing half-written.
-    const QStringList expected = state(1) == "done!" ? QStringList{"clip.mp4", "long.alpha", "long.mp3", "song.alpha",
-                                                                    "song.flac", "third.m4a"}
-                                                     : QStringList{"clip.mp4", "long.mp3", "song.alpha", "song.flac",
-                                                                   "third.m4a"};
+    const QStringList expected =
+        state(1) == "done!" ? QStringList{"clip.mp4", "long.alpha", "long.mp3", "song.alpha", "song.flac", "third.m4a"}
+                            : QStringList{"clip.mp4", "long.mp3", "song.alpha", "song.flac", "third.m4a"};
     EXPECT_EQ(filesIn(m_dir), expected);
     // After the stop the pane counts the rows still finishing and those ended, not the cancelled.
     ASSERT_GT(watch.fileCounts.size(), countsBeforeStop);

@@ -61,6 +61,7 @@ TEST_F(MainFrameTest, MenuHasEveryItemWithItsCommandInOrder)
           {"Open Output &Folder", 32792},
           {nullptr, 0},
           {"E&xit", 57665}}},
+        {"&Edit", {{"&Remove\tDel", 32793}, {"Clear &Finished", 32794}}},
         {"&View", {{"&Tool Bar", 59392}, {"&Status Bar", 59393}}},
         {"&Help",
          {{"&Help Topics\tF1", 57667},
@@ -72,8 +73,8 @@ TEST_F(MainFrameTest, MenuHasEveryItemWithItsCommandInOrder)
           {"&About ...", 57664}}},
     };
     QList<QAction*> top = window()->menuBar()->actions();
-    ASSERT_EQ(top.size(), 3);
-    for (int m = 0; m < 3; ++m) {
+    ASSERT_EQ(top.size(), std::ssize(expected));
+    for (int m = 0; m < std::ssize(expected); ++m) {
         EXPECT_EQ(top[m]->text(), QString::fromUtf8(expected[m].first));
         QList<QAction*> items = top[m]->menu()->actions();
         const auto& want = expected[m].second;
