@@ -10,6 +10,7 @@
 #include "cli/run_settings.h"
 
 #include "engine/driver/find_encoder.h"
+#include "platform/base/processors.h"
 #include "platform/com/activation.h"
 #include "platform/com/comptr.h"
 #include "platform/shell/native_path.h"
@@ -82,8 +83,8 @@ int RunConversion(const CommandLine& given, int argc, char** argv)
     } comScope;
 
     if (line.encoder && !encoderInstalled(*line.encoder))
-        return usageError(QStringLiteral("no installed encoder is named \"%1\" (see --list-encoders)")
-                              .arg(*line.encoder));
+        return usageError(
+            QStringLiteral("no installed encoder is named \"%1\" (see --list-encoders)").arg(*line.encoder));
 
     // Made only once every option has been found usable.
     if (line.outputFolder) {
@@ -94,7 +95,7 @@ int RunConversion(const CommandLine& given, int argc, char** argv)
     // From here on the stored settings are only read, with the options standing in for them.
     UseSettingsOverlay(OverlayFor(line));
 
-    ConversionSession session(paths, reporter, line.jobs.value_or(ProcessorsAvailable()));
+    ConversionSession session(paths, reporter, line.jobs.value_or(processorsAvailable()));
     InterruptWatcher interrupts([&session](int signal) { session.interrupt(signal); });
     session.start();
     QCoreApplication::exec();

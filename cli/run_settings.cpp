@@ -4,8 +4,6 @@
 
 #include <QDir>
 
-#include <sched.h>
-
 #include <algorithm>
 
 #include <filesystem>
@@ -54,13 +52,4 @@ QString MakeOutputFolder(const QString& folder)
     if (!std::filesystem::create_directories(path, error) && error)
         return QStringLiteral("cannot create %1: %2").arg(folder, QString::fromLocal8Bit(error.message()));
     return {};
-}
-
-int ProcessorsAvailable()
-{
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (sched_getaffinity(0, sizeof(set), &set) != 0)
-        return 1;
-    return std::max(CPU_COUNT(&set), 1);
 }

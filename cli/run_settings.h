@@ -15,7 +15,3 @@ QString AbsolutePath(const QString& path);
 // [any thread] Makes the output folder with its parents when it does not exist yet. Empty when
 // folder is a folder now, else why not ("/x/y is not a folder", "cannot create /x/y: ...").
 QString MakeOutputFolder(const QString& folder);
-
-// [any thread] The processors this process may run on (its affinity), at least 1: the engines a
-// run uses when --jobs is not given.
-int ProcessorsAvailable();

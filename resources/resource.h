@@ -3,13 +3,15 @@
 
 #include "platform/ui/afxres.h"
 
-inline constexpr UINT IDR_MAINFRAME = 128;  // menu, accelerators, title, icon, toolbar layout
+inline constexpr UINT IDR_MAINFRAME = 128; // menu, accelerators, title, icon, toolbar layout
 inline constexpr UINT IDD_ABOUTBOX = 100;
 inline constexpr UINT IDP_OLE_INIT_FAILED = 100; // string
 inline constexpr UINT IDD_SETSTATS = 130;
 inline constexpr UINT IDD_OPTIONS = 131;
-inline constexpr UINT IDB_TOOLBAR = 132;    // 168 x 24 strip of seven 24 x 24 images, magenta transparent
+inline constexpr UINT IDB_TOOLBAR = 132; // 168 x 24 strip of seven 24 x 24 images, magenta transparent
 inline constexpr UINT IDD_ADVERT = 133;
+// The Options dialog's second page, "More".
+inline constexpr UINT IDD_OPTIONS_MORE = 136;
 inline constexpr UINT IDB_ADVERT = 134;
 
 inline constexpr UINT ID_ADD_FILES = 32771;
