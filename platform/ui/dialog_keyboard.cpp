@@ -14,10 +14,10 @@
 namespace ui {
 namespace {
 
-// The key after "&" in the text of a control that has access keys; 0 for none.
 // Shown once the dialog is: neither hidden itself nor on a page of the dialog that is hidden.
 bool shownInDialog(const QWidget* control) { return control->isVisibleTo(control->window()); }
 
+// The key after "&" in the text of a control that has access keys; 0 for none.
 int accessKeyOf(const QWidget* control)
 {
     QString text;
