@@ -61,15 +61,21 @@ QString CConvertFrame::ListRows::addedFolderOf(int row) const { return m_list.Ad
 RowKey CConvertFrame::ListRows::rowKey(int row) const
 {
     const std::uint64_t key = m_list.GetItemKey(row);
-    return key == 0 ? kNoRow : key;
+    if (key == 0)
+        return kNoRow;
+    m_lastRows[key] = row;
+    return key;
 }
 
 int CConvertFrame::ListRows::rowOfKey(RowKey key) const
 {
-    // Rows only move up as rows before them go: looked for from where it was last.
-    const int row = m_list.FindItemKey(key, m_lastRow);
-    if (row >= 0)
-        m_lastRow = row;
+    // Rows only move up as rows before them go: looked for from where it was last seen, down.
+    const auto seen = m_lastRows.find(key);
+    const int row = m_list.FindItemKey(key, seen == m_lastRows.end() ? 0 : seen->second);
+    if (row < 0)
+        m_lastRows.erase(key);
+    else
+        m_lastRows[key] = row;
     return row;
 }
 

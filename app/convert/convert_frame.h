@@ -163,7 +163,8 @@ private:
 
     private:
         CConvertList& m_list;
-        mutable int m_lastRow = 0;
+        // Where each key asked for was last seen (the rows a batch addresses).
+        mutable std::unordered_map<RowKey, int> m_lastRows;
     };
 
     // BatchListener: the status bar while a stopped batch's worker finishes, a deferred close, the

@@ -74,6 +74,8 @@ TEST_F(BatchTest, AFailedRowKeepsItsReasonAsTipAndInTheStatusBar)
 
     auto* view = qobject_cast<QAbstractItemView*>(frame->m_wndView.m_list.widget());
     ASSERT_TRUE(view);
+    // The view learns of appended rows a moment after the list has them; a quick batch ends first.
+    ASSERT_TRUE(pumpUntil([&] { return view->model()->rowCount() == 4; }));
     EXPECT_EQ(view->model()->index(2, ColumnStats).data(Qt::ToolTipRole).toString(),
               "encoder 'Nope Encoder' is not installed");
     frame->m_wndView.m_list.SetItemState(1, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
