@@ -83,8 +83,8 @@ int RunConversion(const CommandLine& given, int argc, char** argv)
     } comScope;
 
     if (line.encoder && !encoderInstalled(*line.encoder))
-        return usageError(QStringLiteral("no installed encoder is named \"%1\" (see --list-encoders)")
-                              .arg(*line.encoder));
+        return usageError(
+            QStringLiteral("no installed encoder is named \"%1\" (see --list-encoders)").arg(*line.encoder));
 
     // Made only once every option has been found usable.
     if (line.outputFolder) {

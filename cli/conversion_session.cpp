@@ -12,10 +12,11 @@
 
 #include <algorithm>
 
-ConversionSession::ConversionSession(const QStringList& paths, RowReporter& reporter, int jobs) : m_reporter(reporter)
+ConversionSession::ConversionSession(const QStringList& paths, RowReporter& reporter, int jobs)
+    : m_reporter(reporter),
+      m_jobs(std::max(jobs, 1))
 {
-    for (int slot = 0; slot < std::max(jobs, 1); ++slot)
-        m_engines.push_back(std::make_unique<ConversionEngine>(slot, m_list, static_cast<EngineHost&>(*this)));
+    m_pool.AddListener(this);
     // Consecutive files are added together, consecutive folders searched together, in the order given.
     for (const QString& path : paths) {
         const bool folder = shell::kindOf(path) == shell::PathKind::Folder;
@@ -39,10 +40,7 @@ ConversionSession::~ConversionSession()
     }
 }
 
-void ConversionSession::start()
-{
-    nextStep();
-}
+void ConversionSession::start() { nextStep(); }
 
 void ConversionSession::addRow(const QString& path, const QString& addedFolder)
 {
@@ -120,44 +118,29 @@ void ConversionSession::beginConvert()
         const ConversionRow& r = m_list.at(static_cast<std::size_t>(row));
         sized.push_back({row, std::max<qint64>(FileSizeOf(r.folder + r.name), 0)});
     }
-    m_progress.begin(sized, StoredBatchSettings().ChosenEncoder().has_value(), static_cast<int>(m_engines.size()));
+    m_progress.begin(sized, m_settings.ChosenEncoder().has_value(), m_jobs);
     m_reporter.setRowCount(rows);
     showOverall();
     m_converting = true;
-    m_feeding = true;
-    for (const auto& engine : m_engines)
-        feed(*engine);
-    m_feeding = false;
-    endIfIdle(); // an empty list, or every row ended at once
+    // The batch's end comes as batchEnded, also for an empty list or rows that all end at once.
+    m_pool.Begin(m_jobs);
 }
 
-void ConversionSession::feed(ConversionEngine& engine)
-{
-    const int rows = static_cast<int>(m_list.size());
-    while (!m_closing && m_nextRow < rows) {
-        if (engine.convert(m_nextRow++))
-            return;
-    }
-}
-
-void ConversionSession::engineRowState(int slot, int row, const QString& state)
+void ConversionSession::rowStateChanged(int row, const QString& state)
 {
     if (!item_state::isFinal(state))
-        m_reporter.showProgress(slot, m_list.at(row).name, state);
+        m_reporter.showProgress(row, m_list.at(row).name, state);
 }
 
-void ConversionSession::engineRowStarted(int row)
+void ConversionSession::rowStarted(int row)
 {
     m_progress.rowStarted(row);
     showOverall();
 }
 
-void ConversionSession::engineRowLengthKnown(int row, double seconds)
-{
-    m_progress.rowLengthKnown(row, seconds);
-}
+void ConversionSession::rowLengthKnown(int row, double seconds) { m_progress.rowLengthKnown(row, seconds); }
 
-void ConversionSession::engineRowProgressed(int row, const RowProgress& progress)
+void ConversionSession::rowProgressed(int row, const RowProgress& progress)
 {
     m_progress.rowProgressed(row, progress);
     showOverall();
@@ -172,38 +155,15 @@ void ConversionSession::showOverall()
     m_reporter.setOverall(text);
 }
 
-void ConversionSession::engineRowEnded(int slot, const RowEnd& end)
+void ConversionSession::rowEnded(const RowEnd& end)
 {
-    m_progress.rowEnded(end.row, end.state);
+    m_progress.rowEnded(end.row, end.outcome);
     showOverall();
     const ConversionRow& row = m_list.at(end.row);
-    m_reporter.rowEnded(slot, end.state, row.folder + row.name, end.files, end.reason);
+    m_reporter.rowEnded(end.row, end.outcome, row.folder + row.name, end.files, end.reason);
 }
 
-void ConversionSession::engineFree(int slot)
-{
-    feed(*m_engines.at(slot));
-    endIfIdle();
-}
-
-void ConversionSession::endIfIdle()
-{
-    if (m_feeding || m_done)
-        return;
-    for (const auto& engine : m_engines) {
-        if (engine->isRunning())
-            return;
-    }
-    // After a stop: the rows no engine began, as a stopped batch ends its rows still to convert.
-    const int rows = static_cast<int>(m_list.size());
-    for (; m_converting && m_nextRow < rows; ++m_nextRow) {
-        ConversionRow& row = m_list.at(m_nextRow);
-        row.state = QString::fromUtf16(item_state::kCancel);
-        m_progress.rowEnded(m_nextRow, row.state);
-        m_reporter.rowEnded(-1, row.state, row.folder + row.name, {});
-    }
-    done();
-}
+void ConversionSession::batchEnded() { done(); }
 
 void ConversionSession::interrupt(int signal)
 {
@@ -217,16 +177,13 @@ void ConversionSession::interrupt(int signal)
         m_stopSearch = true; // the search's end quits
         return;
     }
-    // As the window's close: each batch stops as Stop Convert stops it, and a running worker ends
-    // first (its end comes as engineFree).
-    m_feeding = true;
-    for (const auto& engine : m_engines)
-        engine->stopForClose();
-    m_feeding = false;
-    if (m_converting)
-        endIfIdle();
-    else
+    // As the window's close: the batch stops as Stop Convert stops it, and running workers end
+    // first (the batch's end comes as batchEnded).
+    if (!m_converting) {
         done();
+        return;
+    }
+    m_pool.StopForClose();
 }
 
 void ConversionSession::done()
@@ -238,7 +195,4 @@ void ConversionSession::done()
     QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
 }
 
-void ConversionSession::finish()
-{
-    m_reporter.finish(m_progress.summary());
-}
+void ConversionSession::finish() { m_reporter.finish(m_progress.summary()); }

@@ -1,18 +1,18 @@
 #pragma once
 // One run of wavory-convert: the rows are added as Add File(s) and Add Folder add them, in the order
-// of the command line; then the run's batch engines convert them, each one row at a time, taking
-// the next row of the list as they become free, and a row's line is written as it ends. With one
-// engine that is the window's batch, row by row. The session decides nothing about a row itself:
-// states, files and outcomes are the drivers'.
+// of the command line; then the batch pool's engines convert them, as the window's batch does, and a
+// row's line is written as it ends. The session decides nothing about a row itself: states, files
+// and outcomes are the pool's.
 //
 // Use (GUI thread, COM initialised, a QCoreApplication):
 //   ConversionSession session(paths, reporter, jobs);
 //   session.start();  QCoreApplication::exec();   // the loop is quit once nothing of the run is left
 //   session.finish();
 
-#include "cli/conversion_engine.h"
 #include "cli/row_reporter.h"
 #include "engine/adding/folder_search.h"
+#include "engine/batch/batch_pool.h"
+#include "engine/batch/stored_batch_settings.h"
 #include "engine/progress/batch_progress.h"
 
 #include <QObject>
@@ -26,7 +26,17 @@
 
 class QThread;
 
-class ConversionSession final : public QObject, private EngineHost {
+// A row of the run's list.
+struct ConversionRow {
+    QString folder; // ends with a separator
+    QString name;
+    QString state;
+    QString reason;
+    // The folder given whose search found the file; empty for a file given on its own.
+    QString addedFolder;
+};
+
+class ConversionSession final : public QObject, private BatchRows, private BatchListener {
 public:
     // [GUI thread] paths: absolute, in command-line order. jobs: the number of batch engines (1 or more).
     ConversionSession(const QStringList& paths, RowReporter& reporter, int jobs = 1);
@@ -55,13 +65,22 @@ private:
         QStringList paths;
     };
 
-    // EngineHost: the live line, the finished lines, the next row for a free engine.
-    void engineRowState(int slot, int row, const QString& state) override;
-    void engineRowEnded(int slot, const RowEnd& end) override;
-    void engineFree(int slot) override;
-    void engineRowStarted(int row) override;
-    void engineRowLengthKnown(int row, double seconds) override;
-    void engineRowProgressed(int row, const RowProgress& progress) override;
+    // BatchRows: the run's list; rows are never removed, so a row's key is its index.
+    int rowCount() const override { return static_cast<int>(m_list.size()); }
+    QString rowFolder(int row) const override { return m_list.at(row).folder; }
+    QString rowFileName(int row) const override { return m_list.at(row).name; }
+    QString rowState(int row) const override { return m_list.at(row).state; }
+    void setRowState(int row, QStringView state) override { m_list.at(row).state = state.toString(); }
+    void setRowReason(int row, const QString& reason) override { m_list.at(row).reason = reason; }
+    QString addedFolderOf(int row) const override { return m_list.at(row).addedFolder; }
+
+    // BatchListener: the live line, the finished lines, the end of the run.
+    void rowStateChanged(int row, const QString& state) override;
+    void rowEnded(const RowEnd& end) override;
+    void rowStarted(int row) override;
+    void rowLengthKnown(int row, double seconds) override;
+    void rowProgressed(int row, const RowProgress& progress) override;
+    void batchEnded() override;
     // The overall percentage and time left into the live line.
     void showOverall();
 
@@ -70,26 +89,21 @@ private:
     void startSearch(const QStringList& folders);
     void afterSearch();
     void beginConvert();
-    // Hands rows to the engine until one keeps it busy or no row is left.
-    void feed(ConversionEngine& engine);
-    // Once no engine runs: after a stop, the rows no engine began end "cancel"; the loop is quit.
-    void endIfIdle();
     // Quits the event loop (once).
     void done();
 
     RowReporter& m_reporter;
     std::vector<ConversionRow> m_list;
-    std::vector<std::unique_ptr<ConversionEngine>> m_engines;
+    const int m_jobs;
+    StoredBatchSettings m_settings;
+    BatchPool m_pool{*this, m_settings};
     // The batch as a whole, over every engine.
     BatchProgress m_progress;
-    // The next row of the list no engine has taken.
-    int m_nextRow = 0;
     std::deque<Step> m_steps;
     QThread* m_search = nullptr;
     std::atomic_bool m_stopSearch{false};
     FolderSearchOutcome m_found; // written by the search thread until it has finished
     bool m_converting = false;
-    bool m_feeding = false;
     bool m_closing = false;
     bool m_done = false;
     int m_interruptedBy = 0;

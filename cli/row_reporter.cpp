@@ -9,7 +9,7 @@ namespace {
 const QString kEraseLine = QStringLiteral("\r\x1b[K");
 } // namespace
 
-RowReporter::RowReporter(bool live) : m_live(live) {}
+RowReporter::RowReporter(bool live) : m_live(live) { }
 
 void RowReporter::setRowCount(int rows)
 {
@@ -18,26 +18,26 @@ void RowReporter::setRowCount(int rows)
     drawLiveLocked();
 }
 
-void RowReporter::showProgress(int slot, const QString& name, const QString& state)
+void RowReporter::showProgress(int row, const QString& name, const QString& state)
 {
     std::lock_guard lock(m_mutex);
-    RunningRow& running = m_running[slot];
+    RunningRow& running = m_running[row];
     if (name == running.name && state == running.state)
         return;
     running = RunningRow{name, state};
     drawLiveLocked();
 }
 
-void RowReporter::rowEnded(int slot, const QString& state, const QString& source, const QStringList& files,
+void RowReporter::rowEnded(int row, RowOutcome outcome, const QString& source, const QStringList& files,
                            const QString& reason)
 {
     std::lock_guard lock(m_mutex);
     ++m_rowsEnded;
-    if (state == QStringView(item_state::kFailed))
+    if (outcome == RowOutcome::Failed)
         ++m_rowsFailed;
-    m_running.erase(slot);
+    m_running.erase(row);
     eraseLiveLocked();
-    WriteOut(RowEndLine(state, source, files, reason));
+    WriteOut(RowEndLine(item_state::textOf(outcome).toString(), source, files, reason));
     if (!reason.isEmpty())
         Complain(source + QStringLiteral(": ") + reason);
     drawLiveLocked();

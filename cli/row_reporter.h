@@ -1,8 +1,9 @@
 #pragma once
 // The terminal side of a run: a line per row as it ends, and on a terminal a live line with the rows
-// in progress (one per engine) and the batch's progress, kept below the finished lines.
+// in progress (by row) and the batch's progress, kept below the finished lines.
 
 #include "cli/report_format.h"
+#include "engine/batch/batch_listener.h"
 
 #include <QString>
 #include <QStringList>
@@ -17,11 +18,11 @@ public:
 
     // [GUI thread] The batch's size, once every row has been added.
     void setRowCount(int rows);
-    // [GUI thread] The row engine slot works on, and its state text.
-    void showProgress(int slot, const QString& name, const QString& state);
-    // [GUI thread] A row of engine slot (-1: of none) has ended: its line is written at once; a
-    // reason the row keeps also goes to standard error as "wavory-convert: <source>: <reason>".
-    void rowEnded(int slot, const QString& state, const QString& source, const QStringList& files,
+    // [GUI thread] A row in progress (by its number in the list), and its state text.
+    void showProgress(int row, const QString& name, const QString& state);
+    // [GUI thread] A row has ended: its line is written at once; a reason the row keeps also goes
+    // to standard error as "wavory-convert: <source>: <reason>".
+    void rowEnded(int row, RowOutcome outcome, const QString& source, const QStringList& files,
                   const QString& reason = {});
     // [any thread] A message for the user on standard error, below the finished lines.
     void complain(const QString& message);
@@ -46,6 +47,6 @@ private:
     int m_rowsEnded = 0;
     int m_rowsFailed = 0;
     QString m_overall;
-    // What each engine works on, by slot.
+    // The rows in progress, by their number in the list.
     std::map<int, RunningRow> m_running;
 };

@@ -14,7 +14,13 @@ const QString kFont = QStringLiteral("MS Shell Dlg");
 
 ui::DialogTemplate aboutBox()
 {
-    return {IDD_ABOUTBOX, QStringLiteral("About Wavory"), 183, 83, kFont, 8, kModalDialog,
+    return {IDD_ABOUTBOX,
+            QStringLiteral("About Wavory"),
+            183,
+            83,
+            kFont,
+            8,
+            kModalDialog,
             {
                 {IDC_STATIC, ControlClass::Static, QString::number(IDR_MAINFRAME), 7, 7, 21, 20, SS_ICON},
                 {IDC_STATIC, ControlClass::Static, QStringLiteral("Wavory Version ") + wavoryVersion(), 40, 10, 119, 8,
@@ -29,12 +35,18 @@ ui::DialogTemplate aboutBox()
 
 ui::DialogTemplate setStats()
 {
-    return {IDD_SETSTATS, QStringLiteral("Set stats for selected files"), 146, 70, kFont, 8, kModalDialog,
+    return {IDD_SETSTATS,
+            QStringLiteral("Set stats for selected files"),
+            146,
+            70,
+            kFont,
+            8,
+            kModalDialog,
             {
                 {IDC_CONVERT, ControlClass::Button, QStringLiteral("&Convert selected files"), 21, 14, 85, 10,
                  BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP},
-                {IDC_DONT_CONVERT, ControlClass::Button, QStringLiteral("&Don't convert selected files"), 21, 30,
-                 103, 10, BS_AUTORADIOBUTTON},
+                {IDC_DONT_CONVERT, ControlClass::Button, QStringLiteral("&Don't convert selected files"), 21, 30, 103,
+                 10, BS_AUTORADIOBUTTON},
                 {IDOK, ControlClass::Button, QStringLiteral("OK"), 20, 49, 50, 14,
                  BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP},
                 {IDCANCEL, ControlClass::Button, QStringLiteral("Cancel"), 74, 49, 50, 14, BS_PUSHBUTTON | WS_TABSTOP},
@@ -43,13 +55,19 @@ ui::DialogTemplate setStats()
 
 ui::DialogTemplate options()
 {
-    return {IDD_OPTIONS, QStringLiteral("Options"), 267, 211, kFont, 8, kModalDialog,
+    return {IDD_OPTIONS,
+            QStringLiteral("Options"),
+            267,
+            211,
+            kFont,
+            8,
+            kModalDialog,
             {
                 // Tab reaches the radio group by its first button, the arrow keys move within it.
                 {IDC_SAME_AS_SOURCE, ControlClass::Button, QStringLiteral("S&ame as source file"), 20, 22, 77, 10,
                  BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP},
-                {IDC_SPECIAL_FOLDER, ControlClass::Button, QStringLiteral("&Put to the special folder below:"), 20,
-                 38, 115, 10, BS_AUTORADIOBUTTON},
+                {IDC_SPECIAL_FOLDER, ControlClass::Button, QStringLiteral("&Put to the special folder below:"), 20, 38,
+                 115, 10, BS_AUTORADIOBUTTON},
                 {IDC_FOLDER, ControlClass::Edit, QString(), 29, 53, 198, 12,
                  WS_BORDER | WS_GROUP | WS_TABSTOP | ES_AUTOHSCROLL},
                 {IDC_BROWSE_FOLDER, ControlClass::Button, QStringLiteral("?"), 230, 52, 17, 14,
@@ -63,23 +81,43 @@ ui::DialogTemplate options()
                 {IDC_STATIC, ControlClass::Button, QStringLiteral("Default Output Folder:"), 7, 7, 253, 72,
                  BS_GROUPBOX},
                 {IDC_STATIC, ControlClass::Button, QStringLiteral("Encoder Options:"), 7, 82, 253, 102, BS_GROUPBOX},
-                {IDC_STATIC, ControlClass::Static, QStringLiteral("Please select an output &encoder:"), 20, 100, 106,
-                 8, SS_LEFT},
+                {IDC_STATIC, ControlClass::Static, QStringLiteral("Please select an output &encoder:"), 20, 100, 106, 8,
+                 SS_LEFT},
                 {IDC_ENCODER, ControlClass::ComboBox, QString(), 20, 113, 225, 123,
                  CBS_DROPDOWNLIST | CBS_SORT | WS_VSCROLL | WS_GROUP | WS_TABSTOP},
                 {IDC_ENCODER_SETUP, ControlClass::Button, QStringLiteral("&Setup"), 195, 131, 50, 14,
                  BS_PUSHBUTTON | WS_TABSTOP},
-                {IDC_DELETE_WAV, ControlClass::Button, QStringLiteral("&Delete .WAV file after encode"), 21, 132,
-                 111, 10, BS_AUTOCHECKBOX | WS_GROUP | WS_TABSTOP},
+                {IDC_DELETE_WAV, ControlClass::Button, QStringLiteral("&Delete .WAV file after encode"), 21, 132, 111,
+                 10, BS_AUTOCHECKBOX | WS_GROUP | WS_TABSTOP},
                 {IDC_COPY_TAGS, ControlClass::Button, QStringLiteral("&Copy tags and cover art"), 21, 148, 111, 10,
                  BS_AUTOCHECKBOX | WS_GROUP | WS_TABSTOP},
+            }};
+}
+
+// A page of the Options dialog beside template 131: the settings added since, each a row here.
+ui::DialogTemplate optionsMore()
+{
+    return {IDD_OPTIONS_MORE,
+            QStringLiteral("More"),
+            267,
+            211,
+            kFont,
+            8,
+            kModalDialog,
+            {
+                {IDC_STATIC, ControlClass::Static, QStringLiteral("Co&nvert"), 20, 22, 30, 8, SS_LEFT},
+                {IDC_FILES_AT_ONCE, ControlClass::ComboBox, QString(), 52, 20, 36, 120,
+                 CBS_DROPDOWNLIST | WS_VSCROLL | WS_GROUP | WS_TABSTOP},
+                {IDC_STATIC, ControlClass::Static, QStringLiteral("files at once"), 92, 22, 80, 8, SS_LEFT},
             }};
 }
 
 ui::DialogTemplate advertisement()
 {
     // The size stands until the picture is loaded; then the client area takes the picture's.
-    return {IDD_ADVERT, QStringLiteral("Visit Quorvane Technology for more useful products ..."), 350, 239, kFont, 8,
+    return {IDD_ADVERT,   QStringLiteral("Visit Quorvane Technology for more useful products ..."),
+            350,          239,
+            kFont,        8,
             kModalDialog, {}};
 }
 
@@ -90,5 +128,6 @@ void registerWavoryDialogs()
     ui::registerDialog(aboutBox());
     ui::registerDialog(setStats());
     ui::registerDialog(options());
+    ui::registerDialog(optionsMore());
     ui::registerDialog(advertisement());
 }

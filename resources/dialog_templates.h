@@ -1,5 +1,6 @@
 #pragma once
-// The main program's dialog resources (About 100, Set Stats 130, Options 131, advertisement 133)
+// The main program's dialog resources (About 100, Set Stats 130, Options 131 and its page 136,
+// advertisement 133)
 // and their control ids.
 
 #include "resources/resource.h"
@@ -17,6 +18,8 @@ inline constexpr int IDC_ENCODER_SETUP = 1008;
 inline constexpr int IDC_DELETE_WAV = 1009;
 inline constexpr int IDC_COPY_TAGS = 1010;
 inline constexpr int IDC_KEEP_FOLDERS = 1011;
+// Options, page "More": a list of 1 to the processors the process may use.
+inline constexpr int IDC_FILES_AT_ONCE = 1020;
 
-// [GUI thread, at start-up] Registers the four templates in this module.
+// [GUI thread, at start-up] Registers the five templates in this module.
 void registerWavoryDialogs();

@@ -37,6 +37,10 @@ void registerWavoryResources(const QString& shareDir)
             MenuItem::separator(),
             MenuItem::command(QStringLiteral("E&xit"), ID_APP_EXIT),
         }),
+        MenuItem::popup(QStringLiteral("&Edit"), {
+            MenuItem::command(QStringLiteral("&Remove\tDel"), ID_REMOVE_ROWS),
+            MenuItem::command(QStringLiteral("Clear &Finished"), ID_CLEAR_FINISHED),
+        }),
         MenuItem::popup(QStringLiteral("&View"), {
             MenuItem::command(QStringLiteral("&Tool Bar"), ID_VIEW_TOOLBAR),
             MenuItem::command(QStringLiteral("&Status Bar"), ID_VIEW_STATUS_BAR),
@@ -53,12 +57,13 @@ void registerWavoryResources(const QString& shareDir)
     });
 
     ui::registerMenu(IDR_LIST_MENU, {
-                                        MenuItem::command(QStringLiteral("&Remove"), ID_EDIT_REMOVE),
+                                        MenuItem::command(QStringLiteral("&Remove"), ID_REMOVE_ROWS),
                                         MenuItem::command(QStringLiteral("Open &Folder"), ID_OPEN_ROW_FOLDER),
                                     });
 
     ui::registerAccelerators(IDR_MAINFRAME, {
         {QKeySequence(Qt::CTRL | Qt::Key_A), ID_SELECT_ALL},
+        {QKeySequence(Qt::Key_Delete), ID_REMOVE_ROWS},
         {QKeySequence(Qt::Key_F1), ID_HELP},
         {QKeySequence(Qt::SHIFT | Qt::Key_F1), ID_CONTEXT_HELP},
     });
@@ -83,7 +88,8 @@ void registerWavoryResources(const QString& shareDir)
         {ID_OPEN_OUTPUT_FOLDER,
          QStringLiteral("Open the folder that holds the selected file's output\nOpen Output Folder")},
         {ID_SELECT_ALL, QStringLiteral("Select all file(s)\nSelect All")},
-        {ID_EDIT_REMOVE, QStringLiteral("Remove the selected file(s) from the list\nRemove")},
+        {ID_REMOVE_ROWS, QStringLiteral("Remove the selected file(s) that are not being converted from the list\nRemove")},
+        {ID_CLEAR_FINISHED, QStringLiteral("Remove the finished file(s) from the list\nClear Finished")},
         {ID_OPEN_ROW_FOLDER, QStringLiteral("Open the folder that holds this file's output\nOpen Folder")},
         {ID_VISIT_MAKER, QStringLiteral("Visit ") + QString::fromUtf16(kMakerHomePage)},
         {ID_VISIT_SECOND_SITE, QStringLiteral("Visit ") + QString::fromUtf16(kSecondSite)},

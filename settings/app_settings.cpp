@@ -14,8 +14,8 @@ LSTATUS openSettingsKey(const std::u16string& keyPath, HKEY* key)
     // Under an overlay the user's settings are only read: a missing key is not created.
     if (ActiveSettingsOverlay())
         return RegOpenKeyExW(HKEY_CURRENT_USER, keyPath.c_str(), 0, KEY_READ, key);
-    return RegCreateKeyExW(HKEY_CURRENT_USER, keyPath.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
-                           KEY_ALL_ACCESS, nullptr, key, nullptr);
+    return RegCreateKeyExW(HKEY_CURRENT_USER, keyPath.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
+                           nullptr, key, nullptr);
 }
 
 LSTATUS enumerateValues(const std::u16string& keyPath, const Collector& collect)
@@ -131,4 +131,14 @@ void GetOutputFolder(std::u16string& folder)
     ReadStringValues(AppSettings::KeyPath, strings);
     const auto stored = FindValue(strings, AppSettings::Folder);
     folder = stored != strings.end() ? stored->value : std::u16string();
+}
+
+int GetFilesAtOnce()
+{
+    std::vector<DwordValue> numbers;
+    ReadDwordValues(AppSettings::KeyPath, numbers);
+    const auto files = FindValue(numbers, AppSettings::FilesAtOnce);
+    if (files == numbers.end() || files->value == 0)
+        return 1;
+    return static_cast<int>(std::min<DWORD>(files->value, 1024));
 }

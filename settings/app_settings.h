@@ -26,6 +26,8 @@ struct AppSettings {
     // REG_DWORD: not 0 = when the output goes into "Folder", a file found under an added folder
     // keeps its path below that folder there; absent or 0 = every output directly in "Folder".
     static constexpr const char16_t* KeepFolders = u"KeepFolders";
+    // REG_DWORD: how many files the window converts at once; absent or 0 = 1.
+    static constexpr const char16_t* FilesAtOnce = u"FilesAtOnce";
 
     // Limits of one enumerated value: the name with its NUL, and the data.
     static constexpr DWORD NameCapacity = 1024;
@@ -67,8 +69,7 @@ LSTATUS WriteStringValues(const std::u16string& keyPath, const std::vector<Strin
 
 // The first record whose name equals name code unit by code unit (case-sensitive), or end.
 template <class Record>
-typename std::vector<Record>::const_iterator FindValue(const std::vector<Record>& list,
-                                                       std::u16string_view name)
+typename std::vector<Record>::const_iterator FindValue(const std::vector<Record>& list, std::u16string_view name)
 {
     return std::find_if(list.begin(), list.end(), [name](const Record& r) { return r.name == name; });
 }
@@ -77,3 +78,6 @@ typename std::vector<Record>::const_iterator FindValue(const std::vector<Record>
 // means beside the source. "FolderOpt" absent: unchanged. 0: empty. Otherwise "Folder" as
 // stored, or empty when there is none.
 void GetOutputFolder(std::u16string& folder);
+
+// "FilesAtOnce" as stored; absent or 0 gives 1.
+int GetFilesAtOnce();

@@ -5,13 +5,12 @@
 // dialogs.
 //
 // Its message map is put together from sections, each defined beside its handlers:
-//   driverEntries()  app/convert/driver_entries.cpp   Begin/Stop Convert, decode and encode messages,
-//                                                     passed on to the batch driver
+//   driverEntries()  app/convert/driver_entries.cpp   Begin/Stop Convert, passed on to the batch pool
 //   addingEntries()  app/convert/adding_entries.cpp   Add File(s), Add Folder
 // A new handler is one line in its section (ui::onCommand / ui::onMessage / ui::onUpdateCommandUI).
 
 #include "app/list/child_view.h"
-#include "engine/batch/batch_driver.h"
+#include "engine/batch/batch_pool.h"
 #include "engine/batch/stored_batch_settings.h"
 #include "platform/ui/framewnd.h"
 
@@ -58,14 +57,23 @@ public:
     CChildView m_wndView;
 
     // [GUI thread] The batch that runs over the list, with the stored settings.
-    BatchDriver& batch() { return m_batch; }
-    const BatchDriver& batch() const { return m_batch; }
+    BatchPool& batch() { return m_batch; }
+    const BatchPool& batch() const { return m_batch; }
 
     // [GUI thread] The commands that change the list or start a batch: only while neither a batch,
     // nor the encode worker of a stopped batch, nor a folder search runs.
     void OnUpdateBatchCommand(CCmdUI* cmdUI);
     // [GUI thread] Stop Convert: exactly while a batch runs.
     void OnUpdateStopConvert(CCmdUI* cmdUI);
+
+    // [GUI thread] Edit > Remove (Delete; also for a row's menu): removes the selected rows, except
+    // those being converted; also during a batch, which then neither converts them nor lets late
+    // news of them change another row.
+    void OnRemoveRows();
+    // [GUI thread] Edit > Clear Finished: removes the rows that read "done!" or "skip".
+    void OnClearFinished();
+    // [GUI thread] Remove: while a row is selected.
+    void OnUpdateRemoveRows(CCmdUI* cmdUI);
 
     // [GUI thread] Add File(s): the open-file dialog, then a row for each file chosen.
     void OnAddFiles();
@@ -78,22 +86,14 @@ public:
     // so the event loop keeps turning between the search thread's messages.
     LRESULT OnAddFoundFiles(WPARAM wParam, LPARAM lParam);
 
-    // The batch's commands and messages, passed on to the batch driver (engine/batch/batch_driver.h),
-    // which says what each does.
-    // [GUI thread] Begin Convert: walks the list from its first row.
+    // The batch's commands, passed on to the batch pool (engine/batch/batch_pool.h), which says
+    // what each does; the pool's engines have message windows of their own.
+    // [GUI thread] Begin Convert: the list from its first row, "FilesAtOnce" rows at a time.
     void OnBeginConvert();
     // [GUI thread] Stop Convert; the status bar says so while a stopped batch's encode is finished.
     void OnStopConvert();
-    // [GUI thread] Message handlers; each returns 0.
-    LRESULT OnDecodeEvent(WPARAM wParam, LPARAM lParam);
-    LRESULT OnDecodeProgress(WPARAM wParam, LPARAM lParam);
-    // lParam: the worker's progress text (a const QString*).
-    LRESULT OnEncodeProgress(WPARAM wParam, LPARAM lParam);
-    // wParam: the worker's EncodeOutcome; lParam: the batch it belongs to. Ends the worker's row
-    // (whichever batch it belongs to) and goes on with the batch if it still runs.
-    LRESULT OnEncodeDone(WPARAM wParam, LPARAM lParam);
     // [GUI thread] WM_CLOSE: while a batch, the worker of a stopped batch or a folder search runs,
-    // asks first (ConfirmStopForClose); on yes the batch stops (BatchDriver::StopForClose) and the search
+    // asks first (ConfirmStopForClose); on yes the batch stops (BatchPool::StopForClose) and the search
     // stops, and the window closes once the encode worker and the search thread have ended. The
     // GUI thread never waits for either.
     LRESULT OnClose(WPARAM wParam, LPARAM lParam);
@@ -138,8 +138,10 @@ protected:
     void showStatusMessage(const QString& text);
     // [GUI thread] The current row of the list changed: its reason (if any) in the status bar.
     void showRowReason(int row);
+    // [GUI thread] Removes the rows (ascending) the test lets go, except those being converted.
+    template <typename Test> void removeRowsWhere(Test test);
     // [GUI thread] The window is about to close (nothing runs any more): the last look at it.
-    virtual void windowClosing() {}
+    virtual void windowClosing() { }
     // [GUI thread] Asked by WM_CLOSE while work runs: "A conversion is running. Stop it and quit?"
     // Yes / No. True to stop and quit.
     virtual bool ConfirmStopForClose();
@@ -151,7 +153,7 @@ private:
     // The list as the batch sees it.
     class ListRows final : public BatchRows {
     public:
-        explicit ListRows(CConvertList& list) : m_list(list) {}
+        explicit ListRows(CConvertList& list) : m_list(list) { }
         int rowCount() const override;
         QString rowFolder(int row) const override;
         QString rowFileName(int row) const override;
@@ -159,9 +161,13 @@ private:
         void setRowState(int row, QStringView state) override;
         void setRowReason(int row, const QString& reason) override;
         QString addedFolderOf(int row) const override;
+        RowKey rowKey(int row) const override;
+        int rowOfKey(RowKey key) const override;
 
     private:
         CConvertList& m_list;
+        // Where each key asked for was last seen (the rows a batch addresses).
+        mutable std::unordered_map<RowKey, int> m_lastRows;
     };
 
     // BatchListener: the status bar while a stopped batch's worker finishes, a deferred close, the
@@ -172,7 +178,7 @@ private:
 
     ListRows m_rows{m_wndView.m_list};
     StoredBatchSettings m_settings;
-    BatchDriver m_batch{m_rows, m_settings};
+    BatchPool m_batch{m_rows, m_settings};
     // The window closes once the running encode worker has ended.
     bool m_closeWhenWorkerEnds = false;
     // The status bar says the stopped batch's encode is being finished.

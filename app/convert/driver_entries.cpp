@@ -1,7 +1,6 @@
-// The conversion driver's rows of the main frame's message map.
+// The batch's rows of the main frame's message map.
 
 #include "app/convert/convert_frame.h"
-#include "engine/batch/batch_messages.h"
 #include "resources/resource.h"
 
 ui::MessageMapSection CConvertFrame::driverEntries()
@@ -15,9 +14,8 @@ ui::MessageMapSection CConvertFrame::driverEntries()
         ui::onUpdateCommandUI(ID_SET_STATS, &CConvertFrame::OnUpdateBatchCommand),
         ui::onUpdateCommandUI(ID_BEGIN_CONVERT, &CConvertFrame::OnUpdateBatchCommand),
         ui::onUpdateCommandUI(ID_STOP_CONVERT, &CConvertFrame::OnUpdateStopConvert),
-        ui::onMessage(WM_DECODE_EVENT, &CConvertFrame::OnDecodeEvent),
-        ui::onMessage(WM_DECODE_PROGRESS, &CConvertFrame::OnDecodeProgress),
-        ui::onMessage(WM_ENCODE_PROGRESS, &CConvertFrame::OnEncodeProgress),
-        ui::onMessage(WM_ENCODE_DONE, &CConvertFrame::OnEncodeDone),
+        ui::onCommand(ID_REMOVE_ROWS, &CConvertFrame::OnRemoveRows),
+        ui::onCommand(ID_CLEAR_FINISHED, &CConvertFrame::OnClearFinished),
+        ui::onUpdateCommandUI(ID_REMOVE_ROWS, &CConvertFrame::OnUpdateRemoveRows),
     };
 }

@@ -17,6 +17,7 @@ void runOptionsCommand(CWnd* owner)
         dlg.m_copyTags = it->value != 0 ? 1 : 0;
     if (auto it = FindValue(dwords, AppSettings::KeepFolders); it != dwords.end())
         dlg.m_keepFolders = it->value != 0 ? 1 : 0;
+    dlg.m_filesAtOnce = GetFilesAtOnce();
 
     std::vector<StringValue> strings;
     ReadStringValues(AppSettings::KeyPath, strings);
@@ -33,6 +34,7 @@ void runOptionsCommand(CWnd* owner)
                                                {AppSettings::DeleteWAV, static_cast<DWORD>(dlg.m_deleteWav)},
                                                {AppSettings::CopyTags, static_cast<DWORD>(dlg.m_copyTags)},
                                                {AppSettings::KeepFolders, static_cast<DWORD>(dlg.m_keepFolders)},
+                                               {AppSettings::FilesAtOnce, static_cast<DWORD>(dlg.m_filesAtOnce)},
                                            });
     WriteStringValues(AppSettings::KeyPath, {
                                                 {AppSettings::Folder, dlg.m_folder.toStdU16String()},

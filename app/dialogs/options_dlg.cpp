@@ -3,6 +3,7 @@
 #include "app/dialogs/encoder_names.h"
 #include "encoders/contract/audio_encoder.h"
 #include "engine/driver/find_encoder.h"
+#include "platform/base/processors.h"
 #include "platform/com/comptr.h"
 #include "platform/shell/directory.h"
 #include "platform/shell/file_dialogs.h"
@@ -11,6 +12,7 @@
 
 #include <QUrl>
 
+#include <algorithm>
 #include <cstdint>
 
 namespace {
@@ -22,16 +24,20 @@ constexpr DWORD_PTR kWavOnlyData = 1;
 
 } // namespace
 
-COptionsDlg::COptionsDlg(CWnd* parent) : CDialog(IDD_OPTIONS, parent) {}
+COptionsDlg::COptionsDlg(CWnd* parent) : CDialog(IDD_OPTIONS, parent)
+{
+    addPage(QStringLiteral("General"), QStringLiteral("More"), IDD_OPTIONS_MORE);
+}
 
 const ui::MessageMap& COptionsDlg::messageMap()
 {
-    static const ui::MessageMap map(&CDialog::messageMap(), {
-        ui::onCommand(IDC_SAME_AS_SOURCE, &COptionsDlg::OnSameAsSource),
-        ui::onCommand(IDC_SPECIAL_FOLDER, &COptionsDlg::OnSpecialFolder),
-        ui::onCommand(IDC_BROWSE_FOLDER, &COptionsDlg::OnBrowseFolder),
-        ui::onCommand(IDC_ENCODER_SETUP, &COptionsDlg::OnEncoderSetup),
-    });
+    static const ui::MessageMap map(&CDialog::messageMap(),
+                                    {
+                                        ui::onCommand(IDC_SAME_AS_SOURCE, &COptionsDlg::OnSameAsSource),
+                                        ui::onCommand(IDC_SPECIAL_FOLDER, &COptionsDlg::OnSpecialFolder),
+                                        ui::onCommand(IDC_BROWSE_FOLDER, &COptionsDlg::OnBrowseFolder),
+                                        ui::onCommand(IDC_ENCODER_SETUP, &COptionsDlg::OnEncoderSetup),
+                                    });
     return map;
 }
 
@@ -45,6 +51,9 @@ void COptionsDlg::DoDataExchange(CDataExchange* pDX)
     DDX_Check(pDX, IDC_DELETE_WAV, m_deleteWav);
     DDX_Check(pDX, IDC_COPY_TAGS, m_copyTags);
     DDX_Check(pDX, IDC_KEEP_FOLDERS, m_keepFolders);
+    DDX_Control(pDX, IDC_FILES_AT_ONCE, m_filesAtOnceList);
+    if (pDX->m_bSaveAndValidate && m_filesAtOnceList.GetCurSel() >= 0)
+        m_filesAtOnce = m_filesAtOnceList.GetCurSel() + 1;
 }
 
 BOOL COptionsDlg::OnInitDialog()
@@ -76,6 +85,10 @@ BOOL COptionsDlg::OnInitDialog()
     m_encoderList.SetItemData(wavOnly, kWavOnlyData);
     if (m_savedEncoder.isEmpty())
         m_encoderList.SetCurSel(wavOnly);
+    const int most = base::processorsAvailable();
+    for (int n = 1; n <= most; ++n)
+        m_filesAtOnceList.AddString(QString::number(n));
+    m_filesAtOnceList.SetCurSel(std::clamp(m_filesAtOnce, 1, most) - 1);
     return TRUE;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // COptionsDlg (template 131): where output goes, which encoder plug-in converts the WAV files
 // further (and its own settings), whether the WAV file is deleted after encoding and whether
-// the source's tags and cover art are copied into the output. The
+// the source's tags and cover art are copied into the output; on its page "More" how many files
+// the window converts at once (settings added later go there). The
 // members are loaded from the settings before DoModal and written back by the caller on IDOK.
 
 #include "platform/ui/dialog.h"
@@ -35,6 +36,10 @@ public:
     int m_copyTags = 1;
     // "Keep the folder structure of added folders": 1 checked, 0 cleared (also when absent).
     int m_keepFolders = 0;
+    // Page "More", "Convert [n] files at once": 1 to the processors the process may use (a stored
+    // value beyond them shows as the most), then the choice.
+    int m_filesAtOnce = 1;
+    CComboBox m_filesAtOnceList;
 
     static const ui::MessageMap& messageMap();
 

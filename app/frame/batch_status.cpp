@@ -6,7 +6,10 @@
 #include <algorithm>
 
 BatchStatus::BatchStatus(const CConvertList& list, QString title, View view, BatchEstimator::Clock clock)
-    : m_list(list), m_title(std::move(title)), m_view(std::move(view)), m_progress(std::move(clock))
+    : m_list(list),
+      m_title(std::move(title)),
+      m_view(std::move(view)),
+      m_progress(std::move(clock))
 {
 }
 
@@ -28,10 +31,7 @@ void BatchStatus::rowStarted(int row)
     showProgress();
 }
 
-void BatchStatus::rowLengthKnown(int row, double seconds)
-{
-    m_progress.rowLengthKnown(row, seconds);
-}
+void BatchStatus::rowLengthKnown(int row, double seconds) { m_progress.rowLengthKnown(row, seconds); }
 
 void BatchStatus::rowProgressed(int row, const RowProgress& progress)
 {
@@ -42,8 +42,14 @@ void BatchStatus::rowProgressed(int row, const RowProgress& progress)
 
 void BatchStatus::rowEnded(const RowEnd& end)
 {
-    if (m_progress.rowEnded(end.row, end.state))
+    if (m_progress.rowEnded(end.row, end.outcome))
         showProgress();
+}
+
+void BatchStatus::rowsRemoved(const std::vector<int>& rows)
+{
+    m_progress.rowsRemoved(rows);
+    showProgress();
 }
 
 void BatchStatus::batchEnded()

@@ -42,6 +42,7 @@ public:
     void rowLengthKnown(int row, double seconds) override;
     void rowProgressed(int row, const RowProgress& progress) override;
     void rowEnded(const RowEnd& end) override;
+    void rowsRemoved(const std::vector<int>& rows) override;
     void batchEnded() override;
 
 private:

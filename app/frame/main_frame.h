@@ -72,9 +72,6 @@ protected:
     // The list's right-click menu (app/frame/list_commands.cpp).
     // [GUI thread] Opens it for row (-1: below the rows) at screenPos.
     void showListMenu(int row, const QPoint& screenPos);
-    // Remove: the selected rows, while no batch, stopped batch's worker or folder search runs.
-    void OnEditRemove();
-    void OnUpdateEditRemove(CCmdUI* cmdUI);
     // Open Folder: the folder holding the output of the row the menu was opened on; enabled only
     // for a row that wrote one.
     void OnOpenRowFolder();

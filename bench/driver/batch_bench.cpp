@@ -7,6 +7,7 @@
 // longest one is how long the window could not answer.
 
 #include "app/frame/main_frame.h"
+#include "engine/batch/batch_test_access.h"
 #include "bench/driver/driver_bench_support.h"
 #include "settings/app_settings.h"
 #include "encoders/mp3/plugin_settings.h"
@@ -46,17 +47,7 @@ constexpr int kSeconds = 240;
 // The sources, made once and kept between runs: a tone under noise, stereo, 44.1 kHz, 192 kbit/s.
 const std::vector<fs::path>& sources()
 {
-    static const std::vector<fs::path> files = [] {
-        const fs::path dir = fs::temp_directory_path() / "wavory-bench-driver-media";
-        fs::create_directories(dir);
-        std::vector<fs::path> out;
-        for (int i = 0; i < kFiles; ++i) {
-            const fs::path file = dir / ("track" + std::to_string(i) + ".mp3");
-            driverbench::makeToneMp3(file, 220 + 55 * i, kSeconds);
-            out.push_back(file);
-        }
-        return out;
-    }();
+    static const std::vector<fs::path> files = driverbench::toneSources("wavory-bench-driver-media", kFiles, kSeconds);
     return files;
 }
 
@@ -82,12 +73,7 @@ double cpuSeconds(int who)
 void prepareRegistry()
 {
     driverbench::registerComponentsInFreshRegistry("wavory-bench-driver-registry.reg");
-    WriteStringValues(AppSettings::KeyPath, {{AppSettings::Encoder, u"Lame Encoder"}});
-    HKEY key = nullptr;
-    RegCreateKeyExW(HKEY_CURRENT_USER, brisklet::SettingsKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr);
-    const DWORD bps = 128000;
-    RegSetValueExW(key, brisklet::OutputBpsValue, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&bps), sizeof bps);
-    RegCloseKey(key);
+    driverbench::chooseMp3At128k();
 }
 
 // Times every event the GUI thread handles (outermost only: nested ones are part of it).
@@ -122,14 +108,11 @@ private:
     qint64 m_longestNs = 0;
 };
 
-TimedApplication* app()
-{
-    return static_cast<TimedApplication*>(QCoreApplication::instance());
-}
+TimedApplication* app() { return static_cast<TimedApplication*>(QCoreApplication::instance()); }
 
 class QuietFrame : public CMainFrame {
 protected:
-    void showAdvertisement() override {}
+    void showAdvertisement() override { }
 };
 
 void BM_FrameBatch(benchmark::State& state)
@@ -164,7 +147,7 @@ void BM_FrameBatch(benchmark::State& state)
         QEventLoop loop;
         QTimer poll;
         QObject::connect(&poll, &QTimer::timeout, [&] {
-            if (!frame->batch().IsConverting() && !frame->batch().EncodeJobRunning())
+            if (!frame->batch().IsConverting() && !BatchTestAccess::workerRunning(frame->batch()))
                 loop.quit();
         });
         poll.start(20);

@@ -27,29 +27,17 @@ QString encoderMissingReason(const std::u16string& name)
 }
 
 // Rows that a batch still has to convert, and which Stop Convert therefore marks "cancel".
-bool isStillToConvert(const QString& state)
-{
-    return item_state::isPickedUpByBeginConvert(state);
-}
+bool isStillToConvert(const QString& state) { return item_state::isPickedUpByBeginConvert(state); }
 
 } // namespace
 
-BatchDriver::BatchDriver(BatchRows& rows, const BatchSettings& settings) : m_rows(rows), m_settings(settings) {}
+BatchDriver::BatchDriver(BatchRows& rows, const BatchSettings& settings) : m_rows(rows), m_settings(settings) { }
 
-BatchDriver::~BatchDriver()
-{
-    Abandon();
-}
+BatchDriver::~BatchDriver() { Abandon(); }
 
-void BatchDriver::AddListener(BatchListener* listener)
-{
-    m_listeners.push_back(listener);
-}
+void BatchDriver::AddListener(BatchListener* listener) { m_listeners.push_back(listener); }
 
-void BatchDriver::RemoveListener(BatchListener* listener)
-{
-    std::erase(m_listeners, listener);
-}
+void BatchDriver::RemoveListener(BatchListener* listener) { std::erase(m_listeners, listener); }
 
 void BatchDriver::SetRowState(int row, QStringView state)
 {
@@ -58,13 +46,14 @@ void BatchDriver::SetRowState(int row, QStringView state)
     Tell([&](BatchListener& l) { l.rowStateChanged(row, text); });
 }
 
-void BatchDriver::EndRow(int row, QStringView state, const QString& reason, const QStringList& files)
+void BatchDriver::EndRow(int row, RowOutcome outcome, const QString& reason, const QStringList& files)
 {
     m_rows.setRowReason(row, reason);
+    const QStringView state = item_state::textOf(outcome);
     SetRowState(row, state);
     if (!reason.isEmpty())
         qCInfo(lcRows).noquote() << state << m_rows.rowFolder(row) + m_rows.rowFileName(row) << reason;
-    const RowEnd end{row, state.toString(), reason, files};
+    const RowEnd end{row, outcome, reason, files};
     Tell([&](BatchListener& l) { l.rowEnded(end); });
 }
 
@@ -122,7 +111,7 @@ void BatchDriver::ConvertNext()
             // Convert). Rows the user left out ("don't convert") or that are finished keep their
             // state, so a later Begin Convert neither converts what was left out nor a file twice.
             if (isStillToConvert(state))
-                EndRow(row, item_state::kCancel);
+                EndRow(row, RowOutcome::Cancelled);
             continue;
         }
         m_converting = true;
@@ -135,13 +124,17 @@ void BatchDriver::ConvertNext()
     }
 }
 
+QString OutputFolderFor(const BatchSettings& settings, const QString& sourceFolder, const QString& addedFolder)
+{
+    const QString outputFolder = settings.OutputFolderFor(sourceFolder);
+    if (!settings.KeepFoldersBelowOutput())
+        return outputFolder;
+    return KeptFolderPath(outputFolder, sourceFolder, addedFolder);
+}
+
 QString BatchDriver::OutputFolderOf(int row) const
 {
-    const QString folder = m_rows.rowFolder(row);
-    const QString outputFolder = m_settings.OutputFolderFor(folder);
-    if (!m_settings.KeepFoldersBelowOutput())
-        return outputFolder;
-    return KeptFolderPath(outputFolder, folder, m_rows.addedFolderOf(row));
+    return OutputFolderFor(m_settings, m_rows.rowFolder(row), m_rows.addedFolderOf(row));
 }
 
 bool BatchDriver::StartRow(int row)
@@ -169,7 +162,7 @@ bool BatchDriver::StartRow(int row)
     if (!m_keptFolderRoot.isEmpty()) {
         const KeptFolderOutcome kept = MakeKeptFolder(m_keptFolderRoot, outputFolder);
         if (!kept.made) {
-            EndRow(row, item_state::kFailed, kept.reason);
+            EndRow(row, RowOutcome::Failed, kept.reason);
             return false;
         }
     }
@@ -180,7 +173,7 @@ bool BatchDriver::StartRow(int row)
     if (wavPath.compare(base, Qt::CaseInsensitive) == 0 && IsSameFile(base, source)) {
         const std::optional<std::u16string> encoder = m_settings.ChosenEncoder();
         if (!encoder) {
-            EndRow(row, item_state::kSkip);
+            EndRow(row, RowOutcome::Skipped);
             return false;
         }
         if (sourceWav.isIntegerPcm()) {
@@ -190,7 +183,7 @@ bool BatchDriver::StartRow(int row)
             m_currentItem = row;
             if (StartEncode(*encoder))
                 return true;
-            EndRow(row, item_state::kFailed, encoderMissingReason(*encoder));
+            EndRow(row, RowOutcome::Failed, encoderMissingReason(*encoder));
             return false;
         }
     }
@@ -200,7 +193,7 @@ bool BatchDriver::StartRow(int row)
     QString whyNot;
     const QString reserved = CreateStagedFile(wavPath, &whyNot);
     if (reserved.isEmpty()) {
-        EndRow(row, item_state::kFailed, QStringLiteral("cannot write to %1: %2").arg(wavPath, whyNot));
+        EndRow(row, RowOutcome::Failed, QStringLiteral("cannot write to %1: %2").arg(wavPath, whyNot));
         return false;
     }
     m_wavPath = reserved;
@@ -215,7 +208,7 @@ bool BatchDriver::StartRow(int row)
         m_graph.Stop();
         m_graph.Clear();
         shell::removeFile(reserved);
-        EndRow(row, item_state::kFailed, DecodeFailureReason(hr, wavPath));
+        EndRow(row, RowOutcome::Failed, DecodeFailureReason(hr, wavPath));
         return false;
     }
     m_decoding = true;
@@ -229,16 +222,16 @@ bool BatchDriver::PublishWav()
     const QString published = PublishStagedFile(m_wavPath, m_wavFinalName, &whyNot);
     if (published.isEmpty()) {
         shell::removeFile(m_wavPath);
-        FinishRow(item_state::kFailed, QStringLiteral("cannot write to %1: %2").arg(m_wavFinalName, whyNot));
+        FinishRow(RowOutcome::Failed, QStringLiteral("cannot write to %1: %2").arg(m_wavFinalName, whyNot));
         return false;
     }
     m_wavPath = published;
     return true;
 }
 
-void BatchDriver::FinishRow(QStringView state, const QString& reason)
+void BatchDriver::FinishRow(RowOutcome outcome, const QString& reason)
 {
-    EndRow(m_currentItem, state, reason, CurrentWavKept());
+    EndRow(m_currentItem, outcome, reason, CurrentWavKept());
     ConvertNext();
 }
 
@@ -275,9 +268,9 @@ LRESULT BatchDriver::OnDecodeEvent(WPARAM, LPARAM)
     if (isAbortEvent(code)) {
         // The decode failed part way: what it wrote is no WAV anyone can use.
         shell::removeFile(m_wavPath);
-        FinishRow(item_state::kFailed, code == EC_USERABORT
-                                           ? QStringLiteral("the decode was aborted")
-                                           : DecodeFailureReason(static_cast<HRESULT>(param), m_wavFinalName));
+        FinishRow(RowOutcome::Failed, code == EC_USERABORT
+                                          ? QStringLiteral("the decode was aborted")
+                                          : DecodeFailureReason(static_cast<HRESULT>(param), m_wavFinalName));
         return 0;
     }
 
@@ -286,7 +279,7 @@ LRESULT BatchDriver::OnDecodeEvent(WPARAM, LPARAM)
         // name leads, and nothing more is written through that name.
         const KeptFolderOutcome kept = MakeKeptFolder(m_keptFolderRoot, m_keptFolder);
         if (!kept.made) {
-            FinishRow(item_state::kFailed, kept.reason);
+            FinishRow(RowOutcome::Failed, kept.reason);
             return 0;
         }
     }
@@ -294,20 +287,21 @@ LRESULT BatchDriver::OnDecodeEvent(WPARAM, LPARAM)
     if (!wav.isIntegerPcm()) {
         // Kept for a look, under its own name.
         if (PublishWav())
-            FinishRow(item_state::kFailed, QStringLiteral("the decoded WAV file %1 cannot be read").arg(m_wavPath));
+            FinishRow(RowOutcome::Failed, QStringLiteral("the decoded WAV file %1 cannot be read").arg(m_wavPath));
         return 0;
     }
     if (wav.dataSize == 0) {
         // A WAV of a header only is of use to nobody.
         shell::removeFile(m_wavPath);
         const QString nothing = ShortDecodeReason(0, m_statedLengthMs);
-        FinishRow(item_state::kFailed, nothing.isEmpty() ? QStringLiteral("the file holds no audio") : nothing);
+        FinishRow(RowOutcome::Failed, nothing.isEmpty() ? QStringLiteral("the file holds no audio") : nothing);
         return 0;
     }
     const std::uint64_t bytesPerSecond =
         std::uint64_t{wav.samplesPerSecond} * wav.channels * ((wav.bitsPerSample + 7u) / 8u);
     if (bytesPerSecond > 0) {
-        m_shortReason = ShortDecodeReason(static_cast<long long>(wav.dataSize * 1000 / bytesPerSecond), m_statedLengthMs);
+        m_shortReason =
+            ShortDecodeReason(static_cast<long long>(wav.dataSize * 1000 / bytesPerSecond), m_statedLengthMs);
         const double seconds = static_cast<double>(wav.dataSize) / static_cast<double>(bytesPerSecond);
         Tell([&](BatchListener& l) { l.rowLengthKnown(m_currentItem, seconds); });
     }
@@ -320,9 +314,9 @@ LRESULT BatchDriver::OnDecodeEvent(WPARAM, LPARAM)
         if (!PublishWav())
             return 0;
         if (m_shortReason.isEmpty())
-            FinishRow(item_state::kDone);
+            FinishRow(RowOutcome::Done);
         else
-            FinishRow(item_state::kFailed, WithFilesKept(m_shortReason, {m_wavPath}));
+            FinishRow(RowOutcome::Failed, WithFilesKept(m_shortReason, {m_wavPath}));
         return 0;
     }
     if (!PublishWav())
@@ -330,7 +324,8 @@ LRESULT BatchDriver::OnDecodeEvent(WPARAM, LPARAM)
     if (!StartEncode(*encoder)) {
         // The decoded WAV is kept.
         const QString missing = encoderMissingReason(*encoder);
-        FinishRow(item_state::kFailed, m_shortReason.isEmpty() ? missing : m_shortReason + QStringLiteral("; ") + missing);
+        FinishRow(RowOutcome::Failed,
+                  m_shortReason.isEmpty() ? missing : m_shortReason + QStringLiteral("; ") + missing);
     }
     return 0;
 }

@@ -91,19 +91,10 @@ public:
     bool IsWorkerRunning() const { return m_encodeJob != nullptr; }
     // [GUI thread] Either of the two.
     bool IsRunning() const { return m_converting || m_encodeJob; }
-    // [GUI thread] The row being worked on, or the next row to examine once the walk has moved on.
-    int CurrentItem() const { return m_currentItem; }
-    // [GUI thread] The current row's WAV file (under its staged name while the decode runs); empty
-    // before the first.
-    const QString& WavPath() const { return m_wavPath; }
-    // [GUI thread] The running encode worker's job; null when none.
-    const std::shared_ptr<EncodeJob>& EncodeJobRunning() const { return m_encodeJob; }
-    // [GUI thread] The decode graph (tests send it events).
-    DecodeGraph& Graph() { return m_graph; }
-    // [GUI thread] Tests only: shows the commands as during a batch (or not) without one.
-    void SetConvertingForTest(bool converting) { m_converting = converting; }
 
 private:
+    friend struct BatchTestAccess;
+
     // Examines rows from m_currentItem on until the work of one row has started or the list has
     // ended; rows passed over, failed or cancelled cost no stack depth.
     void ConvertNext();
@@ -126,9 +117,9 @@ private:
     // ended "failed" (the walk went on).
     bool PublishWav();
     // Ends row m_currentItem with state and reason (its WAV kept, if still there), then the next row.
-    void FinishRow(QStringView state, const QString& reason = {});
+    void FinishRow(RowOutcome outcome, const QString& reason = {});
     // Ends a row: its reason, then its state, the log, the listeners. files: what the row keeps.
-    void EndRow(int row, QStringView state, const QString& reason = {}, const QStringList& files = {});
+    void EndRow(int row, RowOutcome outcome, const QString& reason = {}, const QStringList& files = {});
     // Writes a state text into a row and tells the listeners.
     void SetRowState(int row, QStringView state);
     // The current row's WAV when this batch wrote it and it is still the file it created.
@@ -136,7 +127,8 @@ private:
     // Tells batchEnded() once when nothing of the batch runs any more.
     void ReportIfEnded();
     // Calls call on every listener; a copy of the list, as a listener may remove itself meanwhile.
-    template <typename Call> void Tell(Call call)
+    template <typename Call>
+    void Tell(Call call)
     {
         const std::vector<BatchListener*> listeners = m_listeners;
         for (BatchListener* listener : listeners)

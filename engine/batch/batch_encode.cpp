@@ -7,7 +7,6 @@
 #include "engine/driver/find_encoder.h"
 #include "platform/shell/native_path.h"
 
-
 #include <system_error>
 #include <utility>
 
@@ -125,9 +124,9 @@ void BatchDriver::EndEncodedRow(const EncodeJob& job, EncodeOutcome outcome)
             // What did decode is kept for the user, and named.
             const QString reason =
                 job.tagNotice.isEmpty() ? job.shortReason : job.shortReason + QStringLiteral("; ") + job.tagNotice;
-            const QStringList keptNamed = outcome == EncodeOutcome::Encoded ? QStringList{job.wavPath, job.outputPath}
-                                                                        : QStringList{job.wavPath};
-            EndRow(row, item_state::kFailed, WithFilesKept(reason, keptNamed), kept());
+            const QStringList keptNamed =
+                outcome == EncodeOutcome::Encoded ? QStringList{job.wavPath, job.outputPath} : QStringList{job.wavPath};
+            EndRow(row, RowOutcome::Failed, WithFilesKept(reason, keptNamed), kept());
             return;
         }
         // Only a WAV file this batch wrote, and only now that the encoder has written a non-empty
@@ -136,17 +135,18 @@ void BatchDriver::EndEncodedRow(const EncodeJob& job, EncodeOutcome outcome)
             && FileIdentityOf(job.wavPath) == m_encodeWavIdentity)
             shell::removeFile(job.wavPath);
         // Tags left behind never fail a row whose audio is complete: they are its note.
-        EndRow(row, item_state::kDone, job.tagNotice, kept());
+        EndRow(row, RowOutcome::Done, job.tagNotice, kept());
         return;
     case EncodeOutcome::Stopped:
         // Abandoned (the window closes, an interrupt): its partial output is gone already.
         if (job.wavIsOurs && m_settings.DeleteWavAfterEncode() && FileIdentityOf(job.wavPath) == m_encodeWavIdentity)
             shell::removeFile(job.wavPath);
-        EndRow(row, item_state::kCancel, {}, kept());
+        EndRow(row, RowOutcome::Cancelled, {}, kept());
         return;
     default: // the WAV file is kept
-        EndRow(row, item_state::kFailed,
-               job.shortReason.isEmpty() ? job.failureReason : job.shortReason + QStringLiteral("; ") + job.failureReason,
+        EndRow(row, RowOutcome::Failed,
+               job.shortReason.isEmpty() ? job.failureReason
+                                         : job.shortReason + QStringLiteral("; ") + job.failureReason,
                kept());
         return;
     }
@@ -167,7 +167,7 @@ void BatchDriver::Stop()
     if (m_encodeJob)
         Tell([](BatchListener& l) { l.finishingEncode(); });
     else
-        EndRow(m_currentItem, item_state::kCancel, {}, CurrentWavKept());
+        EndRow(m_currentItem, RowOutcome::Cancelled, {}, CurrentWavKept());
     ++m_currentItem;
     ConvertNext();
 }

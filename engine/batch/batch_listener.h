@@ -20,11 +20,14 @@ struct RowProgress {
     std::uint64_t total = 0;
 };
 
+// How a row ended; its text ("done!", "failed", ...) is made where it is shown (row_state.h).
+enum class RowOutcome { Done, Skipped, Failed, Cancelled };
+
 // A row that has ended, for good in this batch.
 struct RowEnd {
+    // The row's index in the list as it ended.
     int row = -1;
-    // Its final state text ("done!", "failed", "skip", "cancel").
-    QString state;
+    RowOutcome outcome = RowOutcome::Failed;
     // The reason kept beside the state; empty when none.
     QString reason;
     // The files the batch wrote for the row and left in place, each still the file the row created.
@@ -48,8 +51,11 @@ public:
     virtual void rowProgressed(int row, const RowProgress& progress) { (void)row, (void)progress; }
     // A row ended.
     virtual void rowEnded(const RowEnd& end) { (void)end; }
+    // The host removed these rows (indices before the removal, ascending) while a batch ran; none
+    // of them was in progress. Later calls name the rows by their new indices.
+    virtual void rowsRemoved(const std::vector<int>& rows) { (void)rows; }
     // The batch was stopped while an encode worker runs: that row ends when the worker does.
-    virtual void finishingEncode() {}
+    virtual void finishingEncode() { }
     // Nothing of the batch runs any more: no row is being converted and no worker runs.
-    virtual void batchEnded() {}
+    virtual void batchEnded() { }
 };

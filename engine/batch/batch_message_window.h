@@ -6,6 +6,8 @@
 #include "engine/batch/batch_driver.h"
 #include "platform/ui/messagewindow.h"
 
+#include <functional>
+
 class BatchMessageWindow final : public ui::MessageWindow {
 public:
     // [GUI thread] Creates the window and names it as driver's message window; driver must outlive
@@ -13,6 +15,9 @@ public:
     explicit BatchMessageWindow(BatchDriver& driver);
 
     static const ui::MessageMap& messageMap();
+
+    // [GUI thread] Each message, then its handler.
+    LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
 protected:
     const ui::MessageMap& GetMessageMap() const override { return messageMap(); }
@@ -23,5 +28,9 @@ private:
     LRESULT OnEncodeProgress(WPARAM wParam, LPARAM lParam) { return m_driver.OnEncodeProgress(wParam, lParam); }
     LRESULT OnEncodeDone(WPARAM wParam, LPARAM lParam) { return m_driver.OnEncodeDone(wParam, lParam); }
 
+    friend struct BatchTestAccess;
+    friend class BatchPool;
     BatchDriver& m_driver;
+    // Tests watch the messages: told before (after false) and after each one is handled.
+    std::function<void(UINT msg, WPARAM wParam, LPARAM lParam, bool after)> m_observer;
 };

@@ -6,6 +6,12 @@
 #include <QString>
 #include <QStringView>
 
+#include <cstdint>
+
+// A row's key: stays the row's while rows before it are removed; never reused in one list.
+using RowKey = std::uint64_t;
+inline constexpr RowKey kNoRow = ~RowKey{0};
+
 class BatchRows {
 public:
     virtual ~BatchRows() = default;
@@ -24,5 +30,16 @@ public:
     virtual void setRowReason(int row, const QString& reason) = 0;
     // [GUI thread] The folder the user added that the row's file was found under (its path below
     // it is kept in the output folder when the settings say so); empty for a file added on its own.
-    virtual QString addedFolderOf(int row) const { (void)row; return {}; }
+    virtual QString addedFolderOf(int row) const
+    {
+        (void)row;
+        return {};
+    }
+    // [GUI thread] The row's key, and the row that has a key now (-1: none any more). A list whose
+    // rows are never removed may use the index as the key.
+    virtual RowKey rowKey(int row) const { return static_cast<RowKey>(row); }
+    virtual int rowOfKey(RowKey key) const
+    {
+        return key < static_cast<RowKey>(rowCount()) ? static_cast<int>(key) : -1;
+    }
 };

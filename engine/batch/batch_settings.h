@@ -8,6 +8,13 @@
 #include <optional>
 #include <string>
 
+class BatchSettings;
+
+// [GUI thread] The folder the output of a source in sourceFolder, found under addedFolder (empty
+// when added on its own), goes into under settings now: the output folder (its kept folders below
+// it included), or the source's own folder.
+QString OutputFolderFor(const BatchSettings& settings, const QString& sourceFolder, const QString& addedFolder);
+
 class BatchSettings {
 public:
     virtual ~BatchSettings() = default;

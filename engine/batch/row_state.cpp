@@ -2,15 +2,9 @@
 
 namespace item_state {
 
-QString kbCopied(std::uint32_t bytes)
-{
-    return QString::number(bytes >> 10) + QStringLiteral(" KB copied");
-}
+QString kbCopied(std::uint32_t bytes) { return QString::number(bytes >> 10) + QStringLiteral(" KB copied"); }
 
-QString encodingPercent(int percent)
-{
-    return QStringLiteral("encoding %1%").arg(percent);
-}
+QString encodingPercent(int percent) { return QStringLiteral("encoding %1%").arg(percent); }
 
 bool isPickedUpByBeginConvert(const QString& state)
 {
@@ -21,6 +15,21 @@ bool isFinal(const QString& state)
 {
     return state == QStringView(kDone) || state == QStringView(kFailed) || state == QStringView(kSkip)
            || state == QStringView(kCancel);
+}
+
+QStringView textOf(RowOutcome outcome)
+{
+    switch (outcome) {
+    case RowOutcome::Done:
+        return kDone;
+    case RowOutcome::Skipped:
+        return kSkip;
+    case RowOutcome::Cancelled:
+        return kCancel;
+    case RowOutcome::Failed:
+        break;
+    }
+    return kFailed;
 }
 
 } // namespace item_state

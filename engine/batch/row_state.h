@@ -2,6 +2,8 @@
 // The texts of a row's state (the list's "Stats" column), compared exactly (code unit by code unit,
 // case-sensitive).
 
+#include "engine/batch/batch_listener.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -27,4 +29,6 @@ QString encodingPercent(int percent);
 bool isPickedUpByBeginConvert(const QString& state);
 // The states a row ends in: "done!", "failed", "skip", "cancel".
 bool isFinal(const QString& state);
+// The state text of an outcome: "done!", "skip", "failed", "cancel".
+QStringView textOf(RowOutcome outcome);
 } // namespace item_state

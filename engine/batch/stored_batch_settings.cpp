@@ -34,6 +34,8 @@ bool StoredBatchSettings::CopyTagsIntoOutput() const
     return copyTags == numbers.end() || copyTags->value != 0;
 }
 
+int StoredBatchSettings::FilesAtOnce() const { return GetFilesAtOnce(); }
+
 bool StoredBatchSettings::KeepFoldersBelowOutput() const
 {
     std::vector<DwordValue> numbers;

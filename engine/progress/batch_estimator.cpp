@@ -16,20 +16,19 @@ constexpr double kMinMeasuredFraction = 0.1;
 // A stage told no fraction is taken to be at most this far on by its time alone.
 constexpr double kMaxGuessedFraction = 0.95;
 
-std::size_t at(BatchEstimator::Stage stage)
-{
-    return static_cast<std::size_t>(stage);
-}
+std::size_t at(BatchEstimator::Stage stage) { return static_cast<std::size_t>(stage); }
 
 } // namespace
 
-BatchEstimator::BatchEstimator(Clock clock) : m_clock(std::move(clock)) {}
+BatchEstimator::BatchEstimator(Clock clock) : m_clock(std::move(clock)) { }
 
 void BatchEstimator::begin(std::vector<Row> rows, bool encodes, int lanes)
 {
     m_rows = std::move(rows);
     m_ended.assign(m_rows.size(), false);
     m_endedCount = 0;
+    m_dropped.assign(m_rows.size(), false);
+    m_droppedCount = 0;
     m_encodes = encodes;
     m_lanes = std::max(lanes, 1);
     m_active.clear();
@@ -38,7 +37,8 @@ void BatchEstimator::begin(std::vector<Row> rows, bool encodes, int lanes)
 
 BatchEstimator::Active* BatchEstimator::active(int index)
 {
-    const auto found = std::find_if(m_active.begin(), m_active.end(), [&](const Active& a) { return a.index == index; });
+    const auto found =
+        std::find_if(m_active.begin(), m_active.end(), [&](const Active& a) { return a.index == index; });
     return found == m_active.end() ? nullptr : &*found;
 }
 
@@ -89,6 +89,16 @@ void BatchEstimator::endRow(int index, bool completed)
         std::erase_if(m_active, [&](const Active& a) { return a.index == index; });
     }
     markEnded(index);
+}
+
+void BatchEstimator::dropRow(int index)
+{
+    if (index < 0 || index >= static_cast<int>(m_rows.size()) || m_ended[static_cast<std::size_t>(index)]
+        || active(index))
+        return;
+    m_ended[static_cast<std::size_t>(index)] = true;
+    m_dropped[static_cast<std::size_t>(index)] = true;
+    ++m_droppedCount;
 }
 
 void BatchEstimator::markEnded(int index)
@@ -187,9 +197,9 @@ double BatchEstimator::stageDone(const Active& row, Stage stage, double cost) co
 BatchEstimator::Estimate BatchEstimator::estimate() const
 {
     Estimate result;
-    result.files = static_cast<int>(m_rows.size());
+    result.files = static_cast<int>(m_rows.size()) - m_droppedCount;
     result.file = std::min(m_endedCount + 1, result.files);
-    if (m_rows.empty())
+    if (result.files <= 0)
         return result;
 
     const std::optional<CostLine> decode = measuredCost(Stage::Decode);
@@ -211,7 +221,9 @@ BatchEstimator::Estimate BatchEstimator::estimate() const
 
     double total = 0;
     double done = 0;
-    for (int i = 0; i < result.files; ++i) {
+    for (int i = 0; i < static_cast<int>(m_rows.size()); ++i) {
+        if (m_dropped[static_cast<std::size_t>(i)])
+            continue;
         const double w = weight(i);
         const double work = decodeLine.at(w) + encodeLine.at(w);
         if (m_ended[static_cast<std::size_t>(i)]) {
@@ -222,7 +234,8 @@ BatchEstimator::Estimate BatchEstimator::estimate() const
             // its remaining part, once the stage is far enough on, from its own pace.
             const double decodeCost = decodeLine.at(w);
             const double encodeCost = encodeLine.at(w);
-            const double doneHere = stageDone(*row, Stage::Decode, decodeCost) + stageDone(*row, Stage::Encode, encodeCost);
+            const double doneHere =
+                stageDone(*row, Stage::Decode, decodeCost) + stageDone(*row, Stage::Encode, encodeCost);
             double leftHere = work - doneHere;
             if (row->fraction >= kMinMeasuredFraction && row->fraction < 1.0) {
                 const double stageLeft = elapsedInStage(*row) * (1.0 - row->fraction) / row->fraction;

@@ -60,6 +60,9 @@ public:
     // costs), not when it failed or stopped part way. A row never started (a stopped batch cancels
     // the rows after) just ends.
     void endRow(int index, bool completed);
+    // [one thread] Row index, never started, leaves the batch (a stopped batch cancels it, or the
+    // user removed it): the estimate no longer counts it among the files nor in the work.
+    void dropRow(int index);
 
     // [one thread] The estimate now.
     Estimate estimate() const;
@@ -104,6 +107,8 @@ private:
     std::vector<Row> m_rows;
     std::vector<bool> m_ended;
     int m_endedCount = 0;
+    std::vector<bool> m_dropped;
+    int m_droppedCount = 0;
     bool m_encodes = false;
     int m_lanes = 1;
     std::vector<Active> m_active;

@@ -1,8 +1,8 @@
 #include "engine/progress/batch_progress.h"
 
-#include "engine/batch/row_state.h"
+#include <algorithm>
 
-BatchProgress::BatchProgress(BatchEstimator::Clock clock) : m_clock(clock), m_estimator(std::move(clock)) {}
+BatchProgress::BatchProgress(BatchEstimator::Clock clock) : m_clock(clock), m_estimator(std::move(clock)) { }
 
 void BatchProgress::begin(const std::vector<Row>& rows, bool encodes, int lanes)
 {
@@ -10,6 +10,8 @@ void BatchProgress::begin(const std::vector<Row>& rows, bool encodes, int lanes)
     weights.reserve(rows.size());
     m_index.clear();
     m_encoding.clear();
+    m_started.clear();
+    m_fractionShown = 0;
     for (const Row& row : rows) {
         m_index.emplace(row.row, static_cast<int>(weights.size()));
         // The length is known once the row's decode has ended; until then its size stands in.
@@ -29,13 +31,12 @@ int BatchProgress::indexOf(int row) const
 void BatchProgress::rowStarted(int row)
 {
     m_encoding.erase(row);
+    if (indexOf(row) >= 0)
+        m_started.insert(row);
     m_estimator.startRow(indexOf(row));
 }
 
-void BatchProgress::rowLengthKnown(int row, double seconds)
-{
-    m_estimator.setLength(indexOf(row), seconds);
-}
+void BatchProgress::rowLengthKnown(int row, double seconds) { m_estimator.setLength(indexOf(row), seconds); }
 
 void BatchProgress::rowProgressed(int row, const RowProgress& progress)
 {
@@ -49,16 +50,57 @@ void BatchProgress::rowProgressed(int row, const RowProgress& progress)
         m_estimator.stageProgress(index, static_cast<double>(progress.done) / static_cast<double>(progress.total));
 }
 
-bool BatchProgress::rowEnded(int row, QStringView state)
+bool BatchProgress::rowEnded(int row, RowOutcome outcome)
 {
     const int index = indexOf(row);
     if (index < 0)
         return false;
-    m_tally.count(state);
-    m_estimator.endRow(index, state == QStringView(item_state::kDone));
+    m_tally.count(outcome);
+    if (outcome == RowOutcome::Cancelled && !m_started.contains(row))
+        m_estimator.dropRow(index);
+    else
+        m_estimator.endRow(index, outcome == RowOutcome::Done);
     m_index.erase(row);
     m_encoding.erase(row);
+    m_started.erase(row);
     return true;
+}
+
+void BatchProgress::rowsRemoved(const std::vector<int>& rows)
+{
+    if (rows.empty())
+        return;
+    for (int row : rows) {
+        if (const int index = indexOf(row); index >= 0)
+            m_estimator.dropRow(index);
+    }
+    // Each later row moves up by the number of removed rows before it.
+    const auto renumber = [&](int row) {
+        return row - static_cast<int>(std::lower_bound(rows.begin(), rows.end(), row) - rows.begin());
+    };
+    const auto removed = [&](int row) { return std::binary_search(rows.begin(), rows.end(), row); };
+    std::unordered_map<int, int> index;
+    for (const auto& [row, at] : m_index) {
+        if (!removed(row))
+            index.emplace(renumber(row), at);
+    }
+    m_index = std::move(index);
+    for (std::unordered_set<int>* set : {&m_encoding, &m_started}) {
+        std::unordered_set<int> moved;
+        for (int row : *set) {
+            if (!removed(row))
+                moved.insert(renumber(row));
+        }
+        *set = std::move(moved);
+    }
+}
+
+BatchEstimator::Estimate BatchProgress::estimate() const
+{
+    BatchEstimator::Estimate now = m_estimator.estimate();
+    m_fractionShown = std::max(m_fractionShown, now.fraction);
+    now.fraction = m_fractionShown;
+    return now;
 }
 
 QString BatchProgress::progressText() const

@@ -39,11 +39,17 @@ public:
     void rowStarted(int row);
     void rowLengthKnown(int row, double seconds);
     void rowProgressed(int row, const RowProgress& progress);
-    // Gives whether the row was one of the batch's (and had not ended yet).
-    bool rowEnded(int row, QStringView state);
+    // Gives whether the row was one of the batch's (and had not ended yet). A row cancelled before
+    // it started leaves the estimate (a stopped batch counts only the rows still finishing); the
+    // tally counts it.
+    bool rowEnded(int row, RowOutcome outcome);
+    // [one thread] The host removed these rows (indices before the removal, ascending); none was
+    // in progress. They leave the batch uncounted, and the later rows' numbers move up.
+    void rowsRemoved(const std::vector<int>& rows);
 
-    // [one thread] The estimate now; files 0 before the first batch.
-    BatchEstimator::Estimate estimate() const { return m_estimator.estimate(); }
+    // [one thread] The estimate now; files 0 before the first batch. Its fraction never goes below
+    // one given before in the same batch (a stage's measured cost may lower the raw figure).
+    BatchEstimator::Estimate estimate() const;
     // [one thread] "File 3 of 12 · 41 % · 2:31 left"; empty before the first batch.
     QString progressText() const;
     // [one thread] How the batch's rows ended so far.
@@ -61,6 +67,9 @@ private:
     std::chrono::steady_clock::time_point m_began{};
     // The batch's rows by list row, to the estimator's index; a row leaves once it has ended.
     std::unordered_map<int, int> m_index;
-    // Rows whose encode stage has begun.
+    // Rows whose encode stage has begun, and rows whose work has begun.
     std::unordered_set<int> m_encoding;
+    std::unordered_set<int> m_started;
+    // The highest fraction given in this batch; an estimate is a read, so it is kept beside it.
+    mutable double m_fractionShown = 0;
 };

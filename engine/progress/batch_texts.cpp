@@ -1,22 +1,26 @@
 #include "engine/progress/batch_texts.h"
 
-#include "engine/batch/row_state.h"
-
 #include <QStringList>
 
 #include <algorithm>
 #include <cmath>
 
-void BatchTally::count(QStringView state)
+void BatchTally::count(RowOutcome outcome)
 {
-    if (state == QStringView(item_state::kDone))
+    switch (outcome) {
+    case RowOutcome::Done:
         ++converted;
-    else if (state == QStringView(item_state::kFailed))
+        return;
+    case RowOutcome::Failed:
         ++failed;
-    else if (state == QStringView(item_state::kSkip))
+        return;
+    case RowOutcome::Skipped:
         ++skipped;
-    else if (state == QStringView(item_state::kCancel))
+        return;
+    case RowOutcome::Cancelled:
         ++cancelled;
+        return;
+    }
 }
 
 QString DurationText(std::chrono::seconds duration)
@@ -38,7 +42,10 @@ QString PercentText(double fraction)
 
 QString ProgressText(const BatchEstimator::Estimate& estimate)
 {
-    QString text = QStringLiteral("File %1 of %2 \u00b7 %3").arg(estimate.file).arg(estimate.files).arg(PercentText(estimate.fraction));
+    QString text = QStringLiteral("File %1 of %2 \u00b7 %3")
+                       .arg(estimate.file)
+                       .arg(estimate.files)
+                       .arg(PercentText(estimate.fraction));
     if (estimate.left)
         text += QStringLiteral(" \u00b7 %1 left").arg(DurationText(*estimate.left));
     return text;

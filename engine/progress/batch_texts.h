@@ -2,6 +2,7 @@
 // The texts that show a batch as a whole: its progress while it runs (status bar, window title,
 // wavory-convert's live line) and its summary once it has ended.
 
+#include "engine/batch/batch_listener.h"
 #include "engine/progress/batch_estimator.h"
 
 #include <QString>
@@ -9,15 +10,15 @@
 
 #include <chrono>
 
-// How the rows of one batch ended, counted by their end state.
+// How the rows of one batch ended, counted by their outcome.
 struct BatchTally {
-    int converted = 0; // "done!"
-    int failed = 0;    // "failed"
-    int skipped = 0;   // "skip"
-    int cancelled = 0; // "cancel"
+    int converted = 0;
+    int failed = 0;
+    int skipped = 0;
+    int cancelled = 0;
 
-    // [any thread] Counts one row's end state; other texts count nowhere.
-    void count(QStringView state);
+    // [any thread] Counts one row's end.
+    void count(RowOutcome outcome);
     int total() const { return converted + failed + skipped + cancelled; }
 };
 

@@ -4,6 +4,8 @@
 
 #include <QAbstractButton>
 #include <QDialog>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QEvent>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -15,7 +17,7 @@
 // The dialog's window: keys, clicks and closing become the dialog's messages.
 class DialogWidget final : public QDialog {
 public:
-    DialogWidget(CDialog* dialog, QWidget* owner) : QDialog(owner), m_dialog(dialog) {}
+    DialogWidget(CDialog* dialog, QWidget* owner) : QDialog(owner), m_dialog(dialog) { }
     void disconnectDialog() { m_dialog = nullptr; }
 
     void reject() override
@@ -57,8 +59,8 @@ protected:
             event->accept();
             return true;
         }
-        if ((event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) && m_dialog &&
-            isFirstReceiver(watched) && dialogKey(event->type(), static_cast<QKeyEvent*>(event))) {
+        if ((event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) && m_dialog
+            && isFirstReceiver(watched) && dialogKey(event->type(), static_cast<QKeyEvent*>(event))) {
             event->accept();
             return true;
         }
@@ -85,8 +87,8 @@ private:
     bool hasButtonForEnter() const
     {
         for (QPushButton* button : findChildren<QPushButton*>()) {
-            if (button->isVisible() && button->isEnabled() &&
-                (button->isDefault() || (button->autoDefault() && button->hasFocus())))
+            if (button->isVisible() && button->isEnabled()
+                && (button->isDefault() || (button->autoDefault() && button->hasFocus())))
                 return true;
         }
         return false;
@@ -97,10 +99,7 @@ private:
 
 // ---- data exchange ------------------------------------------------------------------------------
 
-QWidget* CDataExchange::PrepareCtrl(int id) const
-{
-    return m_pDlgWnd ? m_pDlgWnd->GetDlgItem(id) : nullptr;
-}
+QWidget* CDataExchange::PrepareCtrl(int id) const { return m_pDlgWnd ? m_pDlgWnd->GetDlgItem(id) : nullptr; }
 
 void DDX_Text(CDataExchange* pDX, int id, QString& value)
 {
@@ -148,10 +147,12 @@ void DDX_Check(CDataExchange* pDX, int id, int& value)
 
 // ---- CDialog ------------------------------------------------------------------------------------
 
-CDialog::CDialog(UINT templateId, CWnd* parent) : m_templateId(templateId), m_pParentWnd(parent) {}
+CDialog::CDialog(UINT templateId, CWnd* parent) : m_templateId(templateId), m_pParentWnd(parent) { }
 
 CDialog::CDialog(const ui::DialogTemplate& resource, CWnd* parent)
-    : m_template(&resource), m_templateId(resource.id), m_pParentWnd(parent)
+    : m_template(&resource),
+      m_templateId(resource.id),
+      m_pParentWnd(parent)
 {
 }
 
@@ -163,19 +164,20 @@ CDialog::~CDialog()
 
 const ui::MessageMap& CDialog::messageMap()
 {
-    static const ui::MessageMap map(&CWnd::messageMap(), {
-        ui::onMessage(WM_INITDIALOG, &CDialog::OnInitDialogMessage),
-        ui::onCommand(IDOK, &CDialog::OnOK),
-        ui::onCommand(IDCANCEL, &CDialog::OnCancel),
-    });
+    static const ui::MessageMap map(&CWnd::messageMap(),
+                                    {
+                                        ui::onMessage(WM_INITDIALOG, &CDialog::OnInitDialogMessage),
+                                        ui::onCommand(IDOK, &CDialog::OnOK),
+                                        ui::onCommand(IDCANCEL, &CDialog::OnCancel),
+                                    });
     return map;
 }
 
 QWidget* CDialog::createWidget(QWidget* parent)
 {
     auto* dialog = new DialogWidget(this, parent ? parent : m_ownerWidget);
-    dialog->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    dialog->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                           | Qt::WindowCloseButtonHint);
     return dialog;
 }
 
@@ -200,7 +202,7 @@ INT_PTR CDialog::DoModal()
     m_baseUnits = ui::dialogBaseUnits(font);
     dialog->setWindowTitle(m_template->caption);
     dialog->setFixedSize(ui::mapDialogRect(m_baseUnits, 0, 0, m_template->cx, m_template->cy).size());
-    createControls();
+    createAllControls();
     // The owner (and its owners) take no input meanwhile; everything else is left alone.
     dialog->setWindowModality(dialog->parentWidget() ? Qt::WindowModal : Qt::ApplicationModal);
 
@@ -243,10 +245,7 @@ BOOL CDialog::OnInitDialog()
     return TRUE;
 }
 
-LRESULT CDialog::OnInitDialogMessage(WPARAM, LPARAM)
-{
-    return OnInitDialog();
-}
+LRESULT CDialog::OnInitDialogMessage(WPARAM, LPARAM) { return OnInitDialog(); }
 
 void CDialog::OnOK()
 {
@@ -255,10 +254,7 @@ void CDialog::OnOK()
     EndDialog(IDOK);
 }
 
-void CDialog::OnCancel()
-{
-    EndDialog(IDCANCEL);
-}
+void CDialog::OnCancel() { EndDialog(IDCANCEL); }
 
 LRESULT CDialog::DefWindowProc(UINT msg, WPARAM wParam, LPARAM lParam)
 {
@@ -270,19 +266,25 @@ LRESULT CDialog::DefWindowProc(UINT msg, WPARAM wParam, LPARAM lParam)
     return CWnd::DefWindowProc(msg, wParam, lParam);
 }
 
-void CDialog::createControls()
+void CDialog::addPage(const QString& firstTitle, const QString& title, UINT templateId)
+{
+    m_firstPageTitle = firstTitle;
+    m_pages.emplace_back(title, templateId);
+}
+
+void CDialog::createControls(const ui::DialogTemplate& from, QWidget* parent, QPoint offset,
+                             std::vector<QPointer<QWidget>>& ordered, int& group)
 {
     QWidget* dialog = widget();
-    QWidget* previous = nullptr;
-    std::vector<QPointer<QWidget>> ordered;
-    int group = 0;
     bool first = true;
-    for (const ui::DialogItem& item : m_template->items) {
+    for (const ui::DialogItem& item : from.items) {
         if (!first && (item.style & WS_GROUP))
             ++group;
         first = false;
-        const QRect pixels = ui::mapDialogRect(m_baseUnits, item.x, item.y, item.cx, item.cy);
-        QWidget* control = ui::createDialogControl(item, pixels, dialog);
+        const bool shared = !m_pages.empty() && (item.id == IDOK || item.id == IDCANCEL);
+        const QRect pixels =
+            ui::mapDialogRect(m_baseUnits, item.x, item.y, item.cx, item.cy).translated(shared ? offset : QPoint());
+        QWidget* control = ui::createDialogControl(item, pixels, shared ? dialog : parent);
         ordered.emplace_back(control);
         control->installEventFilter(dialog);
         if (item.id != IDC_STATIC && !m_controls.count(item.id))
@@ -295,18 +297,62 @@ void CDialog::createControls()
         // Group boxes frame the controls around them and must not hide them.
         if (qobject_cast<QGroupBox*>(control))
             control->lower();
+        if (shared)
+            control->raise();
+    }
+}
+
+void CDialog::createAllControls()
+{
+    QWidget* dialog = widget();
+    std::vector<QPointer<QWidget>> ordered;
+    int group = 0;
+    if (m_pages.empty()) {
+        createControls(*m_template, dialog, {}, ordered, group);
+        linkLabels(ordered);
+    } else {
+        // The pages sit below a tab bar; the dialog grows by its height.
+        auto* tabs = new QTabWidget(dialog);
+        tabs->setFocusPolicy(Qt::NoFocus);
+        const QSize page = ui::mapDialogRect(m_baseUnits, 0, 0, m_template->cx, m_template->cy).size();
+        const int bar = tabs->tabBar()->sizeHint().height();
+        tabs->setGeometry(0, 0, page.width(), page.height() + bar);
+        dialog->setFixedSize(page.width(), page.height() + bar);
+        const auto addTab = [&](const ui::DialogTemplate& from, const QString& title) {
+            // Filled before it becomes a tab: a page not shown hides its controls from the labels.
+            auto* holder = new QWidget;
+            holder->setObjectName(title);
+            std::vector<QPointer<QWidget>> page;
+            createControls(from, holder, QPoint(0, bar), page, group);
+            linkLabels(page);
+            tabs->addTab(holder, title);
+            ordered.insert(ordered.end(), page.begin(), page.end());
+        };
+        addTab(*m_template, m_firstPageTitle);
+        for (const auto& [title, id] : m_pages) {
+            if (const ui::DialogTemplate* more = ui::findDialog(id))
+                addTab(*more, title);
+        }
+    }
+    QWidget* previous = nullptr;
+    for (const QPointer<QWidget>& control : ordered) {
         if (previous)
             QWidget::setTabOrder(previous, control);
         previous = control;
     }
     m_keyboard = ui::DialogKeyboard(ordered);
+}
+
+void CDialog::linkLabels(const std::vector<QPointer<QWidget>>& controls)
+{
     // A label's access key leads to the control after it; with that control as its buddy, the
     // label shows the key underlined instead of the "&". With nowhere to lead, the "&" goes.
-    for (const QPointer<QWidget>& control : ordered) {
+    const ui::DialogKeyboard keyboard(controls);
+    for (const QPointer<QWidget>& control : controls) {
         auto* label = qobject_cast<QLabel*>(control.data());
         if (!label || (ui::dialogControlStyle(label) & SS_NOPREFIX) || !label->text().contains(u'&'))
             continue;
-        if (QWidget* buddy = m_keyboard.nextTabStop(label, false))
+        if (QWidget* buddy = keyboard.nextTabStop(label, false))
             label->setBuddy(buddy);
         else
             label->setText(label->text().remove(u'&'));

@@ -33,7 +33,7 @@ inline constexpr WPARAM MK_LBUTTON = 0x0001;
 // The direction and target of one data exchange.
 class CDataExchange {
 public:
-    CDataExchange(CDialog* dialog, BOOL saveAndValidate) : m_bSaveAndValidate(saveAndValidate), m_pDlgWnd(dialog) {}
+    CDataExchange(CDialog* dialog, BOOL saveAndValidate) : m_bSaveAndValidate(saveAndValidate), m_pDlgWnd(dialog) { }
 
     // TRUE: controls to members; FALSE: members to controls.
     BOOL m_bSaveAndValidate;
@@ -64,6 +64,12 @@ public:
 
     // [GUI thread] An owner known only by its widget (a window of another module). Before DoModal.
     void setOwnerWidget(QWidget* owner) { m_ownerWidget = owner; }
+    // [GUI thread, before DoModal] One more page of controls, from the template registered under
+    // templateId, behind a tab named title. With pages the dialog's own template is the first page
+    // (tab firstTitle); its OK, Cancel and Help buttons stay below the pages, shared by all. Every
+    // page's controls belong to the dialog (GetDlgItem, data exchange); the keyboard reaches those
+    // of the page shown.
+    void addPage(const QString& firstTitle, const QString& title, UINT templateId);
 
     // [GUI thread] Runs the dialog; gives the value passed to EndDialog, or -1 when there is no
     // template or the window could not be made.
@@ -95,7 +101,7 @@ protected:
     // [GUI thread] The first data exchange into the controls; TRUE puts the focus on the first
     // control that takes it by tab, FALSE leaves the focus alone.
     virtual BOOL OnInitDialog();
-    virtual void DoDataExchange(CDataExchange* pDX) {}
+    virtual void DoDataExchange(CDataExchange* pDX) { }
     virtual void OnOK();
     virtual void OnCancel();
 
@@ -106,11 +112,19 @@ protected:
 private:
     LRESULT OnInitDialogMessage(WPARAM wParam, LPARAM lParam);
     friend class DialogWidget;
-    void createControls();
+    // Makes the template's controls in parent, offset by offset pixels; the ones made go to ordered.
+    void createControls(const ui::DialogTemplate& from, QWidget* parent, QPoint offset,
+                        std::vector<QPointer<QWidget>>& ordered, int& group);
+    // Makes the pages' tabs, every template's controls, and the keyboard's order.
+    void createAllControls();
+    // Each label with an access key gets the control after it as its buddy.
+    void linkLabels(const std::vector<QPointer<QWidget>>& controls);
     void controlClicked(QWidget* control);
     void focusFirstTabStop();
 
     const ui::DialogTemplate* m_template = nullptr;
+    QString m_firstPageTitle;
+    std::vector<std::pair<QString, UINT>> m_pages;
     UINT m_templateId = 0;
     CWnd* m_pParentWnd = nullptr;
     QWidget* m_ownerWidget = nullptr;
@@ -121,4 +135,3 @@ private:
     int m_nModalResult = -1;
     bool m_ended = false;
 };
-

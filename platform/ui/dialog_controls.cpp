@@ -78,10 +78,18 @@ QWidget* createDialogControl(const DialogItem& item, const QRect& pixels, QWidge
 {
     QWidget* widget = nullptr;
     switch (item.controlClass) {
-    case ControlClass::Button: widget = makeButton(item, parent); break;
-    case ControlClass::Edit: widget = makeEdit(item, parent); break;
-    case ControlClass::Static: widget = makeStatic(item, parent); break;
-    case ControlClass::ComboBox: widget = makeComboBox(item, parent); break;
+    case ControlClass::Button:
+        widget = makeButton(item, parent);
+        break;
+    case ControlClass::Edit:
+        widget = makeEdit(item, parent);
+        break;
+    case ControlClass::Static:
+        widget = makeStatic(item, parent);
+        break;
+    case ControlClass::ComboBox:
+        widget = makeComboBox(item, parent);
+        break;
     }
     widget->setProperty(kIdProperty, item.id);
     widget->setProperty(kStyleProperty, QVariant::fromValue(item.style));
@@ -96,8 +104,8 @@ QWidget* createDialogControl(const DialogItem& item, const QRect& pixels, QWidge
     }
     widget->setGeometry(rect);
 
-    const bool focusable = item.controlClass != ControlClass::Static &&
-                           !(item.controlClass == ControlClass::Button && (item.style & BS_TYPEMASK) == BS_GROUPBOX);
+    const bool focusable = item.controlClass != ControlClass::Static
+                           && !(item.controlClass == ControlClass::Button && (item.style & BS_TYPEMASK) == BS_GROUPBOX);
     if (!focusable)
         widget->setFocusPolicy(Qt::NoFocus);
     else
@@ -113,6 +121,13 @@ QWidget* findDialogControl(const QWidget* dialog, int id)
     for (QWidget* child : dialog->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         if (dialogControlId(child) == id)
             return child;
+    }
+    // A dialog's pages hold controls too; a window it owns (another dialog) holds its own.
+    for (QWidget* child : dialog->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (child->isWindow() || dialogControlId(child) != IDC_STATIC)
+            continue;
+        if (QWidget* found = findDialogControl(child, id))
+            return found;
     }
     return nullptr;
 }
@@ -131,10 +146,7 @@ DWORD dialogControlStyle(const QWidget* widget)
 
 } // namespace ui
 
-int CDialogItem::GetDlgCtrlID() const
-{
-    return ui::dialogControlId(m_widget);
-}
+int CDialogItem::GetDlgCtrlID() const { return ui::dialogControlId(m_widget); }
 
 BOOL CDialogItem::EnableWindow(BOOL enable)
 {
@@ -146,10 +158,7 @@ BOOL CDialogItem::EnableWindow(BOOL enable)
     return wasDisabled;
 }
 
-BOOL CDialogItem::IsWindowEnabled() const
-{
-    return m_widget && m_widget->isEnabled();
-}
+BOOL CDialogItem::IsWindowEnabled() const { return m_widget && m_widget->isEnabled(); }
 
 void CDialogItem::SetWindowText(const QString& text)
 {
@@ -192,10 +201,7 @@ void CButton::SetCheck(int check)
         button->setChecked(check == BST_CHECKED);
 }
 
-QComboBox* CComboBox::combo() const
-{
-    return qobject_cast<QComboBox*>(m_widget.data());
-}
+QComboBox* CComboBox::combo() const { return qobject_cast<QComboBox*>(m_widget.data()); }
 
 int CComboBox::AddString(const QString& text)
 {
@@ -216,15 +222,9 @@ int CComboBox::AddString(const QString& text)
     return index;
 }
 
-int CComboBox::GetCount() const
-{
-    return combo() ? combo()->count() : 0;
-}
+int CComboBox::GetCount() const { return combo() ? combo()->count() : 0; }
 
-int CComboBox::GetCurSel() const
-{
-    return combo() ? combo()->currentIndex() : CB_ERR;
-}
+int CComboBox::GetCurSel() const { return combo() ? combo()->currentIndex() : CB_ERR; }
 
 int CComboBox::SetCurSel(int index)
 {

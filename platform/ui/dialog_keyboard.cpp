@@ -14,6 +14,9 @@
 namespace ui {
 namespace {
 
+// Shown once the dialog is: neither hidden itself nor on a page of the dialog that is hidden.
+bool shownInDialog(const QWidget* control) { return control->isVisibleTo(control->window()); }
+
 // The key after "&" in the text of a control that has access keys; 0 for none.
 int accessKeyOf(const QWidget* control)
 {
@@ -28,10 +31,7 @@ int accessKeyOf(const QWidget* control)
     return mnemonic.isEmpty() ? 0 : mnemonic[0].key();
 }
 
-bool isButton(const QWidget* widget)
-{
-    return qobject_cast<const QAbstractButton*>(widget) != nullptr;
-}
+bool isButton(const QWidget* widget) { return qobject_cast<const QAbstractButton*>(widget) != nullptr; }
 
 } // namespace
 
@@ -60,7 +60,7 @@ int DialogKeyboard::indexOf(const QWidget* widget) const
 bool DialogKeyboard::usable(int index) const
 {
     const QWidget* control = m_controls[static_cast<std::size_t>(index)];
-    return control && control->isEnabled() && !control->isHidden() && control->focusPolicy() != Qt::NoFocus;
+    return control && control->isEnabled() && shownInDialog(control) && control->focusPolicy() != Qt::NoFocus;
 }
 
 QWidget* DialogKeyboard::checkedInGroupOf(int index) const
@@ -69,8 +69,8 @@ QWidget* DialogKeyboard::checkedInGroupOf(int index) const
         return nullptr;
     for (std::size_t i = 0; i < m_controls.size(); ++i) {
         auto* radio = qobject_cast<QRadioButton*>(m_controls[i]);
-        if (radio && m_groups[i] == m_groups[static_cast<std::size_t>(index)] && radio->isChecked() &&
-            usable(static_cast<int>(i)))
+        if (radio && m_groups[i] == m_groups[static_cast<std::size_t>(index)] && radio->isChecked()
+            && usable(static_cast<int>(i)))
             return radio;
     }
     return nullptr;
@@ -123,7 +123,7 @@ std::optional<DialogKeyboard::Action> DialogKeyboard::accessKeyAction(int key, i
     for (int step = 1; step <= count; ++step) {
         const int i = (fromIndex + step + count) % count;
         const QWidget* control = m_controls[static_cast<std::size_t>(i)];
-        if (control && control->isEnabled() && !control->isHidden() && accessKeyOf(control) == key)
+        if (control && control->isEnabled() && shownInDialog(control) && accessKeyOf(control) == key)
             matches.push_back(i);
     }
     if (matches.empty())
@@ -145,8 +145,8 @@ std::optional<DialogKeyboard::Action> DialogKeyboard::actionFor(const QKeyEvent&
     const bool commandModifiers = modifiers & (Qt::ControlModifier | Qt::MetaModifier);
     const int focusIndex = indexOf(focus);
 
-    if ((key.key() == Qt::Key_Tab || key.key() == Qt::Key_Backtab) && !commandModifiers &&
-        !(modifiers & Qt::AltModifier)) {
+    if ((key.key() == Qt::Key_Tab || key.key() == Qt::Key_Backtab) && !commandModifiers
+        && !(modifiers & Qt::AltModifier)) {
         const bool previous = key.key() == Qt::Key_Backtab || (modifiers & Qt::ShiftModifier);
         return Action{nextTabStop(focus, previous), previous ? Qt::BacktabFocusReason : Qt::TabFocusReason, true,
                       false};

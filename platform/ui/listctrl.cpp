@@ -28,6 +28,8 @@ public:
         std::vector<QString> cellTips;
         int image = 0;
         LPARAM param = 0;
+        // The row's own for the list's life; never given to another row.
+        std::uint64_t key = 0;
     };
 
     explicit ListModel(QObject* parent) : QAbstractTableModel(parent)
@@ -45,10 +47,7 @@ public:
     int height = 18;
 
     // The rows the view knows; the control's own operations use rows.
-    int rowCount(const QModelIndex& parent = {}) const override
-    {
-        return parent.isValid() ? 0 : m_shown;
-    }
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : m_shown; }
     int count() const { return static_cast<int>(rows.size()); }
     // Tells the view of rows appended since the last flush.
     void flush()
@@ -105,9 +104,9 @@ public:
     Qt::Alignment alignment(int column) const
     {
         int format = columns[column].format;
-        Qt::Alignment h = (format & LVCFMT_RIGHT) ? Qt::AlignRight
+        Qt::Alignment h = (format & LVCFMT_RIGHT)    ? Qt::AlignRight
                           : (format & LVCFMT_CENTER) ? Qt::AlignHCenter
-                                                      : Qt::AlignLeft;
+                                                     : Qt::AlignLeft;
         return h | Qt::AlignVCenter;
     }
     bool hasRow(int row) const { return row >= 0 && row < count(); }
@@ -159,6 +158,7 @@ public:
         row.texts[0] = text;
         row.image = image;
         row.param = param;
+        row.key = ++m_lastKey;
         if (at == count()) {
             rows.push_back(std::move(row));
             if (!m_flushTimer.isActive())
@@ -196,6 +196,20 @@ public:
             emit dataChanged(index(row, 0), index(row, columnCount() - 1), {Qt::ToolTipRole});
         return true;
     }
+    // The row whose key it is, looked for from hint on down first (rows only move up when rows
+    // before them go); -1 when none.
+    int rowOfKey(std::uint64_t key, int hint) const
+    {
+        for (int row = std::min(hint, count() - 1); row >= 0; --row) {
+            if (rows[row].key == key)
+                return row;
+        }
+        for (int row = std::max(hint + 1, 0); row < count(); ++row) {
+            if (rows[row].key == key)
+                return row;
+        }
+        return -1;
+    }
     void clear()
     {
         beginResetModel();
@@ -223,12 +237,13 @@ private:
     static constexpr int kFlushIntervalMs = 40;
     QTimer m_flushTimer;
     int m_shown = 0;
+    std::uint64_t m_lastKey = 0;
 };
 
 // The view: paints rows through the control when it draws them itself.
 class ListView final : public QTreeView {
 public:
-    ListView(CListCtrl* owner, QWidget* parent) : QTreeView(parent), m_owner(owner) {}
+    ListView(CListCtrl* owner, QWidget* parent) : QTreeView(parent), m_owner(owner) { }
     void disconnectOwner() { m_owner = nullptr; }
 
 protected:
@@ -262,12 +277,9 @@ private:
 
 } // namespace ui
 
-int CHeaderCtrl::GetItemCount() const
-{
-    return static_cast<int>(m_list->SendMessage(HDM_GETITEMCOUNT));
-}
+int CHeaderCtrl::GetItemCount() const { return static_cast<int>(m_list->SendMessage(HDM_GETITEMCOUNT)); }
 
-CListCtrl::CListCtrl() : m_header(this) {}
+CListCtrl::CListCtrl() : m_header(this) { }
 
 CListCtrl::~CListCtrl()
 {
@@ -296,10 +308,7 @@ QWidget* CListCtrl::createWidget(QWidget* parent)
     return view;
 }
 
-int CListCtrl::rowHeight() const
-{
-    return m_model ? m_model->height : 0;
-}
+int CListCtrl::rowHeight() const { return m_model ? m_model->height : 0; }
 
 int CListCtrl::GetItemCount() const
 {
@@ -347,8 +356,9 @@ QString CListCtrl::GetItemText(int row, int column) const
         item.iSubItem = column;
         item.pszText = buffer.data();
         item.cchTextMax = size;
-        auto length = static_cast<int>(const_cast<CListCtrl*>(this)->SendMessage(
-            LVM_GETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item)));
+        auto length =
+            static_cast<int>(const_cast<CListCtrl*>(this)->SendMessage(LVM_GETITEMTEXTW, static_cast<WPARAM>(row),
+                                                                       reinterpret_cast<LPARAM>(&item)));
         if (length < size - 1)
             return QString::fromUtf16(buffer.data(), length);
         size *= 2;
@@ -357,7 +367,8 @@ QString CListCtrl::GetItemText(int row, int column) const
 
 BOOL CListCtrl::GetItem(LVITEMW* item) const
 {
-    return static_cast<BOOL>(const_cast<CListCtrl*>(this)->SendMessage(LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(item)));
+    return static_cast<BOOL>(
+        const_cast<CListCtrl*>(this)->SendMessage(LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(item)));
 }
 
 bool CListCtrl::watchCurrentRow(QObject* context, CurrentRowObserver observer)
@@ -441,9 +452,25 @@ QString CListCtrl::TipAt(int row, int column) const
 
 BOOL CListCtrl::DeleteItem(int row) { return static_cast<BOOL>(SendMessage(LVM_DELETEITEM, static_cast<WPARAM>(row))); }
 
-BOOL CListCtrl::DeleteAllItems()
+BOOL CListCtrl::DeleteAllItems() { return static_cast<BOOL>(SendMessage(LVM_DELETEALLITEMS)); }
+
+std::uint64_t CListCtrl::GetItemKey(int row) const
 {
-    return static_cast<BOOL>(SendMessage(LVM_DELETEALLITEMS));
+    std::uint64_t key = 0;
+    const_cast<CListCtrl*>(this)->SendMessage(LVM_GETITEMKEY, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&key));
+    return key;
+}
+
+int CListCtrl::FindItemKey(std::uint64_t key, int hint) const
+{
+    struct Query {
+        std::uint64_t key;
+        int hint;
+    } query{key, hint};
+    if (key == 0)
+        return -1;
+    return static_cast<int>(
+        const_cast<CListCtrl*>(this)->SendMessage(LVM_FINDITEMKEY, 0, reinterpret_cast<LPARAM>(&query)));
 }
 
 BOOL CListCtrl::SetItemState(int row, UINT state, UINT mask)
@@ -456,14 +483,16 @@ BOOL CListCtrl::SetItemState(int row, UINT state, UINT mask)
 
 UINT CListCtrl::GetItemState(int row, UINT mask) const
 {
-    return static_cast<UINT>(const_cast<CListCtrl*>(this)->SendMessage(LVM_GETITEMSTATE, static_cast<WPARAM>(row), mask));
+    return static_cast<UINT>(
+        const_cast<CListCtrl*>(this)->SendMessage(LVM_GETITEMSTATE, static_cast<WPARAM>(row), mask));
 }
 
 int CListCtrl::GetNextItem(int start, UINT flags) const
 {
     if (!GetSafeHwnd())
         return -1;
-    return static_cast<int>(const_cast<CListCtrl*>(this)->SendMessage(LVM_GETNEXTITEM, static_cast<WPARAM>(start), flags));
+    return static_cast<int>(
+        const_cast<CListCtrl*>(this)->SendMessage(LVM_GETNEXTITEM, static_cast<WPARAM>(start), flags));
 }
 
 int CListCtrl::InsertColumn(int column, const QString& header, int format, int width)
@@ -476,12 +505,14 @@ int CListCtrl::InsertColumn(int column, const QString& header, int format, int w
     info.pszText = buffer.data();
     if (!GetSafeHwnd())
         return -1;
-    return static_cast<int>(SendMessage(LVM_INSERTCOLUMNW, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&info)));
+    return static_cast<int>(
+        SendMessage(LVM_INSERTCOLUMNW, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&info)));
 }
 
 BOOL CListCtrl::GetColumn(int column, LVCOLUMNW* info) const
 {
-    return static_cast<BOOL>(const_cast<CListCtrl*>(this)->SendMessage(LVM_GETCOLUMNW, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(info)));
+    return static_cast<BOOL>(const_cast<CListCtrl*>(this)->SendMessage(LVM_GETCOLUMNW, static_cast<WPARAM>(column),
+                                                                       reinterpret_cast<LPARAM>(info)));
 }
 
 int CListCtrl::GetColumnWidth(int column) const
@@ -512,37 +543,41 @@ HIMAGELIST CListCtrl::SetImageList(CImageList* list, int type)
 
 HIMAGELIST CListCtrl::GetImageList(int type) const
 {
-    return reinterpret_cast<HIMAGELIST>(const_cast<CListCtrl*>(this)->SendMessage(LVM_GETIMAGELIST, static_cast<WPARAM>(type)));
+    return reinterpret_cast<HIMAGELIST>(
+        const_cast<CListCtrl*>(this)->SendMessage(LVM_GETIMAGELIST, static_cast<WPARAM>(type)));
 }
 
 const ui::MessageMap& CListCtrl::listMessages()
 {
     // The list messages the control answers itself; the rest go to CWnd.
-    static const ui::MessageMap map(nullptr, {
-        ui::onMessage(LVM_GETITEMCOUNT, &CListCtrl::onGetItemCount),
-        ui::onMessage(HDM_GETITEMCOUNT, &CListCtrl::onGetColumnCount),
-        ui::onMessage(LVM_INSERTITEMW, &CListCtrl::onInsertItem),
-        ui::onMessage(LVM_SETITEMTEXTW, &CListCtrl::onSetItemText),
-        ui::onMessage(LVM_GETITEMTEXTW, &CListCtrl::onGetItemText),
-        ui::onMessage(LVM_GETITEMW, &CListCtrl::onGetItem),
-        ui::onMessage(LVM_SETITEMTIP, &CListCtrl::onSetItemTip),
-        ui::onMessage(LVM_GETITEMTIP, &CListCtrl::onGetItemTip),
-        ui::onMessage(LVM_DELETEALLITEMS, &CListCtrl::onDeleteAllItems),
-        ui::onMessage(LVM_SETITEMSTATE, &CListCtrl::onSetItemState),
-        ui::onMessage(LVM_GETITEMSTATE, &CListCtrl::onGetItemState),
+    static const ui::MessageMap map(nullptr,
+                                    {
+                                        ui::onMessage(LVM_GETITEMCOUNT, &CListCtrl::onGetItemCount),
+                                        ui::onMessage(HDM_GETITEMCOUNT, &CListCtrl::onGetColumnCount),
+                                        ui::onMessage(LVM_INSERTITEMW, &CListCtrl::onInsertItem),
+                                        ui::onMessage(LVM_SETITEMTEXTW, &CListCtrl::onSetItemText),
+                                        ui::onMessage(LVM_GETITEMTEXTW, &CListCtrl::onGetItemText),
+                                        ui::onMessage(LVM_GETITEMW, &CListCtrl::onGetItem),
+                                        ui::onMessage(LVM_SETITEMTIP, &CListCtrl::onSetItemTip),
+                                        ui::onMessage(LVM_GETITEMTIP, &CListCtrl::onGetItemTip),
+                                        ui::onMessage(LVM_DELETEALLITEMS, &CListCtrl::onDeleteAllItems),
                                         ui::onMessage(LVM_SETCELLTIP, &CListCtrl::onSetCellTip),
                                         ui::onMessage(LVM_GETCELLTIP, &CListCtrl::onGetCellTip),
                                         ui::onMessage(LVM_DELETEITEM, &CListCtrl::onDeleteItem),
-        ui::onMessage(LVM_GETNEXTITEM, &CListCtrl::onGetNextItem),
-        ui::onMessage(LVM_INSERTCOLUMNW, &CListCtrl::onInsertColumn),
-        ui::onMessage(LVM_GETCOLUMNW, &CListCtrl::onGetColumn),
-        ui::onMessage(LVM_GETCOLUMNWIDTH, &CListCtrl::onGetColumnWidth),
-        ui::onMessage(LVM_SETCOLUMNWIDTH, &CListCtrl::onSetColumnWidth),
-        ui::onMessage(LVM_SETEXTENDEDLISTVIEWSTYLE, &CListCtrl::onSetExtendedStyle),
-        ui::onMessage(LVM_GETEXTENDEDLISTVIEWSTYLE, &CListCtrl::onGetExtendedStyle),
-        ui::onMessage(LVM_SETIMAGELIST, &CListCtrl::onSetImageList),
-        ui::onMessage(LVM_GETIMAGELIST, &CListCtrl::onGetImageList),
-    });
+                                        ui::onMessage(LVM_GETITEMKEY, &CListCtrl::onGetItemKey),
+                                        ui::onMessage(LVM_FINDITEMKEY, &CListCtrl::onFindItemKey),
+                                        ui::onMessage(LVM_SETITEMSTATE, &CListCtrl::onSetItemState),
+                                        ui::onMessage(LVM_GETITEMSTATE, &CListCtrl::onGetItemState),
+                                        ui::onMessage(LVM_GETNEXTITEM, &CListCtrl::onGetNextItem),
+                                        ui::onMessage(LVM_INSERTCOLUMNW, &CListCtrl::onInsertColumn),
+                                        ui::onMessage(LVM_GETCOLUMNW, &CListCtrl::onGetColumn),
+                                        ui::onMessage(LVM_GETCOLUMNWIDTH, &CListCtrl::onGetColumnWidth),
+                                        ui::onMessage(LVM_SETCOLUMNWIDTH, &CListCtrl::onSetColumnWidth),
+                                        ui::onMessage(LVM_SETEXTENDEDLISTVIEWSTYLE, &CListCtrl::onSetExtendedStyle),
+                                        ui::onMessage(LVM_GETEXTENDEDLISTVIEWSTYLE, &CListCtrl::onGetExtendedStyle),
+                                        ui::onMessage(LVM_SETIMAGELIST, &CListCtrl::onSetImageList),
+                                        ui::onMessage(LVM_GETIMAGELIST, &CListCtrl::onGetImageList),
+                                    });
     return map;
 }
 
@@ -557,22 +592,13 @@ LRESULT CListCtrl::DefWindowProc(UINT msg, WPARAM wParam, LPARAM lParam)
 namespace {
 
 // The row or column index most list messages carry in wParam.
-int indexOf(WPARAM wParam)
-{
-    return static_cast<int>(static_cast<std::intptr_t>(wParam));
-}
+int indexOf(WPARAM wParam) { return static_cast<int>(static_cast<std::intptr_t>(wParam)); }
 
 } // namespace
 
-LRESULT CListCtrl::onGetItemCount(WPARAM, LPARAM)
-{
-    return m_model->count();
-}
+LRESULT CListCtrl::onGetItemCount(WPARAM, LPARAM) { return m_model->count(); }
 
-LRESULT CListCtrl::onGetColumnCount(WPARAM, LPARAM)
-{
-    return m_model->columnCount();
-}
+LRESULT CListCtrl::onGetColumnCount(WPARAM, LPARAM) { return m_model->columnCount(); }
 
 LRESULT CListCtrl::onInsertItem(WPARAM, LPARAM lParam)
 {
@@ -664,6 +690,24 @@ LRESULT CListCtrl::onGetCellTip(WPARAM wParam, LPARAM lParam)
 }
 
 LRESULT CListCtrl::onDeleteItem(WPARAM wParam, LPARAM) { return m_model->removeRow(indexOf(wParam)) ? TRUE : FALSE; }
+
+LRESULT CListCtrl::onGetItemKey(WPARAM wParam, LPARAM lParam)
+{
+    const int row = indexOf(wParam);
+    if (lParam && m_model->hasRow(row))
+        *reinterpret_cast<std::uint64_t*>(lParam) = m_model->rows[row].key;
+    return 0;
+}
+
+LRESULT CListCtrl::onFindItemKey(WPARAM, LPARAM lParam)
+{
+    struct Query {
+        std::uint64_t key;
+        int hint;
+    };
+    const auto* query = reinterpret_cast<const Query*>(lParam);
+    return query ? m_model->rowOfKey(query->key, query->hint) : -1;
+}
 
 LRESULT CListCtrl::onDeleteAllItems(WPARAM, LPARAM)
 {
@@ -790,10 +834,7 @@ LRESULT CListCtrl::onSetExtendedStyle(WPARAM wParam, LPARAM lParam)
     return previous;
 }
 
-LRESULT CListCtrl::onGetExtendedStyle(WPARAM, LPARAM)
-{
-    return m_extendedStyle;
-}
+LRESULT CListCtrl::onGetExtendedStyle(WPARAM, LPARAM) { return m_extendedStyle; }
 
 LRESULT CListCtrl::onSetImageList(WPARAM wParam, LPARAM lParam)
 {
@@ -811,9 +852,7 @@ LRESULT CListCtrl::onGetImageList(WPARAM wParam, LPARAM)
     return static_cast<int>(wParam) == LVSIL_SMALL ? reinterpret_cast<LRESULT>(m_smallImages) : 0;
 }
 
-void CListCtrl::DrawItem(LPDRAWITEMSTRUCT)
-{
-}
+void CListCtrl::DrawItem(LPDRAWITEMSTRUCT) { }
 
 void CListCtrl::paintRow(QPainter* painter, int row, const QRect& rowRect, bool focused)
 {

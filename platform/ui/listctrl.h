@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <cstdint>
 #include <functional>
 
 inline constexpr UINT LVM_FIRST = 0x1000;
@@ -41,6 +42,10 @@ inline constexpr UINT LVM_GETITEMTIP = LVM_FIRST + 0x181;
 // wParam: the row; lParam: a ListCellTip*.
 inline constexpr UINT LVM_SETCELLTIP = LVM_FIRST + 0x182;
 inline constexpr UINT LVM_GETCELLTIP = LVM_FIRST + 0x183;
+// This control's own: a row's key (wParam the row, lParam a std::uint64_t* to fill), and the row
+// of a key (lParam points to the key and a row to look from first; gives the row or -1).
+inline constexpr UINT LVM_GETITEMKEY = LVM_FIRST + 0x184;
+inline constexpr UINT LVM_FINDITEMKEY = LVM_FIRST + 0x185;
 
 inline constexpr DWORD LVS_REPORT = 0x0001;
 inline constexpr DWORD LVS_SHOWSELALWAYS = 0x0008;
@@ -116,7 +121,7 @@ struct ListCellTip {
 // The list's column header; it shares the list's window.
 class CHeaderCtrl {
 public:
-    explicit CHeaderCtrl(CListCtrl* list) : m_list(list) {}
+    explicit CHeaderCtrl(CListCtrl* list) : m_list(list) { }
     // [any thread]
     int GetItemCount() const;
 
@@ -143,16 +148,20 @@ public:
     // Inserts a row at index (or at the end when index is past it) with its column-0 text and image
     // when the mask asks for them; gives the new row's index, -1 on failure.
     int InsertItem(const LVITEMW* item);
-    int InsertItem(UINT mask, int index, const QString& text, UINT state, UINT stateMask, int image,
-                   LPARAM param);
+    int InsertItem(UINT mask, int index, const QString& text, UINT state, UINT stateMask, int image, LPARAM param);
     // FALSE, changing nothing, when the row or column does not exist.
     BOOL SetItemText(int row, int column, const QString& text);
     // The empty string for a row or column that does not exist.
     QString GetItemText(int row, int column) const;
     BOOL GetItem(LVITEMW* item) const;
     BOOL DeleteAllItems();
-    // Removes one row; the rows below move up. FALSE, changing nothing, when the row does not exist.
+    // Removes one row; FALSE, changing nothing, when it does not exist.
     BOOL DeleteItem(int row);
+    // A row's key: given as the row is inserted, kept while other rows come and go, never given to
+    // another row of this control; 0 for a row that does not exist.
+    std::uint64_t GetItemKey(int row) const;
+    // The row that has the key now, looked for around hint first; -1 when none.
+    int FindItemKey(std::uint64_t key, int hint = 0) const;
     // row -1 sets every row.
     BOOL SetItemState(int row, UINT state, UINT mask);
     UINT GetItemState(int row, UINT mask) const;
@@ -231,8 +240,10 @@ private:
     LRESULT onGetItemTip(WPARAM row, LPARAM tip);
     LRESULT onSetCellTip(WPARAM row, LPARAM tip);
     LRESULT onGetCellTip(WPARAM row, LPARAM tip);
-    LRESULT onDeleteItem(WPARAM row, LPARAM);
     LRESULT onDeleteAllItems(WPARAM, LPARAM);
+    LRESULT onDeleteItem(WPARAM row, LPARAM);
+    LRESULT onGetItemKey(WPARAM row, LPARAM key);
+    LRESULT onFindItemKey(WPARAM, LPARAM query);
     LRESULT onSetItemState(WPARAM row, LPARAM item);
     LRESULT onGetItemState(WPARAM row, LPARAM mask);
     LRESULT onGetNextItem(WPARAM start, LPARAM flags);

@@ -1,6 +1,7 @@
 // Walking the list, stopping, failing and closing: the batch's control on the real frame.
 
 #include "app/list/file_entry.h"
+#include "engine/batch/batch_test_access.h"
 #include "e2e/batch_harness.h"
 #include "platform/com/comptr.h"
 #include "platform/media/graph.h"
@@ -18,10 +19,7 @@ using namespace e2e;
 
 namespace {
 
-QByteArray alphaOutput(const QByteArray& samples)
-{
-    return QByteArray("44100 16 2\n") + samples;
-}
+QByteArray alphaOutput(const QByteArray& samples) { return QByteArray("44100 16 2\n") + samples; }
 
 QByteArray ffmpegSamples(const QString& source)
 {
@@ -49,7 +47,7 @@ TEST_F(BatchTest, TenThousandFinishedRowsArePassedOverInOneCall)
     }
     command(ID_BEGIN_CONVERT);
     EXPECT_FALSE(frame->batch().IsConverting());
-    EXPECT_EQ(frame->batch().CurrentItem(), 10001);
+    EXPECT_FALSE(frame->batch().IsRunning());
     EXPECT_EQ(state(0), "done!");
     EXPECT_EQ(state(9999), "done!");
     EXPECT_TRUE(QDir(m_dir).isEmpty());
@@ -110,7 +108,7 @@ TEST_F(BatchTest, StopDuringADecodeAndResume)
     command(ID_BEGIN_CONVERT);
     ASSERT_EQ(state(1), "running ...");
     // Until it is whole the WAV has a name that says it is unfinished.
-    const QString staged = frame->batch().WavPath();
+    const QString staged = BatchTestAccess::wavPathOf(frame->batch(), 1);
     ASSERT_TRUE(QFile::exists(staged));
     EXPECT_TRUE(staged.endsWith(".part")) << staged.toStdString();
     EXPECT_FALSE(QFile::exists(path("long.wav")));
@@ -161,7 +159,7 @@ TEST_F(BatchTest, StopDuringAnEncodeEndsTheRowTruthfullyAndResumeMakesNoSecondCo
             return;
         stoppedWhileEncoding = true;
         command(ID_STOP_CONVERT);
-        workerStillRunning = frame->batch().EncodeJobRunning() != nullptr;
+        workerStillRunning = BatchTestAccess::workerRunning(frame->batch());
         statusWhileFinishing = frame->m_wndStatusBar.statusBar()->currentMessage();
         EXPECT_FALSE(enabled(ID_BEGIN_CONVERT));
         command(ID_BEGIN_CONVERT);
@@ -263,14 +261,14 @@ TEST_F(BatchTest, DecodeFailuresEndTheRowAsFailed)
 
     command(ID_BEGIN_CONVERT);
     ASSERT_EQ(state(0), "running ...");
-    auto sink = com::ComPtr<IGraphBuilder>(frame->batch().Graph().graph()).as<IMediaEventSink>();
+    auto sink = com::ComPtr<IGraphBuilder>(BatchTestAccess::graphOf(frame->batch(), 0)->graph()).as<IMediaEventSink>();
     ASSERT_TRUE(sink);
     sink->Notify(EC_ERRORABORT, E_FAIL, 0);
     sink.reset();
     // The WAV of gone.m4a disappears before its completion is handled.
     frame->beforeMessage = [this](UINT msg, WPARAM, LPARAM) {
-        if (msg == WM_DECODE_EVENT && frame->batch().CurrentItem() == 2)
-            QFile::remove(frame->batch().WavPath());
+        if (msg == WM_DECODE_EVENT && !BatchTestAccess::wavPathOf(frame->batch(), 2).isEmpty())
+            QFile::remove(BatchTestAccess::wavPathOf(frame->batch(), 2));
     };
     ASSERT_TRUE(waitForBatchEnd());
 
@@ -330,39 +328,39 @@ TEST_F(BatchTest, CloseDuringADecode)
 // the complete WAV stays.
 TEST_F(BatchTest, CloseDuringAnEncodeWaitsForTheWorkerWithoutBlocking)
 {
-  for (const unsigned deleteWav : {1u, 0u}) {
-    SCOPED_TRACE(deleteWav);
-    if (!IsWindow(handle)) {
-        frame = new TestFrame;
-        ASSERT_TRUE(frame->LoadFrame(IDR_MAINFRAME));
-        handle = frame->GetSafeHwnd();
-        QFile::remove(path("long.mp3"));
-    }
-    addRow(copyOf("long.mp3"));
-    useSettings({.encoder = kAlpha, .deleteWav = deleteWav});
-    bool closing = false;
-    bool openWhenWorkerEnded = false;
-    frame->afterMessage = [&](UINT msg) {
-        if (msg == WM_DECODE_EVENT && !closing && state(0) == "encoding ...") {
-            closing = true;
-            frame->PostMessage(WM_CLOSE);
+    for (const unsigned deleteWav : {1u, 0u}) {
+        SCOPED_TRACE(deleteWav);
+        if (!IsWindow(handle)) {
+            frame = new TestFrame;
+            ASSERT_TRUE(frame->LoadFrame(IDR_MAINFRAME));
+            handle = frame->GetSafeHwnd();
+            QFile::remove(path("long.mp3"));
         }
-    };
-    frame->beforeMessage = [&](UINT msg, WPARAM, LPARAM) {
-        if (msg == WM_ENCODE_DONE)
-            openWhenWorkerEnded = IsWindow(handle);
-    };
+        addRow(copyOf("long.mp3"));
+        useSettings({.encoder = kAlpha, .deleteWav = deleteWav});
+        bool closing = false;
+        bool openWhenWorkerEnded = false;
+        frame->afterMessage = [&](UINT msg) {
+            if (msg == WM_DECODE_EVENT && !closing && state(0) == "encoding ...") {
+                closing = true;
+                frame->PostMessage(WM_CLOSE);
+            }
+        };
+        frame->beforeMessage = [&](UINT msg, WPARAM, LPARAM) {
+            if (msg == WM_ENCODE_DONE)
+                openWhenWorkerEnded = IsWindow(handle);
+        };
 
-    command(ID_BEGIN_CONVERT);
-    ASSERT_TRUE(pumpUntil([this] { return !IsWindow(handle); }));
+        command(ID_BEGIN_CONVERT);
+        ASSERT_TRUE(pumpUntil([this] { return !IsWindow(handle); }));
 
-    EXPECT_TRUE(closing);
-    EXPECT_TRUE(openWhenWorkerEnded);
-    EXPECT_FALSE(QFile::exists(path("long.alpha")));
-    if (deleteWav)
-        EXPECT_FALSE(QFile::exists(path("long.wav")));
-    else
-        EXPECT_EQ(wavSamples(path("long.wav")), ffmpegSamples(path("long.mp3")));
-    QFile::remove(path("long.wav"));
-  }
+        EXPECT_TRUE(closing);
+        EXPECT_TRUE(openWhenWorkerEnded);
+        EXPECT_FALSE(QFile::exists(path("long.alpha")));
+        if (deleteWav)
+            EXPECT_FALSE(QFile::exists(path("long.wav")));
+        else
+            EXPECT_EQ(wavSamples(path("long.wav")), ffmpegSamples(path("long.mp3")));
+        QFile::remove(path("long.wav"));
+    }
 }

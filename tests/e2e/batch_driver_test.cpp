@@ -90,8 +90,8 @@ TEST_F(BatchTest, TwoDriversInOneFolderNeverShareANameAndReportEveryRow)
     ASSERT_EQ(second.recorder.ends.size(), 1u);
     const RowEnd& a = first.recorder.ends[0];
     const RowEnd& b = second.recorder.ends[0];
-    EXPECT_EQ(a.state, "done!");
-    EXPECT_EQ(b.state, "done!");
+    EXPECT_EQ(a.outcome, RowOutcome::Done);
+    EXPECT_EQ(b.outcome, RowOutcome::Done);
     EXPECT_EQ(first.rows.rows[0].state, "done!");
     // Each driver's own WAV and output, under names of their own; together all four files.
     ASSERT_EQ(a.files.size(), 2);
@@ -107,7 +107,7 @@ TEST_F(BatchTest, TwoDriversInOneFolderNeverShareANameAndReportEveryRow)
     // The row that cannot be decoded ends failed with its reason, kept beside its state too.
     const RowEnd& missing = first.recorder.ends[1];
     EXPECT_EQ(missing.row, 1);
-    EXPECT_EQ(missing.state, "failed");
+    EXPECT_EQ(missing.outcome, RowOutcome::Failed);
     EXPECT_FALSE(missing.reason.isEmpty());
     EXPECT_EQ(first.rows.rows[1].reason, missing.reason);
     EXPECT_TRUE(missing.files.isEmpty());
@@ -152,7 +152,7 @@ TEST_F(BatchTest, AFileAnotherRunPutsUnderTheRowsNameIsNotListedAsTheRows)
     ASSERT_TRUE(replaced);
     ASSERT_EQ(batch.recorder.ends.size(), 1u);
     const RowEnd& end = batch.recorder.ends[0];
-    EXPECT_EQ(end.state, "done!");
+    EXPECT_EQ(end.outcome, RowOutcome::Done);
     ASSERT_EQ(end.files.size(), 1) << end.files.join(u' ').toStdString();
     EXPECT_NE(end.files[0], wav);
     EXPECT_TRUE(end.files[0].startsWith(path("song."))) << end.files[0].toStdString();

@@ -1,4 +1,5 @@
 #include "e2e/batch_harness.h"
+#include "engine/batch/batch_test_access.h"
 
 #include "app/list/file_entry.h"
 #include "engine/driver/wav_layout.h"
@@ -19,6 +20,16 @@
 #include <memory>
 
 namespace e2e {
+
+TestFrame::TestFrame()
+{
+    BatchTestAccess::watchMessages(batch(), [this](UINT msg, WPARAM wParam, LPARAM lParam, bool after) {
+        if (!after && beforeMessage)
+            beforeMessage(msg, wParam, lParam);
+        if (const auto hook = afterMessage; after && hook)
+            hook(msg);
+    });
+}
 
 LRESULT TestFrame::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam)
 {
@@ -69,8 +80,8 @@ QByteArray wavSamples(const QString& path)
 
 std::string probe(const std::filesystem::path& file, const std::string& entry)
 {
-    const std::string command = "ffprobe -v error -select_streams a:0 -show_entries " + entry +
-                                " -of default=noprint_wrappers=1:nokey=1 " + fixtures::q(file);
+    const std::string command = "ffprobe -v error -select_streams a:0 -show_entries " + entry
+                                + " -of default=noprint_wrappers=1:nokey=1 " + fixtures::q(file);
     std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
     std::string out;
     std::array<char, 256> buffer;
@@ -108,7 +119,7 @@ void BatchTest::TearDown()
         frame->afterMessage = nullptr;
         if (frame->batch().IsConverting())
             frame->OnStopConvert();
-        EXPECT_TRUE(pumpUntil([this] { return !frame->batch().EncodeJobRunning(); }));
+        EXPECT_TRUE(pumpUntil([this] { return !BatchTestAccess::workerRunning(frame->batch()); }));
         frame->DestroyWindow(); // deletes the frame
     }
     CoUninitialize();
@@ -126,6 +137,8 @@ void BatchTest::useSettings(const Settings& s)
         numbers.push_back({AppSettings::CopyTags, *s.copyTags});
     if (s.keepFolders)
         numbers.push_back({AppSettings::KeepFolders, *s.keepFolders});
+    if (s.filesAtOnce)
+        numbers.push_back({AppSettings::FilesAtOnce, *s.filesAtOnce});
     std::vector<StringValue> strings;
     if (s.folder)
         strings.push_back({AppSettings::Folder, s.folder->toStdU16String()});
@@ -148,25 +161,13 @@ int BatchTest::addRow(const QString& file)
     return rowCount() - 1;
 }
 
-QString BatchTest::state(int row) const
-{
-    return frame->m_wndView.m_list.GetItemText(row, ColumnStats);
-}
+QString BatchTest::state(int row) const { return frame->m_wndView.m_list.GetItemText(row, ColumnStats); }
 
-void BatchTest::setState(int row, const QString& text)
-{
-    frame->m_wndView.m_list.SetItemText(row, ColumnStats, text);
-}
+void BatchTest::setState(int row, const QString& text) { frame->m_wndView.m_list.SetItemText(row, ColumnStats, text); }
 
-int BatchTest::rowCount() const
-{
-    return frame->m_wndView.m_list.GetItemCount();
-}
+int BatchTest::rowCount() const { return frame->m_wndView.m_list.GetItemCount(); }
 
-void BatchTest::command(UINT id)
-{
-    frame->SendMessage(WM_COMMAND, id, 0);
-}
+void BatchTest::command(UINT id) { frame->SendMessage(WM_COMMAND, id, 0); }
 
 bool BatchTest::enabled(UINT id)
 {
@@ -183,7 +184,7 @@ bool BatchTest::pumpUntil(const std::function<bool()>& pred, int timeoutMs)
 
 bool BatchTest::waitForBatchEnd(int timeoutMs)
 {
-    return pumpUntil([this] { return !frame->batch().IsConverting() && !frame->batch().EncodeJobRunning(); }, timeoutMs);
+    return pumpUntil([this] { return !frame->batch().IsRunning(); }, timeoutMs);
 }
 
 } // namespace e2e

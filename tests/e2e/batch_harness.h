@@ -24,6 +24,8 @@ class TestFrame : public CMainFrame {
 public:
     std::function<void(UINT msg, WPARAM wParam, LPARAM lParam)> beforeMessage;
     std::function<void(UINT msg)> afterMessage;
+    // The batch engines' messages reach the two hooks as the frame's own do.
+    TestFrame();
     LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
     // Add Folder's search on folders, as the folder browser or a drop starts it.
     void addFolders(const QStringList& folders) { startFolderSearch(folders); }
@@ -32,7 +34,7 @@ public:
     QStringList notified;
 
 protected:
-    void showAdvertisement() override {}
+    void showAdvertisement() override { }
     void notifyDesktop(const QString& summary) override { notified << summary; }
 };
 
@@ -66,6 +68,7 @@ struct Settings {
     std::optional<unsigned> deleteWav;
     std::optional<unsigned> copyTags;
     std::optional<unsigned> keepFolders;
+    std::optional<unsigned> filesAtOnce;
 };
 
 class BatchTest : public testing::Test {

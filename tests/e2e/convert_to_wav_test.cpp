@@ -2,6 +2,7 @@
 // what the WAV files hold, and names that are taken already.
 
 #include "e2e/batch_harness.h"
+#include "engine/batch/batch_test_access.h"
 #include "platform/media/media_fixtures.h"
 
 #include <QDir>
@@ -101,16 +102,18 @@ TEST_F(BatchTest, DecodeProgressShowsTheRunningTotalInKiB)
     command(ID_BEGIN_CONVERT);
     ASSERT_EQ(state(0), "running ...");
     // Sent, so they run now, before anything the filter itself has posted.
-    frame->SendMessage(WM_DECODE_PROGRESS, 0, 1000);
+    BatchTestAccess::windowOf(frame->batch(), 0)->SendMessage(WM_DECODE_PROGRESS, 0, 1000);
     EXPECT_EQ(state(0), "0 KB copied");
     frame->OnStopConvert();
 
     setState(0, "convert");
     command(ID_BEGIN_CONVERT);
     ASSERT_EQ(state(0), "running ...");
-    const std::pair<LPARAM, const char*> steps[] = {{4096, "4 KB copied"}, {4096, "8 KB copied"}, {2048, "10 KB copied"}};
+    const std::pair<LPARAM, const char*> steps[] = {{4096, "4 KB copied"},
+                                                    {4096, "8 KB copied"},
+                                                    {2048, "10 KB copied"}};
     for (const auto& [bytes, shown] : steps) {
-        frame->SendMessage(WM_DECODE_PROGRESS, 0, bytes);
+        BatchTestAccess::windowOf(frame->batch(), 0)->SendMessage(WM_DECODE_PROGRESS, 0, bytes);
         EXPECT_EQ(state(0), shown);
     }
     // The filter's own messages carry on from there, and the decode completes.

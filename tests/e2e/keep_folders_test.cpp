@@ -2,6 +2,7 @@
 // names taken already, with files added one by one, and with the setting off.
 
 #include "e2e/batch_harness.h"
+#include "engine/batch/batch_test_access.h"
 #include "platform/shell/open_url.h"
 
 #include <QDir>
@@ -74,8 +75,7 @@ TEST_F(KeepFoldersTest, TheTreeBelowTheAddedFolderIsKeptAndLooseFilesGoToTheFold
     addTreeAndLooseFile();
     convert();
 
-    EXPECT_EQ(filesBelow(path("Out")),
-              QStringList({"A/B/x (2).wav", "A/B/x.wav", "A/y.wav", "loose.wav", "z.wav"}));
+    EXPECT_EQ(filesBelow(path("Out")), QStringList({"A/B/x (2).wav", "A/B/x.wav", "A/y.wav", "loose.wav", "z.wav"}));
     EXPECT_EQ(contents(path("Out/A/B/x.wav")), "mine");
     EXPECT_EQ(wavSamples(path("Out/A/B/x (2).wav")), wavSamples(path("Out/A/y.wav")));
     EXPECT_GT(wavSamples(path("Out/z.wav")).size(), 0);
@@ -138,7 +138,8 @@ TEST_F(KeepFoldersTest, OpenOutputFolderFindsTheRowsOutputWhereItWasWritten)
     command(ID_OPEN_OUTPUT_FOLDER);
     shell::setUrlOpener({});
 
-    EXPECT_EQ(opened, (std::vector<QUrl>{QUrl::fromLocalFile(path("Out/A/B")), QUrl::fromLocalFile(path("Elsewhere"))}));
+    EXPECT_EQ(opened,
+              (std::vector<QUrl>{QUrl::fromLocalFile(path("Out/A/B")), QUrl::fromLocalFile(path("Elsewhere"))}));
 }
 
 // An output folder inside the added folder: adding the folder again after a batch finds the sources
@@ -169,7 +170,7 @@ TEST_F(KeepFoldersTest, ALinkPutInPlaceOfAKeptFolderMidBatchIsNeverFollowed)
     bool planted = false;
     frame->beforeMessage = [&](UINT msg, WPARAM, LPARAM) {
         // The first news of y's decode (row 1, into Out/A): Out/A is swapped for a link.
-        if (planted || msg != WM_DECODE_EVENT || frame->batch().CurrentItem() != 1)
+        if (planted || msg != WM_DECODE_EVENT || BatchTestAccess::wavPathOf(frame->batch(), 1).isEmpty())
             return;
         std::error_code error;
         std::filesystem::rename(path("Out/A").toStdString(), path("Moved").toStdString(), error);

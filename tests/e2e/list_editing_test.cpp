@@ -133,19 +133,21 @@ TEST_F(ListEditingTest, TheRightClickMenuOpensADoneRowsFolderAndRemovesTheSelect
     EXPECT_TRUE(QFile::exists(path("Out/song.mp3")));
 }
 
-TEST_F(ListEditingTest, NothingIsRemovedWhileABatchRuns)
+// The menu's Remove is Edit > Remove: during a batch it leaves the row being converted alone.
+TEST_F(ListEditingTest, TheMenusRemoveLeavesTheRowBeingConverted)
 {
     addRow(copyOf("long.mp3"));
     useSettings({.encoder = kLame});
     list().SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
     command(ID_BEGIN_CONVERT);
     ASSERT_TRUE(frame->batch().IsRunning());
-    EXPECT_FALSE(enabled(ID_EDIT_REMOVE));
-    frame->SendMessage(WM_COMMAND, ID_EDIT_REMOVE); // past the disabled item
+    QMenu* menu = rightClick(0);
+    ASSERT_NE(menu, nullptr);
+    item(menu, "&Remove")->trigger();
+    menu->close();
     EXPECT_EQ(rowCount(), 1);
     command(ID_STOP_CONVERT);
     ASSERT_TRUE(waitForBatchEnd());
-    EXPECT_TRUE(enabled(ID_EDIT_REMOVE));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Add File(s), Add Folder and drops on the real main frame (offscreen), with the dialogs replaced.
 
 #include "app/frame/main_frame.h"
+#include "engine/batch/batch_test_access.h"
 #include "app/frame/wavory_app.h"
 #include "engine/adding/folder_search.h"
 #include "platform/shell/file_dialogs.h"
@@ -28,13 +29,10 @@ namespace {
 
 class TestFrame : public CMainFrame {
 protected:
-    void showAdvertisement() override {}
+    void showAdvertisement() override { }
 };
 
-QString qpath(const fs::path& p)
-{
-    return QFile::decodeName(p.c_str());
-}
+QString qpath(const fs::path& p) { return QFile::decodeName(p.c_str()); }
 
 class AddingTest : public testenv::FrameFixture<TestFrame> {
 protected:
@@ -154,8 +152,8 @@ TEST_F(AddingTest, AddFolderAppendsEveryFileOfTheTreeDepthFirst)
 
     // The same tree again: every file a second time.
     addFolderAndWait(root);
-    EXPECT_EQ(filenames(), (QStringList{"a.mp3", "notes.txt", "b.mp3", "c.mp3", "a.mp3", "notes.txt", "b.mp3",
-                                        "c.mp3"}));
+    EXPECT_EQ(filenames(),
+              (QStringList{"a.mp3", "notes.txt", "b.mp3", "c.mp3", "a.mp3", "notes.txt", "b.mp3", "c.mp3"}));
 }
 
 TEST_F(AddingTest, AddFolderDoesNothingWhenCancelledOrGivenNoFileSystemPath)
@@ -311,9 +309,9 @@ TEST_F(AddingTest, DroppedFilesAndFoldersAreAddedUnlessAddingIsDisabled)
     ASSERT_TRUE(testenv::pumpUntil([&] { return frame->m_searchThread.load() == nullptr; }));
     EXPECT_EQ(filenames(), (QStringList{"loose.mp3", "one.mp3", "two.mp3"}));
 
-    frame->batch().SetConvertingForTest(true);
+    BatchTestAccess::setConverting(frame->batch(), true);
     EXPECT_FALSE(drop());
-    frame->batch().SetConvertingForTest(false);
+    BatchTestAccess::setConverting(frame->batch(), false);
     EXPECT_EQ(frame->m_wndView.m_list.GetItemCount(), 3);
 }
 

@@ -2,6 +2,7 @@
 // controls, the encoder plug-ins listed and set up through their registration, settings written.
 
 #include "app/dialogs/options_command.h"
+#include "platform/base/processors.h"
 #include "settings/app_settings.h"
 #include "platform/com/activation.h"
 #include "platform/registry/registry.h"
@@ -18,6 +19,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -85,18 +88,9 @@ std::string fileBytes(const fs::path& path)
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
-QAbstractButton* button(QDialog* d, int id)
-{
-    return static_cast<QAbstractButton*>(dialogControl(d, id));
-}
-QLineEdit* folderBox(QDialog* d)
-{
-    return static_cast<QLineEdit*>(dialogControl(d, IDC_FOLDER));
-}
-QComboBox* encoderList(QDialog* d)
-{
-    return static_cast<QComboBox*>(dialogControl(d, IDC_ENCODER));
-}
+QAbstractButton* button(QDialog* d, int id) { return static_cast<QAbstractButton*>(dialogControl(d, id)); }
+QLineEdit* folderBox(QDialog* d) { return static_cast<QLineEdit*>(dialogControl(d, IDC_FOLDER)); }
+QComboBox* encoderList(QDialog* d) { return static_cast<QComboBox*>(dialogControl(d, IDC_ENCODER)); }
 QStringList entries(QComboBox* list)
 {
     QStringList texts;
@@ -274,6 +268,49 @@ TEST_F(OptionsCommand, CopyTagsCheckBoxShowsAndStoresTheSetting)
     }
 }
 
+// Page "More" beside the first: "Convert [n] files at once" offers 1 to the processors the process
+// may use, shows the stored value (absent and 0 as 1, too many as the most), is reached by its
+// access key, and OK stores the choice.
+TEST_F(OptionsCommand, FilesAtOnceOnThePageMore)
+{
+    const int most = base::processorsAvailable();
+    QStringList counts;
+    for (int n = 1; n <= most; ++n)
+        counts << QString::number(n);
+    const std::pair<std::optional<DWORD>, int> cases[] = {{std::nullopt, 1},
+                                                          {0u, 1},
+                                                          {static_cast<DWORD>(most), most},
+                                                          {static_cast<DWORD>(most + 5), most}};
+    for (const auto& [stored, shown] : cases) {
+        SCOPED_TRACE(stored.value_or(~0u));
+        RegDeleteTreeW(HKEY_CURRENT_USER, AppSettings::KeyPath);
+        if (stored)
+            WriteDwordValues(AppSettings::KeyPath, {{AppSettings::FilesAtOnce, *stored}});
+        runOptions([&](QDialog* d) {
+            auto* tabs = d->findChild<QTabWidget*>();
+            ASSERT_NE(tabs, nullptr);
+            ASSERT_EQ(tabs->count(), 2);
+            EXPECT_EQ(tabs->tabText(1), "More");
+            auto* list = static_cast<QComboBox*>(dialogControl(d, IDC_FILES_AT_ONCE));
+            ASSERT_NE(list, nullptr);
+            EXPECT_FALSE(list->isVisible()); // on the page not shown
+            QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, Qt::NoModifier, tabs->tabBar()->tabRect(1).center());
+            ASSERT_TRUE(list->isVisible());
+            EXPECT_EQ(entries(list), counts);
+            EXPECT_EQ(list->currentText(), QString::number(shown));
+            QTest::keyClick(d->focusWidget() ? d->focusWidget() : d, Qt::Key_N, Qt::AltModifier);
+            EXPECT_EQ(d->focusWidget(), list);
+            chooseEntry(list, QString::number(most));
+            clickControl(d, IDOK);
+        });
+        std::vector<DwordValue> dwords;
+        ReadDwordValues(AppSettings::KeyPath, dwords);
+        const auto it = FindValue(dwords, AppSettings::FilesAtOnce);
+        ASSERT_NE(it, dwords.end());
+        EXPECT_EQ(it->value, static_cast<DWORD>(most));
+    }
+}
+
 TEST_F(OptionsCommand, KeepFoldersCheckBoxShowsAndStoresTheSetting)
 {
     for (const DWORD stored : {0u, 1u}) {
@@ -404,7 +441,11 @@ TEST_F(OptionsCommand, BrowsingSetsTheFolderAndKeepsOtherChanges)
 {
     registerBothPlugins();
     const QString chosen = QString::fromStdString(testenv::makeTempDir("chosen").string());
-    struct Case { const char* name; std::optional<QUrl> answer; QString expected; };
+    struct Case {
+        const char* name;
+        std::optional<QUrl> answer;
+        QString expected;
+    };
     const Case cases[] = {
         {"a real folder", QUrl::fromLocalFile(chosen), chosen},
         {"a virtual folder", QUrl(QStringLiteral("trash:///")), QStringLiteral("/data/out")},

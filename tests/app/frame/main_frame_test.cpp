@@ -1,4 +1,5 @@
 #include "app/frame/main_frame.h"
+#include "engine/batch/batch_test_access.h"
 #include "app/frame/wavory_app.h"
 #include "app/list/file_entry.h"
 #include "platform/shell/open_url.h"
@@ -51,18 +52,34 @@ TEST_F(MainFrameTest, MenuHasEveryItemWithItsCommandInOrder)
     };
     const std::pair<const char*, std::vector<Item>> expected[] = {
         {"&File",
-         {{"&Add File(s) ...", 32771}, {"A&dd Folder ...", 32772}, {"&Clear", 32778}, {"&Select All\tCtrl+A", 32786},
-          {nullptr, 0}, {"S&et Stats", 32777}, {nullptr, 0}, {"&Begin Convert", 32775}, {"S&top Convert", 32776},
-          {nullptr, 0}, {"&Options", 32774}, {"Open Output &Folder", 32792}, {nullptr, 0}, {"E&xit", 57665}}},
+         {{"&Add File(s) ...", 32771},
+          {"A&dd Folder ...", 32772},
+          {"&Clear", 32778},
+          {"&Select All\tCtrl+A", 32786},
+          {nullptr, 0},
+          {"S&et Stats", 32777},
+          {nullptr, 0},
+          {"&Begin Convert", 32775},
+          {"S&top Convert", 32776},
+          {nullptr, 0},
+          {"&Options", 32774},
+          {"Open Output &Folder", 32792},
+          {nullptr, 0},
+          {"E&xit", 57665}}},
+        {"&Edit", {{"&Remove\tDel", 32793}, {"Clear &Finished", 32794}}},
         {"&View", {{"&Tool Bar", 59392}, {"&Status Bar", 59393}}},
         {"&Help",
-         {{"&Help Topics\tF1", 57667}, {nullptr, 0}, {"&Visit Quorvane Technology ...", 32789},
-          {"V&isit WWW.WAVETOOLS.EXAMPLE ...", 32790}, {"&Find Updates ...", 32791}, {nullptr, 0},
+         {{"&Help Topics\tF1", 57667},
+          {nullptr, 0},
+          {"&Visit Quorvane Technology ...", 32789},
+          {"V&isit WWW.WAVETOOLS.EXAMPLE ...", 32790},
+          {"&Find Updates ...", 32791},
+          {nullptr, 0},
           {"&About ...", 57664}}},
     };
     QList<QAction*> top = window()->menuBar()->actions();
-    ASSERT_EQ(top.size(), 3);
-    for (int m = 0; m < 3; ++m) {
+    ASSERT_EQ(top.size(), std::ssize(expected));
+    for (int m = 0; m < std::ssize(expected); ++m) {
         EXPECT_EQ(top[m]->text(), QString::fromUtf8(expected[m].first));
         QList<QAction*> items = top[m]->menu()->actions();
         const auto& want = expected[m].second;
@@ -122,12 +139,14 @@ TEST_F(MainFrameTest, BatchAndSearchStateEnableMenuItemsAndButtonsTogether)
         bool batchEnabled;
         bool stopEnabled;
     };
-    const Case cases[] = {{false, false, true, false}, {true, false, false, true}, {false, true, false, false},
+    const Case cases[] = {{false, false, true, false},
+                          {true, false, false, true},
+                          {false, true, false, false},
                           {true, true, false, true}};
     QThread search;
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.converting ? "batch " : "") + (c.searching ? "search" : ""));
-        frame->batch().SetConvertingForTest(c.converting);
+        BatchTestAccess::setConverting(frame->batch(), c.converting);
         frame->m_searchThread = c.searching ? &search : nullptr;
 
         // Toolbar buttons follow when the event loop is next idle.
@@ -146,7 +165,7 @@ TEST_F(MainFrameTest, BatchAndSearchStateEnableMenuItemsAndButtonsTogether)
         EXPECT_EQ(frame->findCommandAction(ID_STOP_CONVERT)->isEnabled(), c.stopEnabled);
         EXPECT_TRUE(frame->findCommandAction(ID_APP_EXIT)->isEnabled());
     }
-    frame->batch().SetConvertingForTest(false);
+    BatchTestAccess::setConverting(frame->batch(), false);
     frame->m_searchThread = nullptr;
 }
 

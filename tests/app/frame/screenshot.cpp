@@ -2,6 +2,7 @@
 // Usage: wavory_screenshot OUTPUT.png   (scripts/screenshot.sh runs it under Xvfb)
 
 #include "app/frame/main_frame.h"
+#include "engine/batch/batch_test_access.h"
 #include "app/frame/wavory_app.h"
 #include "resources/wavory_resources.h"
 #include "support/event_pump.h"
@@ -63,7 +64,7 @@ int main(int argc, char** argv)
         list.SetItemText(list.GetItemCount() - 1, ColumnStats, QString::fromUtf8(r.state));
     }
     list.SetItemState(3, LVIS_SELECTED, LVIS_SELECTED);
-    frame->batch().SetConvertingForTest(true); // as during a batch: Stop enabled, the list commands greyed
+    BatchTestAccess::setConverting(frame->batch(), true); // as during a batch: Stop enabled, the list commands greyed
     frame->mainWindow()->resize(980, 330);
     list.SetColumnWidth(ColumnFolder, 300);
     testenv::runEventsFor(400);
@@ -73,7 +74,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s: cannot write %s\n", argv[0], argv[1]);
         return 1;
     }
-    frame->batch().SetConvertingForTest(false);
+    BatchTestAccess::setConverting(frame->batch(), false);
     frame->DestroyWindow();
     music.removeRecursively();
     app.ExitInstance();

@@ -9,23 +9,25 @@ using namespace std::chrono_literals;
 TEST(BatchTextsTest, SummaryOfMixedOutcomes)
 {
     struct Case {
-        std::vector<const char16_t*> states;
+        std::vector<RowOutcome> outcomes;
         std::chrono::seconds elapsed;
         const char* expected;
     };
     const Case cases[] = {
-        {{u"done!", u"done!", u"failed", u"skip", u"skip"}, 185s, "2 converted, 1 failed, 2 skipped in 3:05"},
-        {{u"done!"}, 7s, "1 converted in 0:07"},
-        {{u"failed", u"failed"}, 0s, "0 converted, 2 failed in 0:00"},
-        {{u"done!", u"cancel", u"cancel"}, 61s, "1 converted, 2 cancelled in 1:01"},
-        {{u"skip", u"done!", u"cancel", u"failed"}, 3723s, "1 converted, 1 failed, 1 skipped, 1 cancelled in 1:02:03"},
-        // Texts that are no end state count nowhere.
-        {{u"encoding 41%", u"convert", u"don't convert"}, 5s, "0 converted in 0:05"},
+        {{RowOutcome::Done, RowOutcome::Done, RowOutcome::Failed, RowOutcome::Skipped, RowOutcome::Skipped},
+         185s,
+         "2 converted, 1 failed, 2 skipped in 3:05"},
+        {{RowOutcome::Done}, 7s, "1 converted in 0:07"},
+        {{RowOutcome::Failed, RowOutcome::Failed}, 0s, "0 converted, 2 failed in 0:00"},
+        {{RowOutcome::Done, RowOutcome::Cancelled, RowOutcome::Cancelled}, 61s, "1 converted, 2 cancelled in 1:01"},
+        {{RowOutcome::Skipped, RowOutcome::Done, RowOutcome::Cancelled, RowOutcome::Failed},
+         3723s,
+         "1 converted, 1 failed, 1 skipped, 1 cancelled in 1:02:03"},
     };
     for (const Case& c : cases) {
         BatchTally tally;
-        for (const char16_t* state : c.states)
-            tally.count(QStringView(state));
+        for (RowOutcome outcome : c.outcomes)
+            tally.count(outcome);
         EXPECT_EQ(BatchSummaryText(tally, c.elapsed).toStdString(), c.expected);
     }
 }
