@@ -5,6 +5,8 @@
 #include "engine/batch/batch_pool_engine.h"
 #include "engine/batch/row_state.h"
 
+#include <QTimer>
+
 #include <algorithm>
 
 BatchPool::BatchPool(BatchRows& rows, const BatchSettings& settings) : m_rows(rows), m_settings(settings) { }
@@ -66,20 +68,45 @@ void BatchPool::Begin(int engines)
     EndIfIdle();
 }
 
+namespace {
+
+// Rows that end at once handed out in one turn of the event loop: a few milliseconds.
+constexpr int kRowsPerTurn = 64;
+
+} // namespace
+
 void BatchPool::Feed(Engine& engine)
 {
+    int endedAtOnce = 0;
     while (m_converting && m_nextRow < m_rows.rowCount()) {
+        if (endedAtOnce == kRowsPerTurn) {
+            FeedLater(engine);
+            return;
+        }
         const int row = m_nextRow++;
         if (!item_state::isPickedUpByBeginConvert(m_rows.rowState(row)))
             continue;
         if (engine.Convert(m_rows.rowKey(row)))
             return;
+        ++endedAtOnce;
     }
+}
+
+void BatchPool::FeedLater(Engine& engine)
+{
+    ++m_feedsWaiting;
+    QTimer::singleShot(0, &m_feedContext, [this, &engine, ticket = m_feedTicket] {
+        if (ticket != m_feedTicket)
+            return;
+        --m_feedsWaiting;
+        Feed(engine);
+        EndIfIdle();
+    });
 }
 
 void BatchPool::EndIfIdle()
 {
-    if (m_feeding
+    if (m_feeding || m_feedsWaiting > 0
         || std::any_of(m_engines.begin(), m_engines.end(), [](const auto& e) { return e->Driver().IsRunning(); }))
         return;
     m_converting = false;
@@ -94,6 +121,8 @@ void BatchPool::Stop()
     if (!m_converting)
         return;
     m_converting = false;
+    ++m_feedTicket;
+    m_feedsWaiting = 0;
     m_feeding = true;
     for (const auto& engine : m_engines)
         engine->Driver().Stop();
@@ -126,6 +155,8 @@ bool BatchPool::StopForClose()
 
 void BatchPool::Abandon()
 {
+    ++m_feedTicket;
+    m_feedsWaiting = 0;
     for (const auto& engine : m_engines)
         engine->Driver().Abandon();
 }

@@ -21,6 +21,7 @@
 #include "engine/batch/batch_settings.h"
 #include "platform/ui/window.h"
 
+#include <QObject>
 #include <QString>
 
 #include <functional>
@@ -71,8 +72,12 @@ private:
     friend struct BatchTestAccess;
     class Engine;
 
-    // Hands rows to the engine until one keeps it busy or no row is left.
+    // Hands rows to the engine until one keeps it busy or no row is left. After kRowsPerTurn rows
+    // that ended at once (missing files, no audio) the rest is handed out on a later turn of the
+    // event loop, so a long list of such rows never holds the GUI thread.
     void Feed(Engine& engine);
+    // Feed(engine) on the next turn of the event loop.
+    void FeedLater(Engine& engine);
     // Once nothing runs: the end of the batch, told once.
     void EndIfIdle();
     template <typename Call>
@@ -94,6 +99,11 @@ private:
     bool m_active = false;
     // Set while rows are handed out, so an engine's end inside it does not end the batch early.
     bool m_feeding = false;
+    // Feeds waiting for their turn (FeedLater); a Stop makes those of before it do nothing.
+    int m_feedsWaiting = 0;
+    unsigned m_feedTicket = 0;
+    // Owns the waiting feeds: they go with the pool.
+    QObject m_feedContext;
     // Tests watch the engines' messages: told before (after false) and after each is handled.
     std::function<void(UINT msg, WPARAM wParam, LPARAM lParam, bool after)> m_messageObserver;
 };

@@ -214,7 +214,7 @@ TEST_F(BatchTest, StopConvertStaysDisabledWhileAStoppedBatchsWorkerFinishes)
             command(ID_STOP_CONVERT);
             frame->OnIdleUpdateCmdUI(); // the toolbar as the next idle moment leaves it
         }
-        if (frame->batch().EncodeJobRunning()) {
+        if (BatchTestAccess::workerRunning(frame->batch())) {
             ++messagesWhileFinishing;
             stopShownWhileFinishing |= stopShownEnabled();
         }

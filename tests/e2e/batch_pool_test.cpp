@@ -175,3 +175,31 @@ TEST_F(BatchTest, RowsRemovedDuringABatchAreNeverConverted)
     ASSERT_EQ(rowCount(), 1);
     EXPECT_EQ(list.GetItemText(0, ColumnFilename), "left.mp3");
 }
+
+// Rows that end the moment they start (here: files gone since they were added) are handed out a
+// few at a time between turns of the event loop, so a long list of them never holds the window;
+// every row still ends, and a Stop among them cancels the rest.
+TEST_F(BatchTest, RowsThatEndAtOnceLeaveTheWindowResponsive)
+{
+    constexpr int kRows = 300;
+    for (int i = 0; i < kRows; ++i)
+        addRow(path(QStringLiteral("gone %1.flac").arg(i)));
+    command(ID_BEGIN_CONVERT);
+    // Begin Convert has returned with work left for later turns.
+    EXPECT_TRUE(frame->batch().IsRunning());
+    EXPECT_EQ(state(kRows - 1), "convert");
+    ASSERT_TRUE(waitForBatchEnd());
+    for (int row = 0; row < kRows; ++row)
+        ASSERT_EQ(state(row), "failed") << row;
+
+    for (int row = 0; row < kRows; ++row)
+        setState(row, QStringLiteral("convert"));
+    command(ID_BEGIN_CONVERT);
+    ASSERT_EQ(state(kRows - 1), "convert");
+    command(ID_STOP_CONVERT);
+    ASSERT_TRUE(waitForBatchEnd());
+    EXPECT_EQ(state(0), "failed");
+    EXPECT_EQ(state(kRows - 1), "cancel");
+    for (int row = 0; row < kRows; ++row)
+        ASSERT_TRUE(state(row) == "failed" || state(row) == "cancel") << row << " " << state(row).toStdString();
+}
