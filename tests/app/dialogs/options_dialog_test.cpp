@@ -281,7 +281,8 @@ TEST_F(OptionsCommand, FilesAtOnceOnThePageMore)
                                                           {0u, 1},
                                                           {static_cast<DWORD>(most), most},
                                                           {static_cast<DWORD>(most + 5), most}};
-    for (const auto& [stored, shown] : cases) {
+    for (const auto& [stored, shownCount] : cases) {
+        const int shown = shownCount; // a copy the dialog's lambda can take
         SCOPED_TRACE(stored.value_or(~0u));
         RegDeleteTreeW(HKEY_CURRENT_USER, AppSettings::KeyPath);
         if (stored)
