@@ -1,4 +1,4 @@
-// The batch driver: walking the rows and the decode stage of each row.
+// The batch driver: starting a row and its decode stage.
 
 #include "engine/batch/batch_driver.h"
 #include "engine/batch/row_state.h"
@@ -25,9 +25,6 @@ QString encoderMissingReason(const std::u16string& name)
 {
     return QStringLiteral("encoder '%1' is not installed").arg(QString::fromStdU16String(name));
 }
-
-// Rows that a batch still has to convert, and which Stop Convert therefore marks "cancel".
-bool isStillToConvert(const QString& state) { return item_state::isPickedUpByBeginConvert(state); }
 
 } // namespace
 
@@ -72,56 +69,23 @@ void BatchDriver::ReportIfEnded()
     Tell([](BatchListener& l) { l.batchEnded(); });
 }
 
-void BatchDriver::Begin()
+void BatchDriver::Convert(int row)
 {
-    // Not while the worker of a stopped batch still runs: the batch fields hold one row only.
-    if (m_converting || m_encodeJob)
+    // Not while the worker of a stopped row still runs: the driver holds one row's work only.
+    if (m_converting || m_encodeJob || row < 0 || row >= m_rows.rowCount())
         return;
-    ++m_batchGeneration;
+    m_row = row;
+    m_bytesCopied = 0;
     m_batchActive = true;
-    m_currentItem = 0;
-    m_stopRequested = false;
-    if (!m_listeners.empty()) {
-        std::vector<int> rows;
-        for (int row = 0, count = m_rows.rowCount(); row < count; ++row) {
-            if (isStillToConvert(m_rows.rowState(row)))
-                rows.push_back(row);
-        }
-        const bool encodes = m_settings.ChosenEncoder().has_value();
-        Tell([&](BatchListener& l) { l.batchBegan(rows, encodes); });
-    }
-    ConvertNext();
+    m_converting = true;
+    if (!StartRow(row))
+        EndConversion();
 }
 
-void BatchDriver::ConvertNext()
+void BatchDriver::EndConversion()
 {
-    for (;;) {
-        const int row = m_currentItem;
-        m_bytesCopied = 0;
-        m_currentItem = row + 1;
-        if (row >= m_rows.rowCount()) {
-            m_converting = false;
-            ReportIfEnded();
-            return;
-        }
-        const QString state = m_rows.rowState(row);
-        if (m_stopRequested) {
-            m_converting = false;
-            // The rows the batch would still have converted (the row in progress is marked by Stop
-            // Convert). Rows the user left out ("don't convert") or that are finished keep their
-            // state, so a later Begin Convert neither converts what was left out nor a file twice.
-            if (isStillToConvert(state))
-                EndRow(row, RowOutcome::Cancelled);
-            continue;
-        }
-        m_converting = true;
-        if (!item_state::isPickedUpByBeginConvert(state))
-            continue;
-        if (StartRow(row)) {
-            m_currentItem = row;
-            return;
-        }
-    }
+    m_converting = false;
+    ReportIfEnded();
 }
 
 QString OutputFolderFor(const BatchSettings& settings, const QString& sourceFolder, const QString& addedFolder)
@@ -180,7 +144,6 @@ bool BatchDriver::StartRow(int row)
             m_shortReason = ShortDecodeReason(sourceWav.milliseconds(sourceWav.dataSize), m_statedLengthMs);
             m_wavPath = source;
             m_wavIsOurs = false;
-            m_currentItem = row;
             if (StartEncode(*encoder))
                 return true;
             EndRow(row, RowOutcome::Failed, encoderMissingReason(*encoder));
@@ -231,8 +194,8 @@ bool BatchDriver::PublishWav()
 
 void BatchDriver::FinishRow(RowOutcome outcome, const QString& reason)
 {
-    EndRow(m_currentItem, outcome, reason, CurrentWavKept());
-    ConvertNext();
+    EndRow(m_row, outcome, reason, CurrentWavKept());
+    EndConversion();
 }
 
 LRESULT BatchDriver::OnDecodeProgress(WPARAM, LPARAM lParam)
@@ -241,9 +204,9 @@ LRESULT BatchDriver::OnDecodeProgress(WPARAM, LPARAM lParam)
     if (!m_decoding)
         return 0;
     m_bytesCopied += static_cast<std::uint32_t>(lParam);
-    SetRowState(m_currentItem, item_state::kbCopied(m_bytesCopied));
+    SetRowState(m_row, item_state::kbCopied(m_bytesCopied));
     const RowProgress progress{RowStage::Decode, m_bytesCopied, 0};
-    Tell([&](BatchListener& l) { l.rowProgressed(m_currentItem, progress); });
+    Tell([&](BatchListener& l) { l.rowProgressed(m_row, progress); });
     return 0;
 }
 
@@ -303,7 +266,7 @@ LRESULT BatchDriver::OnDecodeEvent(WPARAM, LPARAM)
         m_shortReason =
             ShortDecodeReason(static_cast<long long>(wav.dataSize * 1000 / bytesPerSecond), m_statedLengthMs);
         const double seconds = static_cast<double>(wav.dataSize) / static_cast<double>(bytesPerSecond);
-        Tell([&](BatchListener& l) { l.rowLengthKnown(m_currentItem, seconds); });
+        Tell([&](BatchListener& l) { l.rowLengthKnown(m_row, seconds); });
     }
     const std::optional<std::u16string> encoder = m_settings.ChosenEncoder();
     if (!encoder) {

@@ -28,7 +28,7 @@ bool BatchDriver::StartEncode(const std::u16string& encoderName)
         return false;
     // The encode stage begins: whoever weighs the stages times it from here.
     const RowProgress begun{RowStage::Encode, 0, 0};
-    Tell([&](BatchListener& l) { l.rowProgressed(m_currentItem, begun); });
+    Tell([&](BatchListener& l) { l.rowProgressed(m_row, begun); });
     return true;
 }
 
@@ -46,20 +46,19 @@ bool BatchDriver::StartTagWav()
 
 bool BatchDriver::StartWorker(std::shared_ptr<EncodeJob> job, QStringView state)
 {
-    job->row = m_currentItem;
+    job->row = m_row;
     // Through the message window: the text is written on the GUI thread, and once the window is
     // gone nothing happens.
     const HWND frame = m_window;
     job->writeState = [frame](int, const QString& text) {
         ::SendMessageW(frame, WM_ENCODE_PROGRESS, 0, reinterpret_cast<LPARAM>(&text));
     };
-    const std::uint32_t batch = m_batchGeneration;
-    job->reportEnd = [frame, batch](EncodeOutcome outcome) {
-        ::PostMessageW(frame, WM_ENCODE_DONE, static_cast<WPARAM>(outcome), static_cast<LPARAM>(batch));
+    job->reportEnd = [frame](EncodeOutcome outcome) {
+        ::PostMessageW(frame, WM_ENCODE_DONE, static_cast<WPARAM>(outcome), 0);
     };
 
     if (!state.isEmpty())
-        SetRowState(m_currentItem, state);
+        SetRowState(m_row, state);
     try {
         m_encodeThread = StartEncodeWorker(job);
     } catch (const std::system_error&) {
@@ -81,21 +80,16 @@ LRESULT BatchDriver::OnEncodeProgress(WPARAM, LPARAM lParam)
     return 0;
 }
 
-LRESULT BatchDriver::OnEncodeDone(WPARAM wParam, LPARAM lParam)
+LRESULT BatchDriver::OnEncodeDone(WPARAM wParam, LPARAM)
 {
     // Only the end our worker reported counts; after it the worker only returns.
     if (!m_encodeJob || !m_encodeJob->reported.load())
         return 0;
     m_encodeThread.join();
     const std::shared_ptr<EncodeJob> job = std::move(m_encodeJob);
-    // Whether the batch stopped or not, the row ends as its encode did.
+    // Whether the row was stopped or not, it ends as its encode did.
     EndEncodedRow(*job, static_cast<EncodeOutcome>(wParam));
-    // The end of the worker of a stopped batch: nothing more to start.
-    if (!m_converting || static_cast<std::uint32_t>(lParam) != m_batchGeneration) {
-        ReportIfEnded();
-        return 0;
-    }
-    ConvertNext();
+    EndConversion();
     return 0;
 }
 
@@ -157,19 +151,15 @@ void BatchDriver::Stop()
     if (!m_converting)
         return;
     m_graph.Stop();
-    m_stopRequested = true;
     m_graph.Clear();
     if (m_decoding && m_wavIsOurs)
         shell::removeFile(m_wavPath); // the partial WAV file; never a user's own file
     m_decoding = false;
-    // Messages of this batch still on their way are recognised by its number and dropped.
-    ++m_batchGeneration;
     if (m_encodeJob)
         Tell([](BatchListener& l) { l.finishingEncode(); });
     else
-        EndRow(m_currentItem, RowOutcome::Cancelled, {}, CurrentWavKept());
-    ++m_currentItem;
-    ConvertNext();
+        EndRow(m_row, RowOutcome::Cancelled, {}, CurrentWavKept());
+    EndConversion();
 }
 
 bool BatchDriver::StopForClose()

@@ -184,7 +184,7 @@ bool BatchPool::Engine::Convert(RowKey key)
 {
     m_key = key;
     m_starting = true;
-    m_driver.Begin();
+    m_driver.Convert(0);
     m_starting = false;
     return m_driver.IsRunning();
 }

@@ -1,10 +1,13 @@
-// The batch driver without a window: rows of its own, a message-only window, listeners. Two drivers
-// in one process over one folder at once, as several jobs of wavory-convert will run.
+// The batch without a window: rows of its own, message-only windows, listeners. A driver converts
+// the one row it is given; two pools in one process over one folder at once, as several jobs of
+// wavory-convert run.
 
 #include "batch_harness.h"
 
 #include "engine/batch/batch_driver.h"
 #include "engine/batch/batch_message_window.h"
+#include "engine/batch/batch_pool.h"
+#include "engine/batch/batch_test_access.h"
 #include "engine/batch/row_state.h"
 #include "engine/batch/stored_batch_settings.h"
 
@@ -69,22 +72,63 @@ struct Batch {
     Batch() { driver.AddListener(&recorder); }
 };
 
-TEST_F(BatchTest, TwoDriversInOneFolderNeverShareANameAndReportEveryRow)
+// One pool of one engine with everything it needs.
+struct Pool {
+    VectorRows rows;
+    StoredBatchSettings settings;
+    BatchPool pool{rows, settings};
+    Recorder recorder;
+    Pool() { pool.AddListener(&recorder); }
+};
+
+// The driver converts the row it is given and no other: a second row is refused while one runs,
+// Stop cancels the given row alone, and a row's end starts no row after it.
+TEST_F(BatchTest, ADriverConvertsOnlyTheRowItIsGiven)
+{
+    Batch batch;
+    batch.rows.add(copyOf("long.mp3"));
+    batch.rows.add(copyOf("song.m4a"));
+    batch.rows.add(path("missing.mp3"));
+
+    batch.driver.Convert(0);
+    ASSERT_EQ(batch.rows.rows[0].state, "running ...");
+    batch.driver.Convert(1);
+    EXPECT_EQ(batch.rows.rows[1].state, "convert");
+    batch.driver.Stop();
+    EXPECT_EQ(batch.recorder.batchEnds, 1);
+    EXPECT_FALSE(batch.driver.IsRunning());
+    EXPECT_EQ(batch.rows.rows[0].state, "cancel");
+    EXPECT_EQ(batch.rows.rows[1].state, "convert");
+    EXPECT_EQ(batch.rows.rows[2].state, "convert");
+
+    batch.driver.Convert(1);
+    ASSERT_TRUE(pumpUntil([&] { return batch.recorder.batchEnds == 2; }));
+    ASSERT_EQ(batch.recorder.ends.size(), 2u);
+    EXPECT_EQ(batch.recorder.ends[0].row, 0);
+    EXPECT_EQ(batch.recorder.ends[0].outcome, RowOutcome::Cancelled);
+    EXPECT_EQ(batch.recorder.ends[1].row, 1);
+    EXPECT_EQ(batch.recorder.ends[1].outcome, RowOutcome::Done);
+    EXPECT_EQ(batch.rows.rows[0].state, "cancel");
+    EXPECT_EQ(batch.rows.rows[2].state, "convert");
+    EXPECT_FALSE(QFile::exists(path("long.wav")));
+}
+
+TEST_F(BatchTest, TwoPoolsInOneFolderNeverShareANameAndReportEveryRow)
 {
     const QString source = copyOf("song.flac");
     useSettings({.encoder = kAlpha});
-    Batch first;
-    Batch second;
+    Pool first;
+    Pool second;
     first.rows.add(source);
     second.rows.add(source);
     first.rows.add(path("missing.mp3"));
 
-    first.driver.Begin();
-    second.driver.Begin();
+    first.pool.Begin(1);
+    second.pool.Begin(1);
     ASSERT_TRUE(pumpUntil([&] { return first.recorder.batchEnds > 0 && second.recorder.batchEnds > 0; }));
     EXPECT_EQ(first.recorder.batchEnds, 1);
     EXPECT_EQ(second.recorder.batchEnds, 1);
-    EXPECT_FALSE(first.driver.IsRunning());
+    EXPECT_FALSE(first.pool.IsRunning());
 
     ASSERT_EQ(first.recorder.ends.size(), 2u);
     ASSERT_EQ(second.recorder.ends.size(), 1u);
@@ -146,7 +190,7 @@ TEST_F(BatchTest, AFileAnotherRunPutsUnderTheRowsNameIsNotListedAsTheRows)
         other.write(theirs);
     };
 
-    batch.driver.Begin();
+    batch.driver.Convert(0);
     ASSERT_TRUE(pumpUntil([&] { return batch.recorder.batchEnds > 0; }));
 
     ASSERT_TRUE(replaced);
@@ -159,28 +203,33 @@ TEST_F(BatchTest, AFileAnotherRunPutsUnderTheRowsNameIsNotListedAsTheRows)
     EXPECT_EQ(contents(wav), theirs);
 }
 
-// Stop while one driver decodes: its row and the rows after it read "cancel", the partial WAV goes,
-// a late message of the stopped batch changes nothing, and the other driver is untouched.
-TEST_F(BatchTest, StoppingOneDriverLeavesTheOtherRunning)
+// Stop while one pool decodes: its row and the rows after it read "cancel", the partial WAV goes,
+// a late message of the stopped batch changes nothing, and the other pool is untouched.
+TEST_F(BatchTest, StoppingOnePoolLeavesTheOtherRunning)
 {
     const QString longSource = copyOf("long.mp3");
     const QString song = copyOf("song.m4a");
-    Batch stopped;
-    Batch running;
+    Pool stopped;
+    Pool running;
     stopped.rows.add(longSource);
     stopped.rows.add(song);
     running.rows.add(song);
 
-    stopped.driver.Begin();
-    running.driver.Begin();
+    stopped.pool.Begin(1);
+    running.pool.Begin(1);
     ASSERT_EQ(stopped.rows.rows[0].state, "running ...");
-    stopped.driver.Stop();
+    BatchMessageWindow* const window = BatchTestAccess::windowOf(stopped.pool, 0);
+    ASSERT_NE(window, nullptr);
+    const QString partial = BatchTestAccess::wavPathOf(stopped.pool, 0);
+    ASSERT_TRUE(QFile::exists(partial)) << partial.toStdString();
+    stopped.pool.Stop();
     EXPECT_EQ(stopped.recorder.batchEnds, 1);
     EXPECT_EQ(stopped.rows.rows[0].state, "cancel");
     EXPECT_EQ(stopped.rows.rows[1].state, "cancel");
+    EXPECT_FALSE(QFile::exists(partial));
     EXPECT_FALSE(QFile::exists(path("long.wav")));
     // A completion of the stopped decode arriving late.
-    ::PostMessageW(stopped.window.GetSafeHwnd(), WM_DECODE_EVENT, 0, 0);
+    ::PostMessageW(window->GetSafeHwnd(), WM_DECODE_EVENT, 0, 0);
 
     ASSERT_TRUE(pumpUntil([&] { return running.recorder.batchEnds > 0; }));
     EXPECT_EQ(running.rows.rows[0].state, "done!");
