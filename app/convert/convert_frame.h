@@ -1,6 +1,6 @@
 #pragma once
 // CConvertFrame: the converting part of the main frame. It holds the conversion list's window, the
-// batch driver that runs over it and the folder-search state, and the handlers that run batches
+// batch pool that runs over it and the folder-search state, and the handlers that run batches
 // and add files. The application's CMainFrame derives from it and adds the bars, the timer and the
 // dialogs.
 //

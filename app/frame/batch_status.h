@@ -5,8 +5,8 @@
 // the program's again, and when the window is not the active one the summary also goes out as a
 // desktop notification.
 //
-// Call sequence: construct with the frame's parts, add it to the frame's batch driver as a
-// listener; the driver then calls it. Everything on the GUI thread.
+// Call sequence: construct with the frame's parts, add it to the frame's batch pool as a
+// listener; the pool then calls it. Everything on the GUI thread.
 
 #include "engine/batch/batch_listener.h"
 #include "engine/progress/batch_progress.h"
