@@ -1,8 +1,10 @@
 #pragma once
-// Set-up shared by the tests of the FLAC, Opus and Vorbis plug-ins: a fresh registry with the
+// Set-up shared by the tests of the FLAC, Opus, Vorbis, ALAC and AAC plug-ins: a fresh registry with the
 // plug-in registered by regsvr, objects made through CoCreateInstance, message boxes collected,
 // fixtures made by the ffmpeg tool and outputs decoded by it.
 
+#include "encoders/aac/ambrine_identifiers.h"
+#include "encoders/alac/alabast_identifiers.h"
 #include "encoders/flac/flaxen_identifiers.h"
 #include "encoders/opus/opaline_identifiers.h"
 #include "encoders/vorbis/vesper_identifiers.h"
@@ -26,7 +28,7 @@ namespace plugintest {
 
 namespace fs = std::filesystem;
 
-// One of the three plug-ins as Wavory knows it.
+// One of these plug-ins as Wavory knows it (no settings key: no setting, no options dialog).
 struct Plugin {
     const char* library;
     CLSID clsid;
@@ -44,7 +46,13 @@ inline const Plugin kOpus{"opaline", CLSID_OpusEncoder, IID_IOpusEncoder, u"Opus
                           u"Software\\Quorvane Technology\\Plugins\\Opus", u"BitRate", "Opus Encode Options"};
 inline const Plugin kVorbis{"vesper", CLSID_VorbisEncoder, IID_IVorbisEncoder, u"Vorbis Encoder", u".ogg",
                             u"Software\\Quorvane Technology\\Plugins\\Vorbis", u"Quality", "Vorbis Encode Options"};
-inline const Plugin kAll[] = {kFlac, kOpus, kVorbis};
+inline const Plugin kAlac{"alabast", CLSID_AlacEncoder, IID_IAlacEncoder, u"ALAC Encoder",
+                          u".m4a",   nullptr,           nullptr,          ""};
+inline const Plugin kAac{"ambrine",       CLSID_AacEncoder,
+                         IID_IAacEncoder, u"AAC Encoder",
+                         u".m4a",         u"Software\\Quorvane Technology\\Plugins\\AAC",
+                         u"Bitrate",      "AAC Encode Options"};
+inline const Plugin kAll[] = {kFlac, kOpus, kVorbis, kAlac, kAac};
 
 inline void setSetting(const Plugin& plugin, DWORD value)
 {
