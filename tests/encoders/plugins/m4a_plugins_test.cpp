@@ -3,8 +3,6 @@
 
 #include "plugin_fixture.h"
 
-#include <optional>
-
 using namespace plugintest;
 
 namespace {
@@ -77,33 +75,12 @@ TEST_F(M4aPlugins, AacDecodesWithTheSourcesLengthRateAndAudio)
 }
 
 // On stereo noise the file's average rate follows the setting: 192 kbit/s without one and for a
-// value not in the list.
+// value not in the list (an odd one, and one past any list).
 TEST_F(M4aPlugins, AacBitRateFollowsTheSetting)
 {
     registerPlugin(kAac);
-    const fs::path wav = m_dir / "noise.wav";
-    ASSERT_EQ(mp3check::run(
-                  "ffmpeg -nostdin -loglevel error -y -filter_complex "
-                  "'anoisesrc=c=pink:a=0.3:d=6:r=44100:seed=3[a];anoisesrc=c=pink:a=0.3:d=6:r=44100:seed=4[b];"
-                  "[a][b]amerge=inputs=2[out]' -map '[out]' -c:a pcm_s16le "
-                  + testenv::shellQuote(wav.string()))
-                  .status,
-              0);
-    const mp3check::PcmStream pcm = mp3check::readPcmStream(wav);
-    struct Case {
-        std::optional<DWORD> setting;
-        double kbps;
-    };
-    const Case cases[] = {{std::nullopt, 192}, {64, 64}, {128, 128}, {320, 320}, {193, 192}, {0xFFFFFFFF, 192}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.setting ? std::to_string(*c.setting) : "no setting");
-        if (c.setting)
-            setSetting(kAac, *c.setting);
-        const fs::path out = m_dir / "noise.m4a";
-        mp3check::feedEncoder(createEncoder(kAac).get(), pcm, out);
-        const double measured = std::stod(probeEntry(out, "stream=bit_rate")) / 1000;
-        EXPECT_NEAR(measured, c.kbps, c.kbps * 0.15);
-    }
+    const BitRateCase cases[] = {{std::nullopt, 192}, {64, 64}, {128, 128}, {320, 320}, {193, 192}, {0xFFFFFFFF, 192}};
+    expectBitRates(kAac, stereoNoise(m_dir / "noise.wav"), m_dir / "noise.m4a", cases, "stream=bit_rate");
     EXPECT_TRUE(m_messages.records().empty());
 }
 

@@ -20,6 +20,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
+#include <span>
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -129,6 +131,40 @@ inline std::string probeEntry(const fs::path& file, const std::string& entry)
     while (!r.output.empty() && (r.output.back() == '\n' || r.output.back() == '\r'))
         r.output.pop_back();
     return r.output;
+}
+
+// Six seconds of stereo pink noise, two independent channels: a VBR encoder spends less on a
+// mono signal, and noise is where the bit rate shows.
+inline mp3check::PcmStream stereoNoise(const fs::path& wav)
+{
+    if (mp3check::run("ffmpeg -nostdin -loglevel error -y -filter_complex "
+                      "'anoisesrc=c=pink:a=0.3:d=6:r=44100:seed=3[a];anoisesrc=c=pink:a=0.3:d=6:r=44100:seed=4[b];"
+                      "[a][b]amerge=inputs=2[out]' -map '[out]' -c:a pcm_s16le "
+                      + testenv::shellQuote(wav.string()))
+            .status
+        != 0)
+        throw std::runtime_error("ffmpeg could not write " + wav.string());
+    return mp3check::readPcmStream(wav);
+}
+
+struct BitRateCase {
+    std::optional<DWORD> setting; // none: the setting is left as it is (absent at first)
+    double kbps;                  // the average rate expected
+};
+
+// Encodes pcm into out at each case's setting in turn; the rate ffprobe gives as entry is within
+// 15 % of the case's.
+inline void expectBitRates(const Plugin& plugin, const mp3check::PcmStream& pcm, const fs::path& out,
+                           std::span<const BitRateCase> cases, const std::string& entry)
+{
+    for (const BitRateCase& c : cases) {
+        SCOPED_TRACE(c.setting ? std::to_string(*c.setting) : "no setting");
+        if (c.setting)
+            setSetting(plugin, *c.setting);
+        mp3check::feedEncoder(createEncoder(plugin).get(), pcm, out);
+        const double measured = std::stod(probeEntry(out, entry)) / 1000;
+        EXPECT_NEAR(measured, c.kbps, c.kbps * 0.15);
+    }
 }
 
 class PluginTest : public ::testing::Test {
