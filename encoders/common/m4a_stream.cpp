@@ -89,6 +89,8 @@ std::u16string M4aStream::start()
     stream->time_base = context.time_base;
     if (const int error = avcodec_parameters_from_context(stream->codecpar, &context); error < 0)
         return avReason(error);
+    // No "encoded by" atom of the muxer's own: the tags are the source's, or none when tags are off.
+    m_muxer->flags |= AVFMT_FLAG_BITEXACT;
     // The muxer names the file only to check its extension.
     m_muxer->url = av_strdup("output.m4a");
     // The edit list counts in the movie's time scale: at the sample rate it ends on the very last
