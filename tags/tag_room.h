@@ -24,6 +24,8 @@ struct TagRoom {
 
 inline constexpr TagRoom kFlacRoom{(1u << 24) - 1 - 1024, (1u << 24) - 1 - 1024, false};
 inline constexpr TagRoom kId3v2Room{(1u << 28) - 1 - 1024, (1u << 28) - 1 - 1024, true};
+// An MP4 atom states its length in 32 bits; the tag's atoms are kept far below that.
+inline constexpr TagRoom kMp4Room{(1u << 30) - 1024, (1u << 30) - 1024, true};
 inline constexpr TagRoom kApeRoom{(1u << 24) - 1024, (1u << 24) - 1024, true};
 
 // [any thread] Removes from properties the values that do not fit room (each that is too big on

@@ -14,6 +14,9 @@
 #include <taglib/id3v2framefactory.h>
 #include <taglib/id3v2tag.h>
 #include <taglib/infotag.h>
+#include <taglib/mp4coverart.h>
+#include <taglib/mp4file.h>
+#include <taglib/mp4tag.h>
 #include <taglib/mpegfile.h>
 #include <taglib/opusfile.h>
 #include <taglib/vorbisfile.h>
@@ -245,6 +248,44 @@ TagWriteResult writeFlac(TagLib::IOStream* file, const MappedFields& fields, con
     return saved(flac.save(), std::move(result));
 }
 
+TagLib::MP4::CoverArt::Format mp4CoverFormat(const std::string& mimeType)
+{
+    if (mimeType == "image/jpeg" || mimeType == "image/jpg")
+        return TagLib::MP4::CoverArt::JPEG;
+    if (mimeType == "image/png")
+        return TagLib::MP4::CoverArt::PNG;
+    if (mimeType == "image/gif")
+        return TagLib::MP4::CoverArt::GIF;
+    if (mimeType == "image/bmp")
+        return TagLib::MP4::CoverArt::BMP;
+    return TagLib::MP4::CoverArt::Unknown;
+}
+
+// The "covr" atom has no picture types: the front cover goes first, where players look.
+TagWriteResult writeMp4(TagLib::IOStream* file, const MappedFields& fields, const std::vector<SourcePicture>& pictures)
+{
+    TagWriteResult result;
+    TagLib::MP4::File mp4(file, false);
+    if (!mp4.isValid() || !mp4.tag())
+        return result;
+    TagLib::MP4::Tag& tag = *mp4.tag();
+    TagLib::PropertyMap properties = fields.properties;
+    Pictures fitting = FitIntoRoom(kMp4Room, properties, pictures, result.leftOut);
+    std::stable_partition(fitting.begin(), fitting.end(), [](const SourcePicture* picture) {
+        return picture->type == static_cast<int>(PictureType::FrontCover);
+    });
+    // What the atoms have no name for (ReplayGain among them) goes into iTunes' free-form atoms,
+    // which FFmpeg reads under the same names.
+    for (const auto& entry : tag.setProperties(properties))
+        tag.setItem("----:com.apple.iTunes:" + entry.first, TagLib::MP4::Item(entry.second));
+    TagLib::MP4::CoverArtList covers;
+    for (const SourcePicture* picture : fitting)
+        covers.append(TagLib::MP4::CoverArt(mp4CoverFormat(picture->mimeType), bytesOf(picture->bytes)));
+    if (!covers.isEmpty())
+        tag.setItem("covr", TagLib::MP4::Item(covers));
+    return saved(mp4.save(), std::move(result));
+}
+
 template <class OggFile>
 TagWriteResult writeOgg(TagLib::IOStream* file, const MappedFields& fields, const std::vector<SourcePicture>& pictures)
 {
@@ -299,6 +340,8 @@ TagWriteResult WriteTags(const std::u16string& path, const std::u16string& forma
             return writeWav(&stream, fields, pictures);
         if (ext == "flac")
             return writeFlac(&stream, fields, pictures);
+        if (ext == "m4a")
+            return writeMp4(&stream, fields, pictures);
         if (ext == "opus")
             return writeOgg<TagLib::Ogg::Opus::File>(&stream, fields, pictures);
         if (ext == "ogg" || ext == "oga")

@@ -1,8 +1,8 @@
 #pragma once
 // Writes mapped fields and pictures into a finished output file with TagLib, in the tag each
 // format is read with: MP3 ID3v2.4 (no ID3v1), APE APEv2, WAV RIFF INFO plus an ID3v2 chunk,
-// FLAC / Ogg Vorbis / Opus Vorbis comments with pictures; any other format TagLib writes gets
-// the fields only.
+// FLAC / Ogg Vorbis / Opus Vorbis comments with pictures, M4A MP4 atoms with "covr"; any other
+// format TagLib writes gets the fields only.
 
 #include "tags/source_tags.h"
 #include "tags/tag_fields.h"

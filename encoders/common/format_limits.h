@@ -31,6 +31,11 @@ inline constexpr FormatLimits kOpusLimits{u"Opus", 100, 768000, 8, 0, false};
 // Vorbis: libvorbisenc has modes up to 200 kHz only; below 8 kHz its smallest block is so long in
 // time that decoders give back far more audio than went in. Up to 8 channels have a defined order.
 inline constexpr FormatLimits kVorbisLimits{u"Vorbis", 8000, 200000, 8, 0, false};
+// ALAC: libavcodec's encoder takes 1 to 8 channels; 1 kHz to 384 kHz spans the rates ALAC
+// decoders are known to play.
+inline constexpr FormatLimits kAlacLimits{u"ALAC", 1000, 384000, 8, 0, false};
+// AAC: libavcodec's encoder takes the MPEG-4 rates from 7.35 to 96 kHz and up to 8 channels.
+inline constexpr FormatLimits kAacLimits{u"AAC", 7350, 96000, 8, 0, false};
 
 // [any thread] Why limits refuse the format (one line), or empty when they take it.
 std::u16string formatRefusal(const FormatLimits& limits, long rate, long bitsPerSample, long channels);

@@ -611,13 +611,14 @@ TEST_F(InterruptTest, DuringAnEncodeWithDeleteWavNothingOfTheRowRemains)
 
 namespace {
 
-// All five plug-ins are offered, and each new one converts by its display name.
+// All seven plug-ins are offered, and each new one converts by its display name.
 TEST_F(ConvertTest, EveryPluginIsListedAndConvertsByName)
 {
     const auto listed = runCli({"--list-encoders"});
     EXPECT_EQ(listed.exitCode, 0) << listed.err;
-    EXPECT_EQ(lines(listed.out), (std::vector<std::string>{"Lame Encoder", "APE Encoder", "FLAC Encoder",
-                                                           "Opus Encoder", "Vorbis Encoder"}));
+    EXPECT_EQ(lines(listed.out),
+              (std::vector<std::string>{"Lame Encoder", "APE Encoder", "FLAC Encoder", "Opus Encoder", "Vorbis Encoder",
+                                        "ALAC Encoder", "AAC Encoder"}));
 
     clitest::makeFlac(m_music / "song.flac");
     struct Case {
@@ -626,7 +627,8 @@ TEST_F(ConvertTest, EveryPluginIsListedAndConvertsByName)
         const char* codec;
     };
     for (const Case& c : {Case{"FLAC Encoder", ".flac", "flac"}, Case{"Opus Encoder", ".opus", "opus"},
-                          Case{"Vorbis Encoder", ".ogg", "vorbis"}}) {
+                          Case{"Vorbis Encoder", ".ogg", "vorbis"}, Case{"ALAC Encoder", ".m4a", "alac"},
+                          Case{"AAC Encoder", ".m4a", "aac"}}) {
         SCOPED_TRACE(c.encoder);
         const auto result = runCli({"--encoder", c.encoder, "--output-folder", path(m_out), "--delete-wav",
                                     path(m_music / "song.flac")});
@@ -636,6 +638,7 @@ TEST_F(ConvertTest, EveryPluginIsListedAndConvertsByName)
                   std::vector<std::string>{tabbed({"done!", path(m_music / "song.flac"), path(out)})});
         EXPECT_EQ(clitest::audioCodecOf(out), c.codec);
         EXPECT_FALSE(fs::exists(m_out / "song.wav"));
+        fs::remove(out); // the two M4A encoders name their files alike
     }
 }
 

@@ -95,8 +95,8 @@ std::string probe(const std::filesystem::path& file, const std::string& entry)
 void BatchTest::SetUpTestSuite()
 {
     fixtures::registerMediaLibraries(); // a fresh registry with the media framework
-    for (const char* name : {"tallyset", "brisklet", "pellimore", "flaxen", "opaline", "vesper", "test_encoder_alpha",
-                             "test_encoder_beta"})
+    for (const char* name : {"tallyset", "brisklet", "pellimore", "flaxen", "opaline", "vesper", "alabast", "ambrine",
+                             "test_encoder_alpha", "test_encoder_beta"})
         ASSERT_EQ(testenv::regsvr(testenv::library(name)), 0) << name;
     registerWavoryResources();
 }

@@ -57,6 +57,8 @@ inline const QString kApe = QStringLiteral("APE Encoder");
 inline const QString kFlac = QStringLiteral("FLAC Encoder");
 inline const QString kOpus = QStringLiteral("Opus Encoder");
 inline const QString kVorbis = QStringLiteral("Vorbis Encoder");
+inline const QString kAlac = QStringLiteral("ALAC Encoder");
+inline const QString kAac = QStringLiteral("AAC Encoder");
 inline const QString kAlpha = QStringLiteral("Alpha Test Encoder");
 // A test encoder whose output cannot be opened: it writes nothing.
 inline const QString kBeta = QStringLiteral("Beta Test Encoder");

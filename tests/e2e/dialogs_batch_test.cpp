@@ -106,10 +106,11 @@ TEST_F(BatchTest, OptionsOfferEveryEncoderPlugin)
     EXPECT_EQ(driver.dialogsSeen(), 1);
     QStringList plugins;
     for (const QString& name : offered)
-        if (QStringList{kLame, kApe, kFlac, kOpus, kVorbis}.contains(name))
+        if (QStringList{kLame, kApe, kFlac, kOpus, kVorbis, kAlac, kAac}.contains(name))
             plugins << name;
     plugins.sort();
-    EXPECT_EQ(plugins, (QStringList{kApe, kFlac, kLame, kOpus, kVorbis})) << offered.join(", ").toStdString();
+    EXPECT_EQ(plugins, (QStringList{kAac, kAlac, kApe, kFlac, kLame, kOpus, kVorbis}))
+        << offered.join(", ").toStdString();
 }
 
 } // namespace

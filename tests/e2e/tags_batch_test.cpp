@@ -1,4 +1,4 @@
-// Tags and cover art through whole batches: into MP3, APE and the WAV file itself, switched off by
+// Tags and cover art through whole batches: into MP3, APE, M4A and the WAV file itself, switched off by
 // the setting, and an output whose tags cannot be written still ends "done!", the reason beside it.
 
 #include "e2e/batch_harness.h"
@@ -47,7 +47,8 @@ TEST_F(TagsBatchTest, TagsAndCoverGoIntoEachOutputUnlessSwitchedOff)
         const char* output;
     };
     const std::string front = tagtest::fileText(m_pictures.front);
-    for (const Case& c : {Case{"mp3", kLame, "mp3"}, Case{"ape", kApe, "ape"}, Case{"wav", std::nullopt, "wav"}}) {
+    for (const Case& c : {Case{"mp3", kLame, "mp3"}, Case{"ape", kApe, "ape"}, Case{"alac", kAlac, "m4a"},
+                          Case{"aac", kAac, "m4a"}, Case{"wav", std::nullopt, "wav"}}) {
         for (const std::optional<unsigned> copyTags : {std::optional<unsigned>(), std::optional<unsigned>(0u)}) {
             SCOPED_TRACE(std::string(c.name) + (copyTags ? " CopyTags=0" : " CopyTags absent"));
             const QString base = QStringLiteral("%1-%2").arg(c.name).arg(copyTags ? "off" : "on");

@@ -119,7 +119,7 @@ TEST(CopyTags, EverySourceIntoEveryOutputReadsBackWithFfprobeAndTagLib)
         const fs::path source = tagtest::makeTaggedSource(dir, sourceKind, media().tone, media().pictures);
         const bool hasBack = sourceKind == "flac" || sourceKind == "mp3";
 
-        for (const std::string outputKind : {"mp3", "ape", "wav", "flac", "ogg", "opus"}) {
+        for (const std::string outputKind : {"mp3", "ape", "wav", "flac", "ogg", "opus", "m4a"}) {
             SCOPED_TRACE(sourceKind + " -> " + outputKind);
             const auto [output, audioBefore] = freshOutput(dir, outputKind);
             std::string reason;
@@ -144,12 +144,14 @@ TEST(CopyTags, EverySourceIntoEveryOutputReadsBackWithFfprobeAndTagLib)
             EXPECT_TRUE(frontCover->bytes == front) << "front cover bytes differ";
             if (outputKind != "ape") { // APE keeps a file name in the description's place
                 EXPECT_EQ(frontCover->mimeType, "image/jpeg");
-                if (hasBack) {
+                if (hasBack && outputKind != "m4a") { // MP4 covers have no description
                     EXPECT_EQ(frontCover->description, "Vörderseite");
                 }
             }
             if (hasBack) {
-                const tags::SourcePicture* backCover = pictureOfType(pictures, kBack);
+                // MP4 covers have no type: the back cover is the one after the front.
+                const tags::SourcePicture* backCover =
+                    outputKind == "m4a" ? &pictures[1] : pictureOfType(pictures, kBack);
                 ASSERT_TRUE(backCover);
                 EXPECT_TRUE(backCover->bytes == back) << "back cover bytes differ";
             }

@@ -176,6 +176,21 @@ std::vector<tags::SourcePicture> flacPictures(const TagLib::List<TagLib::FLAC::P
     return found;
 }
 
+// MP4 covers have no type or description: the first is taken as the front cover, the rest as other.
+std::vector<tags::SourcePicture> mp4Pictures(TagLib::MP4::Tag* tag)
+{
+    std::vector<tags::SourcePicture> found;
+    if (!tag || !tag->contains("covr"))
+        return found;
+    for (const TagLib::MP4::CoverArt& cover : tag->item("covr").toCoverArtList()) {
+        const char* mime = cover.format() == TagLib::MP4::CoverArt::PNG    ? "image/png"
+                           : cover.format() == TagLib::MP4::CoverArt::JPEG ? "image/jpeg"
+                                                                           : "";
+        found.push_back({stringOf(cover.data()), mime, "", found.empty() ? 3 : 0});
+    }
+    return found;
+}
+
 std::vector<tags::SourcePicture> apePictures(TagLib::APE::Tag* tag)
 {
     std::vector<tags::SourcePicture> found;
@@ -304,6 +319,8 @@ std::filesystem::path makeOutput(const std::filesystem::path& dir, const std::st
         run("-i " + q(tone) + plain + "-c:a libvorbis " + q(path));
     } else if (kind == "opus") {
         run("-i " + q(tone) + plain + "-c:a libopus " + q(path));
+    } else if (kind == "m4a") {
+        run("-i " + q(tone) + plain + "-c:a alac " + q(path));
     } else {
         throw std::invalid_argument("no such output kind: " + kind);
     }
@@ -326,6 +343,16 @@ TagLib::PropertyMap ffprobeProperties(const std::filesystem::path& file)
 
 TagLib::PropertyMap taglibProperties(const std::filesystem::path& file)
 {
+    if (lowerExtension(file) == ".m4a") {
+        // TagLib's map leaves out iTunes' free-form atoms: they are read under their own names.
+        TagLib::MP4::File f(file.c_str(), false);
+        TagLib::PropertyMap properties = f.properties();
+        const TagLib::String freeForm = "----:com.apple.iTunes:";
+        for (const auto& [key, item] : f.tag()->itemMap())
+            if (key.startsWith(freeForm) && !properties.contains(key.substr(freeForm.size()).upper()))
+                properties.insert(key.substr(freeForm.size()).upper(), item.toStringList());
+        return properties;
+    }
     TagLib::FileRef ref(file.c_str(), false);
     return ref.isNull() ? TagLib::PropertyMap() : ref.file()->properties();
 }
@@ -356,6 +383,10 @@ std::vector<tags::SourcePicture> taglibPictures(const std::filesystem::path& fil
     if (ext == ".opus") {
         TagLib::Ogg::Opus::File f(file.c_str(), false);
         return flacPictures(f.tag()->pictureList());
+    }
+    if (ext == ".m4a") {
+        TagLib::MP4::File f(file.c_str(), false);
+        return mp4Pictures(f.tag());
     }
     throw std::invalid_argument("no picture reader for " + file.string());
 }

@@ -73,29 +73,8 @@ TEST_F(OggPlugins, VorbisDecodesAtTheSourceRateWithItsChannelsLengthAndAudio)
 TEST_F(OggPlugins, OpusBitRateFollowsTheSetting)
 {
     registerPlugin(kOpus);
-    const fs::path wav = m_dir / "noise.wav";
-    ASSERT_EQ(mp3check::run(
-                  "ffmpeg -nostdin -loglevel error -y -filter_complex "
-                  "'anoisesrc=c=pink:a=0.3:d=6:r=44100:seed=3[a];anoisesrc=c=pink:a=0.3:d=6:r=44100:seed=4[b];"
-                  "[a][b]amerge=inputs=2[out]' -map '[out]' -c:a pcm_s16le "
-                  + testenv::shellQuote(wav.string()))
-                  .status,
-              0);
-    const mp3check::PcmStream pcm = mp3check::readPcmStream(wav);
-    struct Case {
-        std::optional<DWORD> setting;
-        double kbps;
-    };
-    const Case cases[] = {{std::nullopt, 128}, {64, 64}, {96, 96}, {160, 160}, {256, 256}, {100, 128}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.setting ? std::to_string(*c.setting) : "no setting");
-        if (c.setting)
-            setSetting(kOpus, *c.setting);
-        const fs::path out = m_dir / "noise.opus";
-        mp3check::feedEncoder(createEncoder(kOpus).get(), pcm, out);
-        const double measured = std::stod(probeEntry(out, "format=bit_rate")) / 1000;
-        EXPECT_NEAR(measured, c.kbps, c.kbps * 0.15);
-    }
+    const BitRateCase cases[] = {{std::nullopt, 128}, {64, 64}, {96, 96}, {160, 160}, {256, 256}, {100, 128}};
+    expectBitRates(kOpus, stereoNoise(m_dir / "noise.wav"), m_dir / "noise.opus", cases, "format=bit_rate");
 }
 
 // At the same setting a file is the size the reference tool makes, within 1 %: pink noise under

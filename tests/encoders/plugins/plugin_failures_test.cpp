@@ -1,5 +1,5 @@
-// What the FLAC, Opus and Vorbis plug-ins share: their names, interfaces and registration beside
-// the other plug-ins, and the outcomes of bad input: one message and no file for what they cannot
+// What the FLAC, Opus, Vorbis, ALAC and AAC plug-ins share: their names, interfaces and registration
+// beside the other plug-ins, and the outcomes of bad input: one message and no file for what they cannot
 // encode or create, a half-written file removed, never a file other than the one named.
 
 #include "encoders/ape/pellimore_identifiers.h"
@@ -90,26 +90,27 @@ TEST_F(Plugins, NamesInterfacesAndSetupWithoutOwner)
         EXPECT_EQ(encoder->QueryInterface(p.defaultInterface, own.putVoid()), S_OK);
         auto setup = encoder.as<IEncoderSetup>();
         ASSERT_TRUE(setup);
-        EXPECT_EQ(setup->Setup(0), E_FAIL);
+        EXPECT_EQ(setup->Setup(0), p.settingsKey ? E_FAIL : E_NOTIMPL);
     }
 }
 
-// All five plug-ins are offered; unregistering one leaves the four others listed, in order.
+// All seven plug-ins are offered; unregistering one leaves the six others listed, in order.
 TEST_F(Plugins, UnregisteringOneLeavesTheOthersListed)
 {
     ASSERT_EQ(testenv::regsvr(testenv::library("tallyset")), 0);
     ASSERT_EQ(testenv::regsvr(testenv::library("brisklet")), 0);
     ASSERT_EQ(testenv::regsvr(testenv::library("pellimore")), 0);
-    EXPECT_EQ(listedNames(), (std::vector<std::u16string>{u"FLAC Encoder", u"Opus Encoder", u"Vorbis Encoder",
-                                                          u"Lame Encoder", u"APE Encoder"}));
-    ASSERT_EQ(testenv::regsvr(testenv::library("opaline"), true), 0);
     EXPECT_EQ(listedNames(),
-              (std::vector<std::u16string>{u"FLAC Encoder", u"Vorbis Encoder", u"Lame Encoder", u"APE Encoder"}));
+              (std::vector<std::u16string>{u"FLAC Encoder", u"Opus Encoder", u"Vorbis Encoder", u"ALAC Encoder",
+                                           u"AAC Encoder", u"Lame Encoder", u"APE Encoder"}));
+    ASSERT_EQ(testenv::regsvr(testenv::library("opaline"), true), 0);
+    EXPECT_EQ(listedNames(), (std::vector<std::u16string>{u"FLAC Encoder", u"Vorbis Encoder", u"ALAC Encoder",
+                                                          u"AAC Encoder", u"Lame Encoder", u"APE Encoder"}));
     com::ComPtr<IAudioEncoder> gone;
     EXPECT_EQ(CoCreateInstance(CLSID_OpusEncoder, nullptr, CLSCTX_INPROC_SERVER, IID_IAudioEncoder, gone.putVoid()),
               REGDB_E_CLASSNOTREG);
     ASSERT_EQ(testenv::regsvr(testenv::library("opaline")), 0);
-    EXPECT_EQ(listedNames().size(), 5u);
+    EXPECT_EQ(listedNames().size(), 7u);
 }
 
 // The two older plug-ins, for the cases every plug-in shares.
@@ -154,6 +155,14 @@ const FormatCase kFormatCases[] = {
     {&kApe, 44100, 16, 33, u"APE takes 1 to 32 channels but not 7; this file has 33"},
     {&kApe, 44100, 20, 2, u"APE takes 8, 16, 24 or 32-bit samples; this file has 20-bit samples"},
     {&kApe, 16, 16, 2, u""},
+    {&kAlac, 999, 16, 2, u"ALAC takes 1 kHz to 384 kHz; this file is 999 Hz"},
+    {&kAlac, 384001, 24, 2, u"ALAC takes 1 kHz to 384 kHz; this file is 384.001 kHz"},
+    {&kAlac, 44100, 16, 9, u"ALAC takes 1 to 8 channels; this file has 9"},
+    {&kAlac, 1000, 8, 1, u""},
+    {&kAlac, 384000, 32, 2, u""},
+    {&kAac, 7349, 16, 2, u"AAC takes 7.35 kHz to 96 kHz; this file is 7.349 kHz"},
+    {&kAac, 192000, 16, 2, u"AAC takes 7.35 kHz to 96 kHz; this file is 192 kHz"},
+    {&kAac, 96000, 24, 1, u""},
 };
 
 TEST_F(Plugins, EachPluginRefusesWhatItsCodecCannotEncodeAndNamesTheLimit)
@@ -217,7 +226,7 @@ TEST_F(Plugins, AHalfWrittenOutputIsRemovedAndItsWriteErrorTold)
     const fs::path wav = m_dir / "long.wav";
     mp3check::makeWav(wav, 20.0, 44100, 2);
     const mp3check::PcmStream pcm = mp3check::readPcmStream(wav);
-    for (const Plugin& p : {kFlac, kOpus, kVorbis, kApe}) {
+    for (const Plugin& p : {kFlac, kOpus, kVorbis, kAlac, kAac, kApe}) {
         SCOPED_TRACE(p.library);
         const fs::path out = m_dir / "full.out";
         auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
@@ -253,7 +262,8 @@ TEST_F(Plugins, AHalfWrittenOutputIsRemovedAndItsWriteErrorTold)
 }
 
 // An empty stream still makes a complete, decodable file (no audio; one silent sample frame for
-// Opus, whose library cannot end a stream without audio); the name given is the only file written.
+// Opus, whose library cannot end a stream without audio, and for M4A, whose readers see no stream
+// in a track without samples); the name given is the only file written.
 TEST_F(Plugins, AnEmptyStreamGivesAnEmptyButValidFileAndNothingElse)
 {
     for (const Plugin& p : kAll) {

@@ -1,8 +1,10 @@
 #pragma once
-// Set-up shared by the tests of the FLAC, Opus and Vorbis plug-ins: a fresh registry with the
+// Set-up shared by the tests of the FLAC, Opus, Vorbis, ALAC and AAC plug-ins: a fresh registry with the
 // plug-in registered by regsvr, objects made through CoCreateInstance, message boxes collected,
 // fixtures made by the ffmpeg tool and outputs decoded by it.
 
+#include "encoders/aac/ambrine_identifiers.h"
+#include "encoders/alac/alabast_identifiers.h"
 #include "encoders/flac/flaxen_identifiers.h"
 #include "encoders/opus/opaline_identifiers.h"
 #include "encoders/vorbis/vesper_identifiers.h"
@@ -18,6 +20,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
+#include <span>
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -26,7 +30,7 @@ namespace plugintest {
 
 namespace fs = std::filesystem;
 
-// One of the three plug-ins as Wavory knows it.
+// One of these plug-ins as Wavory knows it (no settings key: no setting, no options dialog).
 struct Plugin {
     const char* library;
     CLSID clsid;
@@ -44,7 +48,13 @@ inline const Plugin kOpus{"opaline", CLSID_OpusEncoder, IID_IOpusEncoder, u"Opus
                           u"Software\\Quorvane Technology\\Plugins\\Opus", u"BitRate", "Opus Encode Options"};
 inline const Plugin kVorbis{"vesper", CLSID_VorbisEncoder, IID_IVorbisEncoder, u"Vorbis Encoder", u".ogg",
                             u"Software\\Quorvane Technology\\Plugins\\Vorbis", u"Quality", "Vorbis Encode Options"};
-inline const Plugin kAll[] = {kFlac, kOpus, kVorbis};
+inline const Plugin kAlac{"alabast", CLSID_AlacEncoder, IID_IAlacEncoder, u"ALAC Encoder",
+                          u".m4a",   nullptr,           nullptr,          ""};
+inline const Plugin kAac{"ambrine",       CLSID_AacEncoder,
+                         IID_IAacEncoder, u"AAC Encoder",
+                         u".m4a",         u"Software\\Quorvane Technology\\Plugins\\AAC",
+                         u"Bitrate",      "AAC Encode Options"};
+inline const Plugin kAll[] = {kFlac, kOpus, kVorbis, kAlac, kAac};
 
 inline void setSetting(const Plugin& plugin, DWORD value)
 {
@@ -121,6 +131,40 @@ inline std::string probeEntry(const fs::path& file, const std::string& entry)
     while (!r.output.empty() && (r.output.back() == '\n' || r.output.back() == '\r'))
         r.output.pop_back();
     return r.output;
+}
+
+// Six seconds of stereo pink noise, two independent channels: a VBR encoder spends less on a
+// mono signal, and noise is where the bit rate shows.
+inline mp3check::PcmStream stereoNoise(const fs::path& wav)
+{
+    if (mp3check::run("ffmpeg -nostdin -loglevel error -y -filter_complex "
+                      "'anoisesrc=c=pink:a=0.3:d=6:r=44100:seed=3[a];anoisesrc=c=pink:a=0.3:d=6:r=44100:seed=4[b];"
+                      "[a][b]amerge=inputs=2[out]' -map '[out]' -c:a pcm_s16le "
+                      + testenv::shellQuote(wav.string()))
+            .status
+        != 0)
+        throw std::runtime_error("ffmpeg could not write " + wav.string());
+    return mp3check::readPcmStream(wav);
+}
+
+struct BitRateCase {
+    std::optional<DWORD> setting; // none: the setting is left as it is (absent at first)
+    double kbps;                  // the average rate expected
+};
+
+// Encodes pcm into out at each case's setting in turn; the rate ffprobe gives as entry is within
+// 15 % of the case's.
+inline void expectBitRates(const Plugin& plugin, const mp3check::PcmStream& pcm, const fs::path& out,
+                           std::span<const BitRateCase> cases, const std::string& entry)
+{
+    for (const BitRateCase& c : cases) {
+        SCOPED_TRACE(c.setting ? std::to_string(*c.setting) : "no setting");
+        if (c.setting)
+            setSetting(plugin, *c.setting);
+        mp3check::feedEncoder(createEncoder(plugin).get(), pcm, out);
+        const double measured = std::stod(probeEntry(out, entry)) / 1000;
+        EXPECT_NEAR(measured, c.kbps, c.kbps * 0.15);
+    }
 }
 
 class PluginTest : public ::testing::Test {

@@ -3,6 +3,7 @@
 
 #include "encoders/contract/audio_encoder.h"
 #include "encoders/contract/identifiers.h"
+#include "encoders/aac/ambrine_identifiers.h"
 #include "encoders/ape/pellimore_identifiers.h"
 #include "encoders/flac/flaxen_identifiers.h"
 #include "encoders/opus/opaline_identifiers.h"
@@ -52,6 +53,10 @@ const Dialog kDialogs[] = {
     {"pellimore", CLSID_APEEncoder, u"Software\\Quorvane Technology\\Plugins\\APE", u"CompressionLevel",
      "APE Encode Options", {"Fast (1000)", "Normal (2000)", "High (3000)", "Extra high (4000)", "Insane (5000)"},
      {1000, 2000, 3000, 4000, 5000}, 2},
+    {"ambrine", CLSID_AacEncoder, u"Software\\Quorvane Technology\\Plugins\\AAC", u"Bitrate",
+     "AAC Encode Options",
+     {"64 kbit/s", "96 kbit/s", "128 kbit/s", "160 kbit/s", "192 kbit/s", "256 kbit/s", "320 kbit/s"},
+     {64, 96, 128, 160, 192, 256, 320}, 4},
 };
 
 std::optional<DWORD> stored(const Dialog& dialog)
