@@ -86,3 +86,12 @@ void GetOutputFolder(std::u16string& folder);
 
 // "FilesAtOnce" as stored; absent or 0 gives 1.
 int GetFilesAtOnce();
+
+// "SampleRate", "BitsPerSample" and "Channels" as stored, each 0 (keep the source's) when absent
+// or not one of the values they take.
+struct WavFormatSetting {
+    int rate = 0;
+    int bits = 0;
+    int channels = 0;
+};
+WavFormatSetting GetWavFormat();

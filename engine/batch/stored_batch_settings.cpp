@@ -55,15 +55,6 @@ bool StoredBatchSettings::KeepFoldersBelowOutput() const
 
 PcmOutputFormat StoredBatchSettings::WavFormat() const
 {
-    std::vector<DwordValue> numbers;
-    ReadDwordValues(AppSettings::KeyPath, numbers);
-    const auto stored = [&](const char16_t* name, auto allowed) -> int {
-        const auto value = FindValue(numbers, name);
-        return value != numbers.end() && allowed(value->value) ? static_cast<int>(value->value) : 0;
-    };
-    PcmOutputFormat format;
-    format.rate = stored(AppSettings::SampleRate, [](DWORD v) { return v >= 8000 && v <= 384000; });
-    format.bits = stored(AppSettings::BitsPerSample, [](DWORD v) { return v == 16 || v == 24; });
-    format.channels = stored(AppSettings::Channels, [](DWORD v) { return v == 1 || v == 2; });
-    return format;
+    const WavFormatSetting stored = GetWavFormat();
+    return {stored.rate, stored.bits, stored.channels};
 }

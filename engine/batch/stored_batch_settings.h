@@ -17,8 +17,7 @@ public:
     bool CopyTagsIntoOutput() const override;
     // [GUI thread] "KeepFolders" not 0, with "FolderOpt" not 0 and "Folder" not empty.
     bool KeepFoldersBelowOutput() const override;
-    // [GUI thread] "SampleRate", "BitsPerSample", "Channels", each kept (0) when absent or not one
-    // of the values the settings name.
+    // [GUI thread] "SampleRate", "BitsPerSample", "Channels" (GetWavFormat).
     PcmOutputFormat WavFormat() const override;
     // [GUI thread] "FilesAtOnce": how many rows the window converts at once; absent or 0 gives 1.
     int FilesAtOnce() const;
