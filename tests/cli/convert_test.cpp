@@ -846,6 +846,22 @@ TEST_F(ConvertTest, AWavCutShortOfItsDataChunkFails)
 
 // A disk that fills up after the WAV file: each plug-in's row names the write error and the file,
 // and keeps the WAV.
+// A WAV source in its own output place is encoded as it is only when it is in the format asked for;
+// otherwise a WAV of that format is made beside it, and the source stays as it was.
+TEST_F(ConvertTest, AWavSourceInAnotherFormatThanAskedForIsDecodedFirst)
+{
+    fs::create_directories(m_music);
+    const fs::path source = m_music / "w.wav";
+    writeWav(source, 44100, 16, 2, 44100);
+    const std::string before = clitest::fileBytes(source);
+    const auto result = runCli({"-j", "1", "--encoder", "FLAC Encoder", "--sample-rate", "22050", path(source)});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(lines(result.out), std::vector<std::string>{tabbed({"done!", path(source), path(m_music / "w (2).wav"),
+                                                                   path(m_music / "w.flac")})});
+    EXPECT_EQ(clitest::wavFormatOf(m_music / "w (2).wav"), (clitest::WavHeaderFormat{22050, 16, 2}));
+    EXPECT_EQ(clitest::fileBytes(source), before);
+}
+
 TEST_F(ConvertTest, ADiskFullAfterTheWavNamesTheWriteError)
 {
     const fs::path source = m_music / "noise.flac";
