@@ -6,7 +6,7 @@ namespace {
 
 enum class Option {
     Encoder, NoEncoder, OutputFolder, BesideSource, DeleteWav, KeepWav, Tags, NoTags, KeepFolders, NoKeepFolders, Jobs,
-    ListEncoders, Help, Version
+    SampleRate, Bits, Channels, ListEncoders, Help, Version
 };
 
 struct OptionSpec {
@@ -15,7 +15,7 @@ struct OptionSpec {
     bool takesValue;
 };
 
-constexpr std::array<OptionSpec, 16> kOptions{{
+constexpr std::array<OptionSpec, 19> kOptions{{
     {"--encoder", Option::Encoder, true},
     {"--no-encoder", Option::NoEncoder, false},
     {"--output-folder", Option::OutputFolder, true},
@@ -28,6 +28,9 @@ constexpr std::array<OptionSpec, 16> kOptions{{
     {"--no-keep-folders", Option::NoKeepFolders, false},
     {"--jobs", Option::Jobs, true},
     {"-j", Option::Jobs, true},
+    {"--sample-rate", Option::SampleRate, true},
+    {"--bits", Option::Bits, true},
+    {"--channels", Option::Channels, true},
     {"--list-encoders", Option::ListEncoders, false},
     {"--help", Option::Help, false},
     {"-h", Option::Help, false},
@@ -46,6 +49,17 @@ const OptionSpec* findOption(const QString& name)
 ParsedCommandLine failure(const QString& error)
 {
     return ParsedCommandLine{std::nullopt, error};
+}
+
+// value as a number that is 0 or one allowed; nothing when it is neither.
+template <typename Allowed>
+std::optional<int> formatValue(const QString& value, Allowed allowed)
+{
+    bool number = false;
+    const int n = value.toInt(&number);
+    if (!number || (n != 0 && !allowed(n)))
+        return std::nullopt;
+    return n;
 }
 
 // The two options of a pair that contradict each other, or empty.
@@ -146,6 +160,25 @@ ParsedCommandLine ParseCommandLine(const QStringList& arguments)
             line.keepFolders = keep;
             break;
         }
+        case Option::SampleRate:
+            line.sampleRate = formatValue(*value, [](int n) { return n >= 8000 && n <= 384000; });
+            if (!line.sampleRate)
+                return failure(QStringLiteral("--sample-rate needs a rate from 8000 to 384000 Hz, or 0 to keep "
+                                              "each source's, not \"%1\"")
+                                   .arg(*value));
+            break;
+        case Option::Bits:
+            line.bits = formatValue(*value, [](int n) { return n == 16 || n == 24; });
+            if (!line.bits)
+                return failure(
+                    QStringLiteral("--bits needs 16, 24, or 0 to keep each source's, not \"%1\"").arg(*value));
+            break;
+        case Option::Channels:
+            line.channels = formatValue(*value, [](int n) { return n == 1 || n == 2; });
+            if (!line.channels)
+                return failure(
+                    QStringLiteral("--channels needs 1, 2, or 0 to keep each source's, not \"%1\"").arg(*value));
+            break;
         case Option::ListEncoders:
             listEncoders = true;
             break;
@@ -173,48 +206,49 @@ ParsedCommandLine ParseCommandLine(const QStringList& arguments)
 
 QString UsageText()
 {
-    return QStringLiteral(
-        "Usage: wavory-convert [options] PATH...\n"
-        "Converts media files into WAV files and, with an encoder, on into MP3, APE, FLAC, Opus\n"
-        "or Ogg Vorbis files, with the engine, settings and encoder plug-ins of Wavory.\n"
-        "PATH is a file, or a folder whose files are all converted, subfolders included.\n"
-        "\n"
-        "Options not given use the settings stored by Wavory's Options dialog. These options\n"
-        "stand in for them for this run only; the stored settings are never written.\n"
-        "  --encoder NAME        encode with the installed encoder of this display name\n"
-        "  --no-encoder          encode nothing: the WAV files are the output\n"
-        "  --output-folder DIR   write the output into DIR\n"
-        "  --beside-source       write the output beside each source file\n"
-        "  --delete-wav          delete each WAV file once it has been encoded\n"
-        "  --keep-wav            keep each WAV file after encoding\n"
-        "  --tags                copy each source's tags and cover art into its output\n"
-        "  --no-tags             leave the output untagged\n"
-        "  -j, --jobs N          convert N files at once (default: one per processor)\n"
-        "  --keep-folders        with an output folder: a file found in a folder PATH keeps\n"
-        "                        its path below that folder there (folders made as needed)\n"
-        "  --no-keep-folders     every output directly in the output folder\n"
-        "\n"
-        "  --list-encoders       print the display names of the installed encoders, one a line\n"
-        "  -h, --help            print this help\n"
-        "  --version             print the version\n"
-        "\n"
-        "Output: one line per file when it ends, its fields separated by tabs: the state\n"
-        "(done!, skip, failed or cancel), the source path, then each file written that\n"
-        "remains. A backslash, tab or line break in a path is written as \\\\, \\t or \\n.\n"
-        "With more than one job, lines come in the order files end.\n"
-        "On a terminal a live line shows the files in progress and the batch's progress\n"
-        "(the share of the work done, the time left), and the summary goes to standard error.\n"
-        "\n"
-        "Exit status: 0 every file ended done! or skip; 1 a file failed or was left out,\n"
-        "or the lines could not be written to standard output;\n"
-        "2 usage error; 130 interrupted (Ctrl+C stops the batch: the file in progress and\n"
-        "the files after it end cancel, and nothing half-written is left behind).\n"
-        "--list-encoders exits 0 when it read the list (nothing printed: no encoder is\n"
-        "installed) and 1 when the list could not be read in full (the reason goes to\n"
-        "standard error).\n");
+    return QStringLiteral("Usage: wavory-convert [options] PATH...\n"
+                          "Converts media files into WAV files and, with an encoder, on into MP3, APE, FLAC, Opus\n"
+                          "or Ogg Vorbis files, with the engine, settings and encoder plug-ins of Wavory.\n"
+                          "PATH is a file, or a folder whose files are all converted, subfolders included.\n"
+                          "\n"
+                          "Options not given use the settings stored by Wavory's Options dialog. These options\n"
+                          "stand in for them for this run only; the stored settings are never written.\n"
+                          "  --encoder NAME        encode with the installed encoder of this display name\n"
+                          "  --no-encoder          encode nothing: the WAV files are the output\n"
+                          "  --output-folder DIR   write the output into DIR\n"
+                          "  --beside-source       write the output beside each source file\n"
+                          "  --delete-wav          delete each WAV file once it has been encoded\n"
+                          "  --keep-wav            keep each WAV file after encoding\n"
+                          "  --tags                copy each source's tags and cover art into its output\n"
+                          "  --no-tags             leave the output untagged\n"
+                          "  -j, --jobs N          convert N files at once (default: one per processor)\n"
+                          "  --keep-folders        with an output folder: a file found in a folder PATH keeps\n"
+                          "                        its path below that folder there (folders made as needed)\n"
+                          "  --no-keep-folders     every output directly in the output folder\n"
+                          "  --sample-rate HZ      make each WAV file at HZ (8000 to 384000; 0 keeps the source's)\n"
+                          "  --bits 16|24          make each WAV file of 16- or 24-bit samples (0 keeps the source's)\n"
+                          "  --channels 1|2        make each WAV file mono or stereo (0 keeps the source's); more\n"
+                          "                        channels are mixed down, and without it an MP3 of more than two\n"
+                          "                        is mixed down to mono\n"
+                          "\n"
+                          "  --list-encoders       print the display names of the installed encoders, one a line\n"
+                          "  -h, --help            print this help\n"
+                          "  --version             print the version\n"
+                          "\n"
+                          "Output: one line per file when it ends, its fields separated by tabs: the state\n"
+                          "(done!, skip, failed or cancel), the source path, then each file written that\n"
+                          "remains. A backslash, tab or line break in a path is written as \\\\, \\t or \\n.\n"
+                          "With more than one job, lines come in the order files end.\n"
+                          "On a terminal a live line shows the files in progress and the batch's progress\n"
+                          "(the share of the work done, the time left), and the summary goes to standard error.\n"
+                          "\n"
+                          "Exit status: 0 every file ended done! or skip; 1 a file failed or was left out,\n"
+                          "or the lines could not be written to standard output;\n"
+                          "2 usage error; 130 interrupted (Ctrl+C stops the batch: the file in progress and\n"
+                          "the files after it end cancel, and nothing half-written is left behind).\n"
+                          "--list-encoders exits 0 when it read the list (nothing printed: no encoder is\n"
+                          "installed) and 1 when the list could not be read in full (the reason goes to\n"
+                          "standard error).\n");
 }
 
-QString VersionText()
-{
-    return QStringLiteral("wavory-convert %1\n").arg(QStringLiteral(WAVORY_VERSION));
-}
+QString VersionText() { return QStringLiteral("wavory-convert %1\n").arg(QStringLiteral(WAVORY_VERSION)); }

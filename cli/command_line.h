@@ -23,6 +23,9 @@ struct CommandLine {
     std::optional<bool> copyTags;        // --tags / --no-tags
     std::optional<int> jobs;             // --jobs N, -j N: files converted at once (1 or more)
     std::optional<bool> keepFolders;     // --keep-folders / --no-keep-folders
+    std::optional<int> sampleRate;       // --sample-rate HZ (0 keeps the source's)
+    std::optional<int> bits;             // --bits 16|24 (0 keeps the source's)
+    std::optional<int> channels;         // --channels 1|2 (0 keeps the source's)
 
     // Files and folders, in the order given.
     QStringList paths;

@@ -28,6 +28,12 @@ SettingsOverlay OverlayFor(const CommandLine& line)
         overlay.dwords.push_back({AppSettings::CopyTags, *line.copyTags ? 1u : 0u});
     if (line.keepFolders)
         overlay.dwords.push_back({AppSettings::KeepFolders, *line.keepFolders ? 1u : 0u});
+    if (line.sampleRate)
+        overlay.dwords.push_back({AppSettings::SampleRate, static_cast<DWORD>(*line.sampleRate)});
+    if (line.bits)
+        overlay.dwords.push_back({AppSettings::BitsPerSample, static_cast<DWORD>(*line.bits)});
+    if (line.channels)
+        overlay.dwords.push_back({AppSettings::Channels, static_cast<DWORD>(*line.channels)});
     return overlay;
 }
 

@@ -22,7 +22,8 @@ DecodeGraph::~DecodeGraph()
     Clear();
 }
 
-HRESULT DecodeGraph::Build(const std::u16string& sourcePath, const std::u16string& wavPath, HWND notifyWindow)
+HRESULT DecodeGraph::Build(const std::u16string& sourcePath, const std::u16string& wavPath, HWND notifyWindow,
+                           const PcmOutputFormat& format)
 {
     if (!m_graph)
         return m_creationStatus;
@@ -67,7 +68,8 @@ HRESULT DecodeGraph::Build(const std::u16string& sourcePath, const std::u16strin
 
     // 6. The first candidate that connects; the others that fail are taken out.
     for (auto& candidate : candidates) {
-        if (FAILED(ConnectToWaveDest(m_graph.get(), candidate.get(), waveDest.get()))) {
+        if (FAILED(AskForFormat(candidate.get(), format))
+            || FAILED(ConnectToWaveDest(m_graph.get(), candidate.get(), waveDest.get()))) {
             m_graph->RemoveFilter(candidate.get());
             continue;
         }

@@ -5,7 +5,7 @@
 //
 // Use (all on the main thread, COM initialised, never two calls at once):
 //   DecodeGraph graph;                       // creates the filter graph manager, once
-//   graph.Build(source, wav, hwnd);          // failure: mark the row failed; the graph is empty
+//   graph.Build(source, wav, hwnd, format);  // failure: mark the row failed; the graph is empty
 //   graph.Run(hwnd);                         // WM_DECODE_EVENT / WM_DECODE_PROGRESS start coming
 //   on WM_DECODE_EVENT: graph.TakeEvent(&code);
 //       EC_COMPLETE: graph.Stop(); graph.Clear();  the WAV file is closed and complete
@@ -18,6 +18,7 @@
 #include "platform/com/comptr.h"
 #include "platform/media/graph.h"
 #include "platform/media/media_errors.h"
+#include "platform/media/pcm_output_format.h"
 
 #include <string>
 
@@ -40,8 +41,10 @@ public:
     // result is the first failure: RenderFile's (missing file, unreadable or refused format, no
     // decodable stream), the creation or adding of a filter (REGDB_E_CLASSNOTREG when the
     // WAV-writing filter is not registered), or VFW_E_CANNOT_CONNECT when no stream of the source
-    // is audio the WAV-writing filter takes. The WAV file is not touched yet.
-    HRESULT Build(const std::u16string& sourcePath, const std::u16string& wavPath, HWND notifyWindow);
+    // is audio the WAV-writing filter takes. The WAV file is not touched yet. The WAV holds format
+    // (each part 0 keeps the source's); a decoder that cannot give it is not joined.
+    HRESULT Build(const std::u16string& sourcePath, const std::u16string& wavPath, HWND notifyWindow,
+                  const PcmOutputFormat& format = {});
 
     // [main thread, built graph] Names notifyWindow for WM_DECODE_EVENT and starts the graph.
     // Returns a failing QueryInterface's status, else S_OK. A graph that fails to start is not

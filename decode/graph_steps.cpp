@@ -120,3 +120,14 @@ void RenderOutputPins(IGraphBuilder* graph, IBaseFilter* filter)
     for (auto& output : outputs)
         graph->Render(output.get());
 }
+
+HRESULT AskForFormat(IBaseFilter* candidate, const PcmOutputFormat& format)
+{
+    if (format.keepsAll())
+        return S_OK;
+    com::ComPtr<IPcmOutputFormat> asked;
+    HRESULT hr = candidate->QueryInterface(IPcmOutputFormat::iid, asked.putVoid());
+    if (FAILED(hr))
+        return hr;
+    return asked->SetOutputFormat(format);
+}

@@ -4,6 +4,7 @@
 
 #include "platform/com/comptr.h"
 #include "platform/media/graph.h"
+#include "platform/media/pcm_output_format.h"
 
 #include <string>
 #include <vector>
@@ -43,6 +44,11 @@ HRESULT AddFilterByClsid(IFilterGraph* graph, const char16_t* clsidText, const c
 // output pin to the first input pin that takes it. The status of the last ConnectDirect made, S_OK
 // when none was made, or a pin collection's failure.
 HRESULT ConnectToWaveDest(IFilterGraph* graph, IBaseFilter* candidate, IBaseFilter* waveDest);
+
+// [main thread, candidate's output pins not connected] Asks the candidate for format. S_OK when
+// format keeps everything or the candidate will give it; E_NOINTERFACE when it cannot be asked;
+// else its refusal.
+HRESULT AskForFormat(IBaseFilter* candidate, const PcmOutputFormat& format);
 
 // [main thread] IGraphBuilder::Render on each output pin of the filter; results not examined.
 void RenderOutputPins(IGraphBuilder* graph, IBaseFilter* filter);

@@ -109,6 +109,15 @@ ui::DialogTemplate optionsMore()
                 {IDC_FILES_AT_ONCE, ControlClass::ComboBox, QString(), 52, 20, 36, 120,
                  CBS_DROPDOWNLIST | WS_VSCROLL | WS_GROUP | WS_TABSTOP},
                 {IDC_STATIC, ControlClass::Static, QStringLiteral("files at once"), 92, 22, 80, 8, SS_LEFT},
+                {IDC_STATIC, ControlClass::Static, QStringLiteral("Sample &rate"), 20, 44, 60, 8, SS_LEFT},
+                {IDC_SAMPLE_RATE, ControlClass::ComboBox, QString(), 84, 42, 60, 120,
+                 CBS_DROPDOWNLIST | WS_VSCROLL | WS_GROUP | WS_TABSTOP},
+                {IDC_STATIC, ControlClass::Static, QStringLiteral("&Bits per sample"), 20, 62, 60, 8, SS_LEFT},
+                {IDC_BITS_PER_SAMPLE, ControlClass::ComboBox, QString(), 84, 60, 60, 120,
+                 CBS_DROPDOWNLIST | WS_VSCROLL | WS_GROUP | WS_TABSTOP},
+                {IDC_STATIC, ControlClass::Static, QStringLiteral("C&hannels"), 20, 80, 60, 8, SS_LEFT},
+                {IDC_CHANNELS, ControlClass::ComboBox, QString(), 84, 78, 60, 120,
+                 CBS_DROPDOWNLIST | WS_VSCROLL | WS_GROUP | WS_TABSTOP},
             }};
 }
 

@@ -20,6 +20,10 @@ inline constexpr int IDC_COPY_TAGS = 1010;
 inline constexpr int IDC_KEEP_FOLDERS = 1011;
 // Options, page "More": a list of 1 to the processors the process may use.
 inline constexpr int IDC_FILES_AT_ONCE = 1020;
+// Options, page "More": the format the WAV file is made in, each list first "Keep".
+inline constexpr int IDC_SAMPLE_RATE = 1021;
+inline constexpr int IDC_BITS_PER_SAMPLE = 1022;
+inline constexpr int IDC_CHANNELS = 1023;
 
 // [GUI thread, at start-up] Registers the five templates in this module.
 void registerWavoryDialogs();

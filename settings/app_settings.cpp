@@ -142,3 +142,18 @@ int GetFilesAtOnce()
         return 1;
     return static_cast<int>(std::min<DWORD>(files->value, 1024));
 }
+
+WavFormatSetting GetWavFormat()
+{
+    std::vector<DwordValue> numbers;
+    ReadDwordValues(AppSettings::KeyPath, numbers);
+    const auto stored = [&](const char16_t* name, auto allowed) -> int {
+        const auto value = FindValue(numbers, name);
+        return value != numbers.end() && allowed(value->value) ? static_cast<int>(value->value) : 0;
+    };
+    WavFormatSetting format;
+    format.rate = stored(AppSettings::SampleRate, [](DWORD v) { return v >= 8000 && v <= 384000; });
+    format.bits = stored(AppSettings::BitsPerSample, [](DWORD v) { return v == 16 || v == 24; });
+    format.channels = stored(AppSettings::Channels, [](DWORD v) { return v == 1 || v == 2; });
+    return format;
+}

@@ -28,6 +28,11 @@ struct AppSettings {
     static constexpr const char16_t* KeepFolders = u"KeepFolders";
     // REG_DWORD: how many files the window converts at once; absent or 0 = 1.
     static constexpr const char16_t* FilesAtOnce = u"FilesAtOnce";
+    // REG_DWORD each, applied when the WAV is made; absent, 0 or any other value keeps the
+    // source's: the rate in Hz (8000 to 384000), the bits of a sample (16, 24), channels (1, 2).
+    static constexpr const char16_t* SampleRate = u"SampleRate";
+    static constexpr const char16_t* BitsPerSample = u"BitsPerSample";
+    static constexpr const char16_t* Channels = u"Channels";
 
     // Limits of one enumerated value: the name with its NUL, and the data.
     static constexpr DWORD NameCapacity = 1024;
@@ -81,3 +86,12 @@ void GetOutputFolder(std::u16string& folder);
 
 // "FilesAtOnce" as stored; absent or 0 gives 1.
 int GetFilesAtOnce();
+
+// "SampleRate", "BitsPerSample" and "Channels" as stored, each 0 (keep the source's) when absent
+// or not one of the values they take.
+struct WavFormatSetting {
+    int rate = 0;
+    int bits = 0;
+    int channels = 0;
+};
+WavFormatSetting GetWavFormat();

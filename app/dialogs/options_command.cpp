@@ -18,6 +18,10 @@ void runOptionsCommand(CWnd* owner)
     if (auto it = FindValue(dwords, AppSettings::KeepFolders); it != dwords.end())
         dlg.m_keepFolders = it->value != 0 ? 1 : 0;
     dlg.m_filesAtOnce = GetFilesAtOnce();
+    const WavFormatSetting format = GetWavFormat();
+    dlg.m_sampleRate = format.rate;
+    dlg.m_bitsPerSample = format.bits;
+    dlg.m_channels = format.channels;
 
     std::vector<StringValue> strings;
     ReadStringValues(AppSettings::KeyPath, strings);
@@ -35,6 +39,9 @@ void runOptionsCommand(CWnd* owner)
                                                {AppSettings::CopyTags, static_cast<DWORD>(dlg.m_copyTags)},
                                                {AppSettings::KeepFolders, static_cast<DWORD>(dlg.m_keepFolders)},
                                                {AppSettings::FilesAtOnce, static_cast<DWORD>(dlg.m_filesAtOnce)},
+                                               {AppSettings::SampleRate, static_cast<DWORD>(dlg.m_sampleRate)},
+                                               {AppSettings::BitsPerSample, static_cast<DWORD>(dlg.m_bitsPerSample)},
+                                               {AppSettings::Channels, static_cast<DWORD>(dlg.m_channels)},
                                            });
     WriteStringValues(AppSettings::KeyPath, {
                                                 {AppSettings::Folder, dlg.m_folder.toStdU16String()},

@@ -22,6 +22,42 @@ namespace {
 constexpr char16_t kWavOnlyEntry[] = u"(WAV only)";
 constexpr DWORD_PTR kWavOnlyData = 1;
 
+// The format lists: each entry's value is its item data, "Keep" (0) first.
+struct FormatEntry {
+    const char* text;
+    int value;
+};
+constexpr FormatEntry kSampleRates[] = {{"Keep", 0},         {"8000 Hz", 8000},     {"11025 Hz", 11025},
+                                        {"16000 Hz", 16000}, {"22050 Hz", 22050},   {"32000 Hz", 32000},
+                                        {"44100 Hz", 44100}, {"48000 Hz", 48000},   {"88200 Hz", 88200},
+                                        {"96000 Hz", 96000}, {"176400 Hz", 176400}, {"192000 Hz", 192000}};
+constexpr FormatEntry kBitsPerSample[] = {{"Keep", 0}, {"16", 16}, {"24", 24}};
+constexpr FormatEntry kChannels[] = {{"Keep", 0}, {"Mono", 1}, {"Stereo", 2}};
+
+// Fills list with entries and selects value's, which is added (as "<value> Hz") when missing.
+template <std::size_t N>
+void fillFormatList(CComboBox& list, const FormatEntry (&entries)[N], int value)
+{
+    int selected = -1;
+    for (const FormatEntry& entry : entries) {
+        const int index = list.AddString(QString::fromLatin1(entry.text));
+        list.SetItemData(index, static_cast<DWORD_PTR>(entry.value));
+        if (entry.value == value)
+            selected = index;
+    }
+    if (selected < 0) {
+        selected = list.AddString(QStringLiteral("%1 Hz").arg(value));
+        list.SetItemData(selected, static_cast<DWORD_PTR>(value));
+    }
+    list.SetCurSel(selected);
+}
+
+int chosenValue(const CComboBox& list, int otherwise)
+{
+    const int selected = list.GetCurSel();
+    return selected == CB_ERR ? otherwise : static_cast<int>(list.GetItemData(selected));
+}
+
 } // namespace
 
 COptionsDlg::COptionsDlg(CWnd* parent) : CDialog(IDD_OPTIONS, parent)
@@ -54,6 +90,14 @@ void COptionsDlg::DoDataExchange(CDataExchange* pDX)
     DDX_Control(pDX, IDC_FILES_AT_ONCE, m_filesAtOnceList);
     if (pDX->m_bSaveAndValidate && m_filesAtOnceList.GetCurSel() >= 0)
         m_filesAtOnce = m_filesAtOnceList.GetCurSel() + 1;
+    DDX_Control(pDX, IDC_SAMPLE_RATE, m_sampleRateList);
+    DDX_Control(pDX, IDC_BITS_PER_SAMPLE, m_bitsPerSampleList);
+    DDX_Control(pDX, IDC_CHANNELS, m_channelsList);
+    if (pDX->m_bSaveAndValidate) {
+        m_sampleRate = chosenValue(m_sampleRateList, m_sampleRate);
+        m_bitsPerSample = chosenValue(m_bitsPerSampleList, m_bitsPerSample);
+        m_channels = chosenValue(m_channelsList, m_channels);
+    }
 }
 
 BOOL COptionsDlg::OnInitDialog()
@@ -89,6 +133,9 @@ BOOL COptionsDlg::OnInitDialog()
     for (int n = 1; n <= most; ++n)
         m_filesAtOnceList.AddString(QString::number(n));
     m_filesAtOnceList.SetCurSel(std::clamp(m_filesAtOnce, 1, most) - 1);
+    fillFormatList(m_sampleRateList, kSampleRates, m_sampleRate);
+    fillFormatList(m_bitsPerSampleList, kBitsPerSample, m_bitsPerSample);
+    fillFormatList(m_channelsList, kChannels, m_channels);
     return TRUE;
 }
 

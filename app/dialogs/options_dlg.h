@@ -2,7 +2,8 @@
 // COptionsDlg (template 131): where output goes, which encoder plug-in converts the WAV files
 // further (and its own settings), whether the WAV file is deleted after encoding and whether
 // the source's tags and cover art are copied into the output; on its page "More" how many files
-// the window converts at once (settings added later go there). The
+// the window converts at once and the format the WAV file is made in (settings added later go
+// there). The
 // members are loaded from the settings before DoModal and written back by the caller on IDOK.
 
 #include "platform/ui/dialog.h"
@@ -40,6 +41,14 @@ public:
     // value beyond them shows as the most), then the choice.
     int m_filesAtOnce = 1;
     CComboBox m_filesAtOnceList;
+    // Page "More", the WAV file's format, each 0 for "Keep" (the source's): the rate in Hz, the
+    // bits of a sample, the channels. A stored rate the list lacks is added to it.
+    int m_sampleRate = 0;
+    int m_bitsPerSample = 0;
+    int m_channels = 0;
+    CComboBox m_sampleRateList;
+    CComboBox m_bitsPerSampleList;
+    CComboBox m_channelsList;
 
     static const ui::MessageMap& messageMap();
 

@@ -9,6 +9,7 @@
 #include "platform/shell/native_path.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -132,15 +133,19 @@ bool BatchDriver::StartRow(int row)
     }
 
     // A WAV source in its own output place: with no encoder there is nothing to do, whatever its
-    // samples. It already is its WAV file when it holds integer PCM the encoder can take as it is;
-    // any other WAV is decoded like every other source.
+    // samples. It already is its WAV file when it holds integer PCM the encoder can take as it is,
+    // in the format asked for; any other WAV is decoded like every other source.
     if (wavPath.compare(base, Qt::CaseInsensitive) == 0 && IsSameFile(base, source)) {
         const std::optional<std::u16string> encoder = m_settings.ChosenEncoder();
         if (!encoder) {
             EndRow(row, RowOutcome::Skipped);
             return false;
         }
-        if (sourceWav.isIntegerPcm()) {
+        const PcmOutputFormat wanted = m_settings.WavFormat();
+        const bool inWantedFormat = (wanted.rate == 0 || std::cmp_equal(wanted.rate, sourceWav.samplesPerSecond))
+                                    && (wanted.bits == 0 || std::cmp_equal(wanted.bits, sourceWav.bitsPerSample))
+                                    && (wanted.channels == 0 || std::cmp_equal(wanted.channels, sourceWav.channels));
+        if (sourceWav.isIntegerPcm() && inWantedFormat) {
             m_shortReason = ShortDecodeReason(sourceWav.milliseconds(sourceWav.dataSize), m_statedLengthMs);
             m_wavPath = source;
             m_wavIsOurs = false;
@@ -164,7 +169,7 @@ bool BatchDriver::StartRow(int row)
     m_wavIsOurs = true;
     m_wavIdentity = FileIdentityOf(reserved);
     const HWND self = m_window;
-    HRESULT hr = m_graph.Build(source.toStdU16String(), reserved.toStdU16String(), self);
+    HRESULT hr = m_graph.Build(source.toStdU16String(), reserved.toStdU16String(), self, m_settings.WavFormat());
     if (SUCCEEDED(hr))
         hr = m_graph.Run(self);
     if (FAILED(hr)) {

@@ -10,6 +10,17 @@
 #include <system_error>
 #include <utility>
 
+namespace {
+
+// The notes of a row in one line, the empty ones left out.
+QString JoinNotes(QStringList notes)
+{
+    notes.removeAll(QString());
+    return notes.join(QStringLiteral("; "));
+}
+
+} // namespace
+
 bool BatchDriver::StartEncode(const std::u16string& encoderName)
 {
     IAudioEncoder* encoder = nullptr;
@@ -116,8 +127,7 @@ void BatchDriver::EndEncodedRow(const EncodeJob& job, EncodeOutcome outcome)
     case EncodeOutcome::WavTagged:
         if (!job.shortReason.isEmpty()) {
             // What did decode is kept for the user, and named.
-            const QString reason =
-                job.tagNotice.isEmpty() ? job.shortReason : job.shortReason + QStringLiteral("; ") + job.tagNotice;
+            const QString reason = JoinNotes({job.shortReason, job.formatNotice, job.tagNotice});
             const QStringList keptNamed =
                 outcome == EncodeOutcome::Encoded ? QStringList{job.wavPath, job.outputPath} : QStringList{job.wavPath};
             EndRow(row, RowOutcome::Failed, WithFilesKept(reason, keptNamed), kept());
@@ -129,7 +139,7 @@ void BatchDriver::EndEncodedRow(const EncodeJob& job, EncodeOutcome outcome)
             && FileIdentityOf(job.wavPath) == m_encodeWavIdentity)
             shell::removeFile(job.wavPath);
         // Tags left behind never fail a row whose audio is complete: they are its note.
-        EndRow(row, RowOutcome::Done, job.tagNotice, kept());
+        EndRow(row, RowOutcome::Done, JoinNotes({job.formatNotice, job.tagNotice}), kept());
         return;
     case EncodeOutcome::Stopped:
         // Abandoned (the window closes, an interrupt): its partial output is gone already.

@@ -3,6 +3,8 @@
 // cached, so a change applies from the next row or stage on). StoredBatchSettings answers from the
 // settings store.
 
+#include "platform/media/pcm_output_format.h"
+
 #include <QString>
 
 #include <optional>
@@ -30,4 +32,6 @@ public:
     // [GUI thread] Whether the output goes into one folder with each file's path below the folder
     // it was added with kept there (false when the output goes beside each source).
     virtual bool KeepFoldersBelowOutput() const = 0;
+    // [GUI thread] The PCM the WAV file is made in; each part 0 keeps the source's.
+    virtual PcmOutputFormat WavFormat() const { return {}; }
 };

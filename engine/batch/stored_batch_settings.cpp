@@ -52,3 +52,9 @@ bool StoredBatchSettings::KeepFoldersBelowOutput() const
     const auto folder = FindValue(strings, AppSettings::Folder);
     return folder != strings.end() && !folder->value.empty();
 }
+
+PcmOutputFormat StoredBatchSettings::WavFormat() const
+{
+    const WavFormatSetting stored = GetWavFormat();
+    return {stored.rate, stored.bits, stored.channels};
+}

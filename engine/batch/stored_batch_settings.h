@@ -17,6 +17,8 @@ public:
     bool CopyTagsIntoOutput() const override;
     // [GUI thread] "KeepFolders" not 0, with "FolderOpt" not 0 and "Folder" not empty.
     bool KeepFoldersBelowOutput() const override;
+    // [GUI thread] "SampleRate", "BitsPerSample", "Channels" (GetWavFormat).
+    PcmOutputFormat WavFormat() const override;
     // [GUI thread] "FilesAtOnce": how many rows the window converts at once; absent or 0 gives 1.
     int FilesAtOnce() const;
 };

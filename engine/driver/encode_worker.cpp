@@ -138,8 +138,8 @@ EncodeOutcome RunEncode(EncodeJob& job)
     if (!encoder)
         return EncodeOutcome::OutputNotCreated;
     const QString wavPath = job.wavPath;
-    const QString wanted =
-        ReplaceExtension(job.outputBase.isEmpty() ? wavPath : job.outputBase, extensionOf(*encoder.get()));
+    const QString extension = extensionOf(*encoder.get());
+    const QString wanted = ReplaceExtension(job.outputBase.isEmpty() ? wavPath : job.outputBase, extension);
 
     QFile wav;
     QString whyNotOpened;
@@ -156,6 +156,10 @@ EncodeOutcome RunEncode(EncodeJob& job)
         job.failureReason = QStringLiteral("%1 holds no audio").arg(wavPath);
         return EncodeOutcome::NoSamples;
     }
+
+    // The MP3 encoder takes one or two channels: more are averaged into one, which the row says.
+    if (layout.channels > 2 && extension.compare(QStringLiteral(".mp3"), Qt::CaseInsensitive) == 0)
+        job.formatNotice = QStringLiteral("mixed down to mono from %1 channels").arg(layout.channels);
 
     // Written under a staged name and named only once whole, never over an existing file.
     QString whyNot;

@@ -83,6 +83,9 @@ struct EncodeJob {
     // when everything was copied or there was nothing to copy. Never a reason to fail the row: it
     // is the note kept beside the row's "done!".
     QString tagNotice;
+    // Set by the worker before it encodes: how the encoder changes the audio it is given (an MP3
+    // of more than two channels is mono), empty when it does not. A note like tagNotice.
+    QString formatNotice;
 };
 
 // Sample bytes per WriteStream call, and the size of each block's array.

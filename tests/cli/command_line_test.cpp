@@ -50,6 +50,16 @@ TEST(CommandLineTest, UsageErrorsSayWhatIsWrong)
         {{"-j-1", "a"}, "-j needs a number of files from 1 to 256, not \"-1\""},
         {{"--jobs=257", "a"}, "--jobs needs a number of files from 1 to 256, not \"257\""},
         {{"a", "-j"}, "-j needs a value"},
+        {{"--sample-rate", "7999", "a"},
+         "--sample-rate needs a rate from 8000 to 384000 Hz, or 0 to keep each "
+         "source's, not \"7999\""},
+        {{"--sample-rate=44.1k", "a"},
+         "--sample-rate needs a rate from 8000 to 384000 Hz, or 0 to keep each "
+         "source's, not \"44.1k\""},
+        {{"--bits", "20", "a"}, "--bits needs 16, 24, or 0 to keep each source's, not \"20\""},
+        {{"--bits=-16", "a"}, "--bits needs 16, 24, or 0 to keep each source's, not \"-16\""},
+        {{"--channels", "6", "a"}, "--channels needs 1, 2, or 0 to keep each source's, not \"6\""},
+        {{"a", "--channels"}, "--channels needs a value"},
     };
     for (const ErrorCase& c : cases) {
         const ParsedCommandLine parsed = ParseCommandLine(args(c.arguments));
@@ -136,6 +146,24 @@ TEST(RunSettingsTest, EachOptionStandsInForItsSetting)
     EXPECT_EQ(overlay.dwords[0].value, 0u);
     EXPECT_EQ(overlay.dwords[1].value, 1u);
     EXPECT_TRUE(overlay.strings.empty());
+}
+
+// Each format option stands in for its setting with the value given, 0 (keep) included; the
+// others stay out of the overlay.
+TEST(RunSettingsTest, FormatOptionsStandInForTheirSettings)
+{
+    const ParsedCommandLine parsed =
+        ParseCommandLine(args({"--sample-rate=384000", "--bits", "0", "--channels", "1", "a"}));
+    ASSERT_TRUE(parsed.commandLine) << parsed.error.toStdString();
+    const SettingsOverlay overlay = OverlayFor(*parsed.commandLine);
+    ASSERT_EQ(overlay.dwords.size(), 3u);
+    EXPECT_EQ(overlay.dwords[0].name, u"SampleRate");
+    EXPECT_EQ(overlay.dwords[0].value, 384000u);
+    EXPECT_EQ(overlay.dwords[1].name, u"BitsPerSample");
+    EXPECT_EQ(overlay.dwords[1].value, 0u);
+    EXPECT_EQ(overlay.dwords[2].name, u"Channels");
+    EXPECT_EQ(overlay.dwords[2].value, 1u);
+    EXPECT_TRUE(OverlayFor(*ParseCommandLine(args({"--bits", "24", "a"})).commandLine).dwords.size() == 1);
 }
 
 // Each on/off pair stands in for its stored setting; left out, the stored one applies.

@@ -231,6 +231,86 @@ TEST_F(ConvertTest, StoredSettingsApplyAndOverridesNeverWriteThem)
     EXPECT_EQ(clitest::fileBytes(m_registry), stored);
 }
 
+// The stored format applies to every WAV made; the options stand in for it for one run, 0 keeping
+// the source's, and the stored settings stay as they were.
+TEST_F(ConvertTest, TheWavFormatIsStoredOrGivenForOneRun)
+{
+    clitest::makeFlac(m_music / "b.flac"); // 44100 Hz, 16 bits, stereo
+    clitest::storeDword(AppSettings::SampleRate, 22050);
+    clitest::storeDword(AppSettings::Channels, 1);
+    const std::string stored = clitest::fileBytes(m_registry);
+    struct Case {
+        std::vector<std::string> options;
+        clitest::WavHeaderFormat wav;
+    };
+    const Case cases[] = {
+        {{}, {22050, 16, 1}},
+        {{"--sample-rate", "48000", "--bits", "24"}, {48000, 24, 1}},
+        {{"--sample-rate=0", "--channels=0"}, {44100, 16, 2}},
+        {{"--channels", "2", "--bits", "16"}, {22050, 16, 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.options));
+        std::vector<std::string> arguments{"--no-encoder", "--output-folder", path(m_out)};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        arguments.push_back(path(m_music / "b.flac"));
+        const auto result = runCli(arguments);
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_EQ(lines(result.out),
+                  std::vector<std::string>{tabbed({"done!", path(m_music / "b.flac"), path(m_out / "b.wav")})});
+        EXPECT_EQ(clitest::wavFormatOf(m_out / "b.wav"), c.wav);
+        // The length is the source's whatever the rate.
+        EXPECT_NEAR(clitest::durationOf(m_out / "b.wav"), 1.5, 0.01);
+        fs::remove(m_out / "b.wav");
+        EXPECT_EQ(clitest::fileBytes(m_registry), stored);
+    }
+}
+
+// Stored values that name no format are taken for "keep", each on its own.
+TEST_F(ConvertTest, StoredFormatValuesThatNameNoFormatKeepTheSources)
+{
+    clitest::makeFlac(m_music / "b.flac");
+    const std::pair<const char16_t*, unsigned> odd[] = {
+        {AppSettings::SampleRate, 7999}, {AppSettings::SampleRate, 384001}, {AppSettings::SampleRate, 0xFFFFFFFF},
+        {AppSettings::BitsPerSample, 8}, {AppSettings::BitsPerSample, 20},  {AppSettings::BitsPerSample, 32},
+        {AppSettings::Channels, 3},      {AppSettings::Channels, 6},        {AppSettings::Channels, 0},
+    };
+    for (const auto& value : odd) {
+        SCOPED_TRACE(testing::PrintToString(std::u16string(value.first)) + " " + std::to_string(value.second));
+        clitest::storeDword(value.first, value.second);
+        const auto result = runCli({"--no-encoder", "--output-folder", path(m_out), path(m_music / "b.flac")});
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_EQ(clitest::wavFormatOf(m_out / "b.wav"), (clitest::WavHeaderFormat{44100, 16, 2}));
+        fs::remove(m_out / "b.wav");
+    }
+}
+
+// The MP3 encoder averages more than two channels into one: the row is done and says so, unless
+// the WAV was made stereo.
+TEST_F(ConvertTest, AnMp3OfMoreThanTwoChannelsSaysItWasMixedDownToMono)
+{
+    clitest::makeSurround(m_music / "s.flac");
+    const std::string source = path(m_music / "s.flac");
+    const std::vector<std::string> mp3{"-j", "1", "--encoder", "Lame Encoder", "--output-folder", path(m_out)};
+
+    auto arguments = mp3;
+    arguments.push_back(source);
+    auto result = runCli(arguments);
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(lines(result.out),
+              std::vector<std::string>{tabbed({"done!", source, path(m_out / "s.wav"), path(m_out / "s.mp3"),
+                                               "reason: mixed down to mono from 6 channels"})});
+    EXPECT_EQ(clitest::audioCodecOf(m_out / "s.mp3"), "mp3");
+
+    fs::remove_all(m_out);
+    arguments = mp3;
+    arguments.insert(arguments.end(), {"--channels", "2", source});
+    result = runCli(arguments);
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(lines(result.out),
+              std::vector<std::string>{tabbed({"done!", source, path(m_out / "s.wav"), path(m_out / "s.mp3")})});
+}
+
 TEST_F(ConvertTest, ARunWithoutStoredSettingsCreatesNoSettings)
 {
     clitest::makeMp3(m_music / "a.mp3");
@@ -769,6 +849,22 @@ TEST_F(ConvertTest, AWavCutShortOfItsDataChunkFails)
 
 // A disk that fills up after the WAV file: each plug-in's row names the write error and the file,
 // and keeps the WAV.
+// A WAV source in its own output place is encoded as it is only when it is in the format asked for;
+// otherwise a WAV of that format is made beside it, and the source stays as it was.
+TEST_F(ConvertTest, AWavSourceInAnotherFormatThanAskedForIsDecodedFirst)
+{
+    fs::create_directories(m_music);
+    const fs::path source = m_music / "w.wav";
+    writeWav(source, 44100, 16, 2, 44100);
+    const std::string before = clitest::fileBytes(source);
+    const auto result = runCli({"-j", "1", "--encoder", "FLAC Encoder", "--sample-rate", "22050", path(source)});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(lines(result.out), std::vector<std::string>{tabbed({"done!", path(source), path(m_music / "w (2).wav"),
+                                                                   path(m_music / "w.flac")})});
+    EXPECT_EQ(clitest::wavFormatOf(m_music / "w (2).wav"), (clitest::WavHeaderFormat{22050, 16, 2}));
+    EXPECT_EQ(clitest::fileBytes(source), before);
+}
+
 TEST_F(ConvertTest, ADiskFullAfterTheWavNamesTheWriteError)
 {
     const fs::path source = m_music / "noise.flac";

@@ -72,6 +72,25 @@ void makeFlac(const std::filesystem::path& path, double seconds)
     copyShared("-f lavfi -i sine=frequency=330:duration=" + std::to_string(seconds) + " -ac 2", path);
 }
 
+void makeSurround(const std::filesystem::path& path)
+{
+    copyShared("-f lavfi -i sine=frequency=440:duration=1 -ac 6", path);
+}
+
+WavHeaderFormat wavFormatOf(const std::filesystem::path& path)
+{
+    const std::string bytes = fileBytes(path);
+    if (bytes.size() < 44 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 4, "WAVE") != 0)
+        return {};
+    const auto le = [&](std::size_t at, int size) {
+        int value = 0;
+        for (int i = size - 1; i >= 0; --i)
+            value = value * 256 + static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
+        return value;
+    };
+    return {le(24, 4), le(34, 2), le(22, 2)};
+}
+
 void makeVideo(const std::filesystem::path& path, double seconds)
 {
     const std::string duration = std::to_string(seconds);

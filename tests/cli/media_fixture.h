@@ -15,6 +15,17 @@ void registerAllComponents();
 void makeMp3(const std::filesystem::path& path, double seconds = 1.5);
 void makeFlac(const std::filesystem::path& path, double seconds = 1.5);
 void makeVideo(const std::filesystem::path& path, double seconds = 1.5);
+// A FLAC file of six channels (5.1), a tone in each.
+void makeSurround(const std::filesystem::path& path);
+
+// The format in a canonical WAV file's header; all 0 when it is none.
+struct WavHeaderFormat {
+    int rate = 0;
+    int bits = 0;
+    int channels = 0;
+    bool operator==(const WavHeaderFormat&) const = default;
+};
+WavHeaderFormat wavFormatOf(const std::filesystem::path& path);
 
 // The codec of the file's first audio stream, as ffprobe names it ("pcm_s16le", "mp3", "ape"),
 // empty when ffprobe finds none.

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <map>
 #include <random>
 #include <thread>
@@ -43,6 +44,15 @@ std::filesystem::path fixture(const std::string& name)
                           "-filter_complex '[1]pan=stereo|c0=c0|c1=c0[b]' -map 0 -map '[b]' -c:a flac"},
         {"video-only.mkv", "-f lavfi -i testsrc=duration=1:size=64x48:rate=5 -c:v mjpeg"},
         {"long.mp3", "-f lavfi -i sine=frequency=300:duration=600 -ac 1 -ar 22050 -c:a libmp3lame -q:a 9"},
+        {"96k.flac", "-f lavfi -i sine=frequency=1000:duration=2:sample_rate=96000 -ac 2 -c:a flac -sample_fmt s32 "
+                     "-bits_per_raw_sample 24"},
+        {"5.1-fl.wav", "-f lavfi -i sine=frequency=440:duration=1 -af 'pan=5.1|c0=c0' -c:a pcm_s16le"},
+        {"5.1-fc.wav", "-f lavfi -i sine=frequency=440:duration=1 -af 'pan=5.1|c2=c0' -c:a pcm_s16le"},
+        {"5.1-br.wav", "-f lavfi -i sine=frequency=440:duration=1 -af 'pan=5.1|c5=c0' -c:a pcm_s16le"},
+        {"5.1-lfe.wav", "-f lavfi -i sine=frequency=440:duration=1 -af 'pan=5.1|c3=c0' -c:a pcm_s16le"},
+        {"7.1-fl.wav", "-f lavfi -i sine=frequency=440:duration=1 -af 'pan=7.1|c0=c0' -c:a pcm_s16le"},
+        {"7.1-sr.wav", "-f lavfi -i sine=frequency=440:duration=1 -af 'pan=7.1|c7=c0' -c:a pcm_s16le"},
+        {"stereo-l.wav", "-f lavfi -i sine=frequency=440:duration=1 -af 'pan=stereo|c0=c0' -c:a pcm_s16le"},
     };
     // Under its own name: the source filter is named after the file.
     static const std::filesystem::path dir = testenv::makeTempDir("decode");
@@ -82,9 +92,10 @@ protected:
     }
 
     // Build, Run, wait, Stop, Clear: the whole life of one row.
-    LONG decode(const std::filesystem::path& source, const std::filesystem::path& wav)
+    LONG decode(const std::filesystem::path& source, const std::filesystem::path& wav,
+                const PcmOutputFormat& format = {})
     {
-        const HRESULT built = m_graph->Build(wide(source), wide(wav), nullptr);
+        const HRESULT built = m_graph->Build(wide(source), wide(wav), nullptr, format);
         EXPECT_EQ(built, S_OK);
         if (FAILED(built))
             return 0;
@@ -418,6 +429,110 @@ TEST_F(DecodeGraphTest, StopInTheMiddleReturnsWithNoStreamingThreadAndTheFileClo
     // Stopped long before the end: ten minutes of 16-bit mono at 22050 Hz would be 26 MB.
     EXPECT_LT(std::filesystem::file_size(wavPath), 26'000'000u);
     EXPECT_TRUE(fixtures::parseWav(fixtures::readAll(wavPath)));
+}
+
+// Root mean square of one channel of interleaved 16-bit samples, as a share of full scale.
+double levelOf(const std::vector<std::uint8_t>& samples, int channels, int channel)
+{
+    double sum = 0;
+    std::size_t count = 0;
+    for (std::size_t at = static_cast<std::size_t>(channel) * 2; at + 1 < samples.size();
+         at += static_cast<std::size_t>(channels) * 2) {
+        const auto value = static_cast<std::int16_t>(samples[at] | (samples[at + 1] << 8));
+        sum += double(value) * value;
+        ++count;
+    }
+    return count ? std::sqrt(sum / double(count)) / 32768.0 : 0.0;
+}
+
+TEST_F(DecodeGraphTest, TheWavIsMadeInTheFormatAskedFor)
+{
+    struct Case {
+        const char* fixture;
+        PcmOutputFormat format;
+        int rate, bits, channels;
+        double seconds;
+    };
+    const Case cases[] = {
+        {"96k.flac", {44100, 0, 0}, 44100, 24, 2, 2.0}, {"96k.flac", {48000, 16, 1}, 48000, 16, 1, 2.0},
+        {"flac24.flac", {0, 16, 0}, 44100, 16, 2, 3.0}, {"flac16.flac", {0, 24, 0}, 44100, 24, 2, 3.0},
+        {"u8.wav", {0, 0, 2}, 11025, 8, 2, 2.0},        {"s32.wav", {0, 0, 0}, 48000, 32, 2, 2.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.fixture) + " to " + std::to_string(c.rate));
+        const auto wavPath = m_out / "format.wav";
+        ASSERT_EQ(decode(fixture(c.fixture), wavPath, c.format), EC_COMPLETE);
+        const auto wav = fixtures::parseWav(fixtures::readAll(wavPath));
+        ASSERT_TRUE(wav);
+        EXPECT_EQ(wav->rate, c.rate);
+        EXPECT_EQ(wav->bits, c.bits);
+        EXPECT_EQ(wav->channels, c.channels);
+        // The length is kept to within a few samples of what the resampler's filter holds back.
+        const double frames = double(wav->dataSize) / wav->blockAlign;
+        EXPECT_NEAR(frames, c.seconds * c.rate, 4.0);
+    }
+}
+
+TEST_F(DecodeGraphTest, FewerBitsAreDitheredCloseToTheSource)
+{
+    const auto source = fixture("flac24.flac");
+    const auto wavPath = m_out / "16.wav";
+    ASSERT_EQ(decode(source, wavPath, {0, 16, 0}), EC_COMPLETE);
+    const auto wav = fixtures::parseWav(fixtures::readAll(wavPath));
+    ASSERT_TRUE(wav);
+    // ffmpeg's own reduction rounds; dither moves samples off it, by a step or two and no more.
+    const auto rounded = fixtures::ffmpegPcm(source, "s16le");
+    ASSERT_EQ(wav->samples.size(), rounded.size());
+    int largest = 0;
+    std::size_t moved = 0;
+    for (std::size_t at = 0; at + 1 < rounded.size(); at += 2) {
+        const int ours = static_cast<std::int16_t>(wav->samples[at] | (wav->samples[at + 1] << 8));
+        const int theirs = static_cast<std::int16_t>(rounded[at] | (rounded[at + 1] << 8));
+        largest = std::max(largest, std::abs(ours - theirs));
+        moved += ours != theirs;
+    }
+    EXPECT_LE(largest, 3);
+    EXPECT_GT(moved, rounded.size() / 2 / 10);
+}
+
+TEST_F(DecodeGraphTest, MoreChannelsMixDownWithTheStandardMatrix)
+{
+    // The matrix sums each side's front (1), centre and surrounds (-3 dB each), scaled so the sum
+    // cannot clip: 1 / (1 + 2 * 0.7071) for 5.1, 1 / (1 + 3 * 0.7071) for 7.1; the LFE is left out.
+    const double front51 = 1.0 / (1.0 + 2.0 * M_SQRT1_2);
+    const double front71 = 1.0 / (1.0 + 3.0 * M_SQRT1_2);
+    struct Case {
+        const char* fixture;
+        int channels;
+        int toneChannel;    // where the source holds its tone
+        double left, right; // the share of the tone's level in each output channel
+    };
+    const Case cases[] = {
+        {"5.1-fl.wav", 2, 0, front51, 0},
+        {"5.1-fc.wav", 2, 2, front51 * M_SQRT1_2, front51 * M_SQRT1_2},
+        {"5.1-br.wav", 2, 5, 0, front51 * M_SQRT1_2},
+        {"5.1-lfe.wav", 2, 3, 0, 0},
+        {"7.1-fl.wav", 2, 0, front71, 0},
+        {"7.1-sr.wav", 2, 7, 0, front71 * M_SQRT1_2},
+        {"stereo-l.wav", 1, 0, 0.5, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        const auto source = fixture(c.fixture);
+        const auto wavPath = m_out / "mixed.wav";
+        ASSERT_EQ(decode(source, wavPath, {0, 0, c.channels}), EC_COMPLETE);
+        const auto wav = fixtures::parseWav(fixtures::readAll(wavPath));
+        ASSERT_TRUE(wav);
+        ASSERT_EQ(wav->channels, c.channels);
+        const auto original = fixtures::ffmpegPcm(source, "s16le");
+        const int sourceChannels = c.fixture[0] == '5' ? 6 : c.fixture[0] == '7' ? 8 : 2;
+        const double tone = levelOf(original, sourceChannels, c.toneChannel);
+        ASSERT_GT(tone, 0.01);
+        EXPECT_NEAR(levelOf(wav->samples, c.channels, 0) / tone, c.left, 0.005);
+        if (c.channels == 2) {
+            EXPECT_NEAR(levelOf(wav->samples, c.channels, 1) / tone, c.right, 0.005);
+        }
+    }
 }
 
 } // namespace

@@ -33,16 +33,44 @@ HRESULT CAudioDecoder::inputConnected(const MediaType& mt)
     HRESULT hr = m_session.open(*streamFormatOf(*mt.get(), MEDIATYPE_Audio));
     if (FAILED(hr))
         return hr;
+    hr = chooseFormat();
+    if (FAILED(hr))
+        m_session.close();
+    return hr;
+}
+
+HRESULT CAudioDecoder::chooseFormat()
+{
     PcmFormat format = pcmFormatForDecoder(m_session.context());
+    const int streamBits = format.bits;
+    if (format.channels > 0) {
+        if (m_requested.rate > 0)
+            format.rate = m_requested.rate;
+        if (m_requested.bits > 0)
+            format.bits = m_requested.bits;
+        if (m_requested.channels > 0)
+            format.channels = m_requested.channels;
+    }
     const long long blockAlign = static_cast<long long>(format.channels) * (format.bits / 8);
     if (format.channels <= 0 || format.rate <= 0 || blockAlign > std::numeric_limits<WORD>::max()) {
         // Without a known rate, channel count and width there is no PCM type to offer.
-        m_session.close();
         return VFW_E_TYPE_NOT_ACCEPTED;
     }
     m_format = format;
-    m_converter.setOutput(format, m_session.context()->ch_layout);
+    m_converter.setOutput(format, m_session.context()->ch_layout, format.bits < streamBits);
     return S_OK;
+}
+
+HRESULT CAudioDecoder::SetOutputFormat(const PcmOutputFormat& format)
+{
+    const bool valid = format.rate >= 0 && (format.bits == 0 || format.bits == 16 || format.bits == 24)
+                       && (format.channels == 0 || format.channels == 1 || format.channels == 2);
+    if (!valid)
+        return E_INVALIDARG;
+    if (m_output->isConnected())
+        return VFW_E_ALREADY_CONNECTED;
+    m_requested = format;
+    return m_session.isOpen() ? chooseFormat() : S_OK;
 }
 
 void CAudioDecoder::inputDisconnected()

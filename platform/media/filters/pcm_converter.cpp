@@ -4,13 +4,17 @@
 
 #include <cstring>
 
+extern "C" {
+#include <libavutil/opt.h>
+}
+
 namespace media {
 namespace {
 
 bool isIntegerFormat(AVSampleFormat packed)
 {
     return packed == AV_SAMPLE_FMT_U8 || packed == AV_SAMPLE_FMT_S16 || packed == AV_SAMPLE_FMT_S32
-        || packed == AV_SAMPLE_FMT_S64;
+           || packed == AV_SAMPLE_FMT_S64;
 }
 
 // 24-bit output keeps the three high bytes of each little-endian 32-bit sample.
@@ -86,9 +90,10 @@ PcmConverter::~PcmConverter()
     av_channel_layout_uninit(&m_swrInLayout);
 }
 
-void PcmConverter::setOutput(const PcmFormat& format, const AVChannelLayout& layout)
+void PcmConverter::setOutput(const PcmFormat& format, const AVChannelLayout& layout, bool dither)
 {
     m_format = format;
+    m_dither = dither;
     av_channel_layout_uninit(&m_layout);
     if (layout.nb_channels == format.channels && av_channel_layout_check(&layout))
         av_channel_layout_copy(&m_layout, &layout);
@@ -181,18 +186,33 @@ HRESULT PcmConverter::copyDirectly(const AVFrame* frame, PcmSink& sink)
 HRESULT PcmConverter::prepareResampler(const AVFrame* frame)
 {
     const bool same = m_swr && m_swrInRate == frame->sample_rate && m_swrInFormat == frame->format
-        && av_channel_layout_compare(&m_swrInLayout, &frame->ch_layout) == 0;
+                      && av_channel_layout_compare(&m_swrInLayout, &frame->ch_layout) == 0;
     if (same)
         return S_OK;
-    SwrContext* raw = nullptr;
     // FFmpeg 5.1 declares the layouts non-const; it does not change them.
     auto* inLayout = const_cast<AVChannelLayout*>(&frame->ch_layout);
-    int err = swr_alloc_set_opts2(&raw, &m_layout, m_resampleFormat, m_format.rate, inLayout,
-                                  static_cast<AVSampleFormat>(frame->format), frame->sample_rate, 0, nullptr);
-    ff::SwrContextPtr swr(raw);
+    const auto inFormat = static_cast<AVSampleFormat>(frame->format);
+    const auto open = [&](bool soxr, ff::SwrContextPtr* out) {
+        SwrContext* raw = nullptr;
+        int err = swr_alloc_set_opts2(&raw, &m_layout, m_resampleFormat, m_format.rate, inLayout, inFormat,
+                                      frame->sample_rate, 0, nullptr);
+        ff::SwrContextPtr made(raw);
+        if (err < 0)
+            return err;
+        if (soxr)
+            av_opt_set(made.get(), "resampler", "soxr", 0);
+        if (m_dither)
+            av_opt_set_int(made.get(), "dither_method", SWR_DITHER_TRIANGULAR, 0);
+        err = swr_init(made.get());
+        if (err >= 0)
+            *out = std::move(made);
+        return err;
+    };
+    ff::SwrContextPtr swr;
+    // An FFmpeg built without soxr refuses the engine at swr_init: its default resampler then.
+    int err = frame->sample_rate != m_format.rate ? open(true, &swr) : -1;
     if (err < 0)
-        return ff::hresultFromAv(err);
-    err = swr_init(swr.get());
+        err = open(false, &swr);
     if (err < 0)
         return ff::hresultFromAv(err);
     m_swr = std::move(swr);

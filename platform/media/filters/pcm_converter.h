@@ -1,7 +1,9 @@
 #pragma once
 // Decoded audio frames to interleaved little-endian PCM of one fixed format: integer samples
 // keep their width (8, 16, 24 or 32 bits), float samples become 16-bit; frames whose rate or
-// channels differ from the fixed format go through libswresample, which is drained at the end.
+// channels differ from the fixed format go through libswresample, which is drained at the end:
+// its own matrix mixes channels down, the soxr engine changes rates where FFmpeg has it, and
+// triangular dither is added where the width is reduced.
 
 #include "platform/media/filters/ffmpeg_ptr.h"
 
@@ -39,8 +41,9 @@ public:
     PcmConverter& operator=(const PcmConverter&) = delete;
 
     // [control thread] Fixes the output: format, and the channel layout to produce (layout of the
-    // decoder; a default order when it has none).
-    void setOutput(const PcmFormat& format, const AVChannelLayout& layout);
+    // decoder; the default order of format.channels when it has none or another count). dither
+    // when format.bits is narrower than the stream's samples.
+    void setOutput(const PcmFormat& format, const AVChannelLayout& layout, bool dither = false);
     // [control thread] Drops any resampler state, for a new run.
     void reset();
 
@@ -59,6 +62,7 @@ private:
     PcmFormat m_format;
     AVChannelLayout m_layout{};
     AVSampleFormat m_resampleFormat = AV_SAMPLE_FMT_NONE;
+    bool m_dither = false;
 
     ff::SwrContextPtr m_swr;
     AVChannelLayout m_swrInLayout{};

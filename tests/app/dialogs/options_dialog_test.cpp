@@ -312,6 +312,78 @@ TEST_F(OptionsCommand, FilesAtOnceOnThePageMore)
     }
 }
 
+// Page "More", the WAV file's format: each list shows the stored value ("Keep" for absent, 0 and
+// values that name no format; a valid rate the list lacks as its own entry), is reached by its
+// access key, and OK stores the choice, "Keep" as 0.
+TEST_F(OptionsCommand, WavFormatListsOnThePageMore)
+{
+    struct Case {
+        std::vector<DwordValue> stored;
+        const char* shownRate;
+        const char* shownBits;
+        const char* shownChannels;
+    };
+    const Case cases[] = {
+        {{}, "Keep", "Keep", "Keep"},
+        {{{AppSettings::SampleRate, 0}, {AppSettings::BitsPerSample, 0}, {AppSettings::Channels, 0}},
+         "Keep",
+         "Keep",
+         "Keep"},
+        {{{AppSettings::SampleRate, 7}, {AppSettings::BitsPerSample, 20}, {AppSettings::Channels, 6}},
+         "Keep",
+         "Keep",
+         "Keep"},
+        {{{AppSettings::SampleRate, 96000}, {AppSettings::BitsPerSample, 24}, {AppSettings::Channels, 1}},
+         "96000 Hz",
+         "24",
+         "Mono"},
+        {{{AppSettings::SampleRate, 12345}}, "12345 Hz", "Keep", "Keep"},
+    };
+    struct Choice {
+        int control;
+        Qt::Key accessKey;
+        QString entry;
+        const char16_t* name;
+        DWORD value;
+    };
+    const Choice choices[] = {
+        {IDC_SAMPLE_RATE, Qt::Key_R, QStringLiteral("44100 Hz"), AppSettings::SampleRate, 44100},
+        {IDC_BITS_PER_SAMPLE, Qt::Key_B, QStringLiteral("16"), AppSettings::BitsPerSample, 16},
+        {IDC_CHANNELS, Qt::Key_H, QStringLiteral("Keep"), AppSettings::Channels, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shownRate);
+        RegDeleteTreeW(HKEY_CURRENT_USER, AppSettings::KeyPath);
+        if (!c.stored.empty())
+            WriteDwordValues(AppSettings::KeyPath, c.stored);
+        const QString shown[] = {QString::fromLatin1(c.shownRate), QString::fromLatin1(c.shownBits),
+                                 QString::fromLatin1(c.shownChannels)};
+        runOptions([&](QDialog* d) {
+            auto* tabs = d->findChild<QTabWidget*>();
+            ASSERT_NE(tabs, nullptr);
+            QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, Qt::NoModifier, tabs->tabBar()->tabRect(1).center());
+            for (std::size_t i = 0; i < std::size(choices); ++i) {
+                auto* list = static_cast<QComboBox*>(dialogControl(d, choices[i].control));
+                ASSERT_NE(list, nullptr);
+                ASSERT_TRUE(list->isVisible());
+                EXPECT_EQ(list->currentText(), shown[i]);
+                EXPECT_EQ(entries(list).front(), "Keep");
+                QTest::keyClick(d->focusWidget() ? d->focusWidget() : d, choices[i].accessKey, Qt::AltModifier);
+                EXPECT_EQ(d->focusWidget(), list);
+                chooseEntry(list, choices[i].entry);
+            }
+            clickControl(d, IDOK);
+        });
+        std::vector<DwordValue> dwords;
+        ReadDwordValues(AppSettings::KeyPath, dwords);
+        for (const Choice& choice : choices) {
+            const auto it = FindValue(dwords, choice.name);
+            ASSERT_NE(it, dwords.end());
+            EXPECT_EQ(it->value, choice.value);
+        }
+    }
+}
+
 TEST_F(OptionsCommand, KeepFoldersCheckBoxShowsAndStoresTheSetting)
 {
     for (const DWORD stored : {0u, 1u}) {
