@@ -207,8 +207,9 @@ ParsedCommandLine ParseCommandLine(const QStringList& arguments)
 QString UsageText()
 {
     return QStringLiteral("Usage: wavory-convert [options] PATH...\n"
-                          "Converts media files into WAV files and, with an encoder, on into MP3, APE, FLAC, Opus\n"
-                          "or Ogg Vorbis files, with the engine, settings and encoder plug-ins of Wavory.\n"
+                          "Converts media files into WAV files and, with an encoder, on into MP3, APE, FLAC, Opus,\n"
+                          "Ogg Vorbis, ALAC or AAC (M4A) files, with the engine, settings and encoder plug-ins\n"
+                          "of Wavory.\n"
                           "PATH is a file, or a folder whose files are all converted, subfolders included.\n"
                           "\n"
                           "Options not given use the settings stored by Wavory's Options dialog. These options\n"
