@@ -10,12 +10,16 @@ packages=(
     libmp3lame-dev
     libflac-dev libopusenc-dev libvorbis-dev
     libtag1-dev
+    # Loudness for ReplayGain, and CUE sheets.
+    libebur128-dev libcue-dev
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     ffmpeg lame flac opus-tools vorbis-tools
     xvfb xauth
     dpkg-dev file lintian desktop-file-utils appstream x11-utils man-db time
     # A private session bus for the desktop notification test (dbus-run-session).
     dbus-daemon
+    # Reading outputs back as library tools do, the loudness reference, and spreading a file list.
+    python3-mutagen eyed3 loudgain parallel
     # The CPU hog of scripts/flake-check.sh.
     stress-ng
     # The layer check and its own test read the tree through git.
