@@ -10,8 +10,8 @@
 
 DecodeGraph::DecodeGraph()
 {
-    m_creationStatus = CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IGraphBuilder::iid,
-                                        m_graph.putVoid());
+    m_creationStatus =
+        CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IGraphBuilder::iid, m_graph.putVoid());
 }
 
 DecodeGraph::~DecodeGraph()
@@ -23,10 +23,12 @@ DecodeGraph::~DecodeGraph()
 }
 
 HRESULT DecodeGraph::Build(const std::u16string& sourcePath, const std::u16string& wavPath, HWND notifyWindow,
-                           const PcmOutputFormat& format)
+                           const PcmOutputFormat& format, const DecodeSpan& span)
 {
     if (!m_graph)
         return m_creationStatus;
+    if (!span.whole())
+        return E_NOTIMPL;
 
     // 1. The framework's ordinary playback graph for the file.
     HRESULT hr = m_graph->RenderFile(sourcePath.c_str(), nullptr);

@@ -17,6 +17,7 @@
 #include "decode/messages.h"
 #include "platform/com/comptr.h"
 #include "platform/media/graph.h"
+#include "platform/media/decode_span.h"
 #include "platform/media/media_errors.h"
 #include "platform/media/pcm_output_format.h"
 
@@ -42,9 +43,10 @@ public:
     // decodable stream), the creation or adding of a filter (REGDB_E_CLASSNOTREG when the
     // WAV-writing filter is not registered), or VFW_E_CANNOT_CONNECT when no stream of the source
     // is audio the WAV-writing filter takes. The WAV file is not touched yet. The WAV holds format
-    // (each part 0 keeps the source's); a decoder that cannot give it is not joined.
+    // (each part 0 keeps the source's); a decoder that cannot give it is not joined. With a span
+    // that is not whole the WAV holds only that part of the source (E_NOTIMPL until cutting is built).
     HRESULT Build(const std::u16string& sourcePath, const std::u16string& wavPath, HWND notifyWindow,
-                  const PcmOutputFormat& format = {});
+                  const PcmOutputFormat& format = {}, const DecodeSpan& span = {});
 
     // [main thread, built graph] Names notifyWindow for WM_DECODE_EVENT and starts the graph.
     // Returns a failing QueryInterface's status, else S_OK. A graph that fails to start is not

@@ -71,12 +71,17 @@ private:
     int m_error = 0;
 };
 
-TagCopyResult copy(const std::u16string& source, const std::u16string& output, const std::u16string& formatName)
+TagCopyResult copy(const std::u16string& source, const std::u16string& output, const std::u16string& formatName,
+                   const std::vector<SourceField>& overrides)
 {
     SourceTags found;
     if (FAILED(ReadSourceTags(source, &found)))
         return {TagCopyOutcome::SourceNotRead, "tags could not be read from the source"};
     MappedFields fields = MapFields(found.fields);
+    const MappedFields known = MapFields(overrides);
+    for (const auto& [name, values] : known.properties)
+        fields.properties.replace(name, values);
+    fields.unnamed.insert(fields.unnamed.end(), known.unnamed.begin(), known.unnamed.end());
     if (fields.properties.isEmpty() && found.pictures.empty())
         return {TagCopyOutcome::NothingToCopy, {}};
 
@@ -107,10 +112,11 @@ TagCopyResult copy(const std::u16string& source, const std::u16string& output, c
 
 } // namespace
 
-TagCopyResult CopyTags(const std::u16string& source, const std::u16string& output, const std::u16string& formatName)
+TagCopyResult CopyTags(const std::u16string& source, const std::u16string& output, const std::u16string& formatName,
+                       const std::vector<SourceField>& overrides)
 {
     try {
-        return copy(source, output, formatName);
+        return copy(source, output, formatName, overrides);
     } catch (const std::bad_alloc&) {
         return notWritten("out of memory");
     } catch (...) {

@@ -5,7 +5,10 @@
 //
 // Call sequence: CopyTags(source, output) = ReadSourceTags -> MapFields -> WriteTags.
 
+#include "tags/source_tags.h"
+
 #include <string>
+#include <vector>
 
 namespace tags {
 
@@ -27,7 +30,10 @@ struct TagCopyResult {
 // The output must be a file this batch created, its writer has closed and no one else has a name
 // for yet (a staged file): the tags go into a copy beside it, which replaces it only once saved
 // whole, so the output's audio is never damaged; on NotWritten the output is as it was. The format
-// is the one formatName's extension names (the output's final name). Never throws.
-TagCopyResult CopyTags(const std::u16string& source, const std::u16string& output, const std::u16string& formatName);
+// is the one formatName's extension names (the output's final name). overrides are fields the batch
+// knows better than the source (a sheet's track title, a measured gain): each replaces every value
+// the source has under the same property name, the others are added. Never throws.
+TagCopyResult CopyTags(const std::u16string& source, const std::u16string& output, const std::u16string& formatName,
+                       const std::vector<SourceField>& overrides = {});
 
 } // namespace tags

@@ -172,6 +172,34 @@ TEST(CopyTags, EverySourceIntoEveryOutputReadsBackWithFfprobeAndTagLib)
     }
 }
 
+// What the batch knows better replaces the source's values of that field and joins the rest, also
+// for a source with no tags of its own.
+TEST(CopyTags, OverridesReplaceTheSourcesFieldAndJoinTheRest)
+{
+    const fs::path dir = media().dir / "overrides";
+    fs::create_directories(dir);
+    const fs::path tagged = tagtest::makeTaggedSource(dir, "flac", media().tone, media().pictures);
+    const std::vector<tags::SourceField> overrides{{"title", "From the sheet"},
+                                                   {"REPLAYGAIN_TRACK_GAIN", "-3.50 dB"},
+                                                   {"artist", "One"},
+                                                   {"artist", "Two"}};
+    for (const fs::path& source : {tagged, media().tone}) {
+        SCOPED_TRACE(source.filename().string());
+        const fs::path output = freshOutput(dir, "flac").path;
+        const tags::TagCopyResult result =
+            CopyTags(source.u16string(), output.u16string(), output.u16string(), overrides);
+        ASSERT_EQ(result.outcome, TagCopyOutcome::Copied) << result.reason;
+        const TagLib::PropertyMap properties = tagtest::taglibProperties(output);
+        EXPECT_EQ(properties["TITLE"], TagLib::StringList("From the sheet"));
+        EXPECT_EQ(properties["REPLAYGAIN_TRACK_GAIN"], TagLib::StringList("-3.50 dB"));
+        TagLib::StringList artists("One");
+        artists.append("Two");
+        EXPECT_EQ(properties["ARTIST"], artists);
+        if (source == tagged)
+            EXPECT_EQ(readBack(properties, "ALBUM"), tagtest::expectedFields().at("ALBUM"));
+    }
+}
+
 TEST(CopyTags, SourceWithoutTagsLeavesTheOutputAsItWas)
 {
     const fs::path dir = media().dir / "untagged";
