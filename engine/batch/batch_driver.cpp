@@ -5,16 +5,13 @@
 #include "engine/driver/failure_reasons.h"
 #include "engine/driver/find_encoder.h"
 #include "engine/driver/kept_folder.h"
-#include "engine/driver/name_pattern.h"
 #include "engine/driver/output_paths.h"
+#include "engine/driver/pattern_output.h"
 #include "engine/driver/wav_layout.h"
-#include "platform/base/file_system_kind.h"
 #include "platform/com/comptr.h"
 #include "platform/shell/native_path.h"
-#include "platform/shell/path.h"
-#include "tags/source_tags.h"
 
-#include <QDir>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <utility>
@@ -124,10 +121,10 @@ bool BatchDriver::StartRow(int row)
         m_keptFolderRoot = m_settings.KeepFoldersBelowOutput() ? m_settings.OutputFolderFor(folder) : QString();
         m_keptFolder = outputFolder;
     } else {
-        base = PatternOutputBase(pattern, source, outputFolder);
+        base = PatternOutputBase(pattern, source, outputFolder, m_settings.SafeNamesAlways());
         // The pattern's folders are made as the kept ones are, from the top of them down.
         m_keptFolderRoot = m_settings.KeepFoldersBelowOutput() ? m_settings.OutputFolderFor(folder) : outputFolder;
-        m_keptFolder = QDir::cleanPath(shell::splitPath(base).dir);
+        m_keptFolder = QFileInfo(base).path();
     }
     const QString wavPath = ReplaceExtension(base, QStringLiteral(".wav"));
     m_sourcePath = source;
@@ -209,19 +206,6 @@ bool BatchDriver::StartRow(int row)
     m_decoding = true;
     SetRowState(row, item_state::kRunning);
     return true;
-}
-
-QString BatchDriver::PatternOutputBase(const QString& pattern, const QString& source, const QString& outputFolder) const
-{
-    // A source whose tags cannot be read is named from the fallbacks.
-    tags::SourceTags sourceTags;
-    tags::ReadSourceTags(source.toStdU16String(), &sourceTags);
-    const bool fatSafe =
-        m_settings.SafeNamesAlways() || base::onWindowsFileSystem(shell::nativePath(outputFolder).toStdString());
-    const QString relative =
-        NameFromPattern(pattern, sourceTags.fields, shell::splitPath(source).fname, fatSafe);
-    // An extension of its own, so a dot in the name ("Mr. Blue Sky") is no extension to replace.
-    return joinPath(outputFolder, relative) + QStringLiteral(".wav");
 }
 
 QString BatchDriver::EncodedOutputName(const std::u16string& encoderName, const QString& base) const

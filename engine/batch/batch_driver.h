@@ -112,9 +112,6 @@ private:
     bool StartWorker(std::shared_ptr<EncodeJob> job, QStringView state);
     // The end of an encode worker: the truth of its row (state, reason, delete rule).
     void EndEncodedRow(const EncodeJob& job, EncodeOutcome outcome);
-    // The path a row's outputs are named from when names come from pattern: outputFolder, the
-    // name the pattern makes of source's tags, and ".wav".
-    QString PatternOutputBase(const QString& pattern, const QString& source, const QString& outputFolder) const;
     // The name the encoder of that display name gives the output named from base; empty when it is
     // not installed.
     QString EncodedOutputName(const std::u16string& encoderName, const QString& base) const;
