@@ -60,6 +60,10 @@ TEST(CommandLineTest, UsageErrorsSayWhatIsWrong)
         {{"--bits=-16", "a"}, "--bits needs 16, 24, or 0 to keep each source's, not \"-16\""},
         {{"--channels", "6", "a"}, "--channels needs 1, 2, or 0 to keep each source's, not \"6\""},
         {{"a", "--channels"}, "--channels needs a value"},
+        {{"--existing", "overwrite", "a"}, "--existing needs number or skip, not \"overwrite\""},
+        {{"--existing=", "a"}, "--existing needs number or skip, not \"\""},
+        {{"--safe-names", "a", "--no-safe-names"}, "--safe-names and --no-safe-names contradict each other"},
+        {{"a", "--name-pattern"}, "--name-pattern needs a value"},
     };
     for (const ErrorCase& c : cases) {
         const ParsedCommandLine parsed = ParseCommandLine(args(c.arguments));
