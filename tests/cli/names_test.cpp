@@ -7,10 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
+
+#include <sys/mount.h>
+#include <sys/statfs.h>
 
 namespace fs = std::filesystem;
 
@@ -189,6 +193,33 @@ TEST_F(NamesTest, NoNameClimbsOutAndSafeNamesAreFitForFat)
                    (m_music / "odd.flac").string()}),
               (std::vector<std::string>{"done!\t" + (m_music / "odd.flac").string() + "\t"
                                         + (m_out / "AC:DC/Why? \"Now\"..wav").string()}));
+}
+
+// An output folder on a file system that may be a Windows one (here a FUSE mount, as ntfs-3g's and
+// exfat-fuse's are) gets safe names by itself, with nothing asked for.
+TEST_F(NamesTest, SafeNamesComeByThemselvesOnAFuseMount)
+{
+    const fs::path backing = m_root / "backing";
+    const fs::path mounted = m_root / "mounted";
+    fs::create_directories(backing);
+    fs::create_directories(mounted);
+    const std::string mount = "bindfs '" + backing.string() + "' '" + mounted.string() + "' 2>/dev/null";
+    struct statfs info {};
+    if (std::system(mount.c_str()) != 0 || ::statfs(mounted.c_str(), &info) != 0 || info.f_type != 0x65735546)
+        GTEST_SKIP() << "no FUSE mount can be made here (bindfs, /dev/fuse)";
+    struct Unmount {
+        fs::path at;
+        ~Unmount() { ::umount2(at.c_str(), MNT_DETACH); }
+    } unmount{mounted};
+
+    makeTagged(m_music / "odd.flac", {"artist=AC:DC", "title=Why?"});
+    const std::string source = (m_music / "odd.flac").string();
+    const clitest::CliResult result = runCli({"--no-encoder", "--output-folder", (mounted / "new").string(),
+                                              "--name-pattern", "<artist>/<title>", source});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(lines(result.out),
+              (std::vector<std::string>{"done!\t" + source + "\t" + (mounted / "new/AC_DC/Why_.wav").string()}));
+    EXPECT_TRUE(fs::exists(backing / "new/AC_DC/Why_.wav"));
 }
 
 } // namespace
