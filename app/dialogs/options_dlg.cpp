@@ -43,10 +43,11 @@ constexpr const char* kReplayGainChoices[] = {"Off", "Track", "Track and album"}
 // The tags the example under the name pattern is made from.
 const std::vector<tags::SourceField>& sampleFields()
 {
-    static const std::vector<tags::SourceField> fields{
-        {"artist", "Ada Lark"},  {"album_artist", "Ada Lark"}, {"album", "North Roads"},
-        {"title", "First Light"}, {"track", "3/12"},           {"disc", "1/2"},
-        {"date", "2021-04-02"},   {"genre", "Folk"},           {"composer", "Ada Lark"}};
+    static const std::vector<tags::SourceField> fields{{"artist", "Ada Lark"},   {"album_artist", "Ada Lark"},
+                                                       {"album", "North Roads"}, {"title", "First Light"},
+                                                       {"track", "3/12"},        {"disc", "1/2"},
+                                                       {"date", "2021-04-02"},   {"genre", "Folk"},
+                                                       {"composer", "Ada Lark"}};
     return fields;
 }
 
@@ -247,6 +248,6 @@ void COptionsDlg::showNameExample()
         return;
     }
     const bool fatSafe = IsDlgButtonChecked(IDC_SAFE_NAMES) == BST_CHECKED;
-    SetDlgItemText(IDC_NAME_EXAMPLE,
-                   QStringLiteral("For example: %1").arg(NameFromPattern(pattern, sampleFields(), sourceName, fatSafe)));
+    SetDlgItemText(IDC_NAME_EXAMPLE, QStringLiteral("For example: %1")
+                                         .arg(NameFromPattern(pattern, sampleFields(), sourceName, fatSafe)));
 }

@@ -15,8 +15,7 @@ QString fieldValue(const std::vector<tags::SourceField>& fields, std::initialize
     for (std::string_view key : keys) {
         for (const tags::SourceField& field : fields) {
             if (field.key.size() == key.size()
-                && QString::fromStdString(field.key).compare(QLatin1String(key.data(), key.size()),
-                                                             Qt::CaseInsensitive)
+                && QString::fromStdString(field.key).compare(QLatin1String(key.data(), key.size()), Qt::CaseInsensitive)
                        == 0) {
                 const QString value = QString::fromStdString(field.value).trimmed();
                 if (!value.isEmpty())
@@ -108,7 +107,8 @@ bool isReservedDeviceName(const QString& component)
 QString cutToBytes(QString text, int bytes)
 {
     while (text.toUtf8().size() > bytes) {
-        const bool pair = text.size() >= 2 && text.back().isLowSurrogate() && text.at(text.size() - 2).isHighSurrogate();
+        const bool pair =
+            text.size() >= 2 && text.back().isLowSurrogate() && text.at(text.size() - 2).isHighSurrogate();
         text.chop(pair ? 2 : 1);
     }
     return text;

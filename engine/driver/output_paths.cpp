@@ -89,7 +89,7 @@ ExactPublish PublishStagedFileExactly(const QString& staged, const QString& want
 
 bool NameIsTaken(const QString& path)
 {
-    struct stat st {};
+    struct stat st { };
     return ::lstat(shell::nativePath(path).constData(), &st) == 0;
 }
 

@@ -6,8 +6,7 @@
 #include "platform/shell/path.h"
 #include "tags/source_tags.h"
 
-QString PatternOutputBase(const QString& pattern, const QString& source, const QString& outputFolder,
-                          bool safeAlways)
+QString PatternOutputBase(const QString& pattern, const QString& source, const QString& outputFolder, bool safeAlways)
 {
     tags::SourceTags sourceTags;
     tags::ReadSourceTags(source.toStdU16String(), &sourceTags);

@@ -9,5 +9,4 @@
 // own so that a dot in the name ("Mr. Blue Sky") is no extension for the outputs to replace.
 // FAT-safe when safeAlways, or when the output folder (or the nearest folder above it that exists)
 // lies on a file system made for Windows.
-QString PatternOutputBase(const QString& pattern, const QString& source, const QString& outputFolder,
-                          bool safeAlways);
+QString PatternOutputBase(const QString& pattern, const QString& source, const QString& outputFolder, bool safeAlways);

@@ -28,7 +28,7 @@ bool onWindowsFileSystem(const std::string& path)
     // The folders of a name pattern may not exist yet: the file system is the one they will be made on.
     std::filesystem::path probe = path.empty() ? std::filesystem::path(".") : std::filesystem::path(path);
     for (;;) {
-        struct statfs info {};
+        struct statfs info { };
         if (::statfs(probe.c_str(), &info) == 0)
             return isWindowsFileSystemType(static_cast<long long>(info.f_type));
         const std::filesystem::path above = probe.has_relative_path() ? probe.parent_path() : probe;

@@ -87,26 +87,27 @@ protected:
 TEST_F(NamesTest, WithSkipASecondRunConvertsOnlyWhatIsNew)
 {
     makeAlbum();
-    const std::vector<std::string> options{"--encoder", "Lame Encoder", "--delete-wav", "--name-pattern", kPattern,
-                                           "--existing", "skip"};
+    const std::vector<std::string> options{"--encoder", "Lame Encoder", "--delete-wav", "--name-pattern",
+                                           kPattern,    "--existing",   "skip"};
     std::vector<std::string> args = options;
     args.push_back(m_music.string());
     const fs::path album = m_out / "Ada Lark" / "North Roads";
-    EXPECT_EQ(run(args), (std::vector<std::string>{
-                             "done!\t" + (m_music / "one.flac").string() + "\t" + (album / "01 - First Light.mp3").string(),
-                             "done!\t" + (m_music / "two.flac").string() + "\t" + (album / "02 - Mr. Blue_Grey.mp3").string(),
-                         }));
+    EXPECT_EQ(run(args),
+              (std::vector<std::string>{
+                  "done!\t" + (m_music / "one.flac").string() + "\t" + (album / "01 - First Light.mp3").string(),
+                  "done!\t" + (m_music / "two.flac").string() + "\t" + (album / "02 - Mr. Blue_Grey.mp3").string(),
+              }));
     EXPECT_EQ(clitest::audioCodecOf(album / "01 - First Light.mp3"), "mp3");
     const std::string firstBytes = clitest::fileBytes(album / "01 - First Light.mp3");
 
     makeTagged(m_music / "three.flac", {"album_artist=Ada Lark", "album=North Roads", "title=Late", "track=3"});
     const std::vector<std::string> second = run(args);
     EXPECT_EQ(second, (std::vector<std::string>{
-                          "skip\t" + (m_music / "one.flac").string() + "\treason: already converted: "
-                              + (album / "01 - First Light.mp3").string(),
+                          "skip\t" + (m_music / "one.flac").string()
+                              + "\treason: already converted: " + (album / "01 - First Light.mp3").string(),
                           "done!\t" + (m_music / "three.flac").string() + "\t" + (album / "03 - Late.mp3").string(),
-                          "skip\t" + (m_music / "two.flac").string() + "\treason: already converted: "
-                              + (album / "02 - Mr. Blue_Grey.mp3").string(),
+                          "skip\t" + (m_music / "two.flac").string()
+                              + "\treason: already converted: " + (album / "02 - Mr. Blue_Grey.mp3").string(),
                       }));
     EXPECT_EQ(clitest::fileBytes(album / "01 - First Light.mp3"), firstBytes);
     EXPECT_EQ(filesBelow(m_out), (std::set<std::string>{"Ada Lark/North Roads/01 - First Light.mp3",
@@ -114,8 +115,8 @@ TEST_F(NamesTest, WithSkipASecondRunConvertsOnlyWhatIsNew)
                                                         "Ada Lark/North Roads/03 - Late.mp3"}));
 
     // With numbers (the default) the same batch gives numbered copies, overwriting nothing.
-    args = {"--encoder", "Lame Encoder", "--delete-wav", "--name-pattern", kPattern, "--existing", "number",
-            (m_music / "one.flac").string()};
+    args = {"--encoder", "Lame Encoder", "--delete-wav", "--name-pattern",
+            kPattern,    "--existing",   "number",       (m_music / "one.flac").string()};
     EXPECT_EQ(run(args), (std::vector<std::string>{"done!\t" + (m_music / "one.flac").string() + "\t"
                                                    + (album / "01 - First Light (2).mp3").string()}));
     EXPECT_EQ(clitest::fileBytes(album / "01 - First Light.mp3"), firstBytes);
@@ -177,10 +178,11 @@ TEST_F(NamesTest, NoNameClimbsOutAndSafeNamesAreFitForFat)
     makeTagged(m_music / "odd.flac", {"artist=AC:DC", "title=Why? \"Now\"."});
     const std::vector<std::string> out =
         run({"--no-encoder", "--name-pattern", "../<artist>/<title>", "--safe-names", m_music.string()});
-    EXPECT_EQ(out, (std::vector<std::string>{
-                       "done!\t" + (m_music / "evil.flac").string() + "\t" + (m_out / "__/__/.._.._escape.wav").string(),
-                       "done!\t" + (m_music / "odd.flac").string() + "\t" + (m_out / "__/AC_DC/Why_ _Now_.wav").string(),
-                   }));
+    EXPECT_EQ(out,
+              (std::vector<std::string>{
+                  "done!\t" + (m_music / "evil.flac").string() + "\t" + (m_out / "__/__/.._.._escape.wav").string(),
+                  "done!\t" + (m_music / "odd.flac").string() + "\t" + (m_out / "__/AC_DC/Why_ _Now_.wav").string(),
+              }));
     std::set<std::string> besideOut;
     for (const auto& entry : fs::directory_iterator(m_root))
         besideOut.insert(entry.path().filename().string());
@@ -204,7 +206,7 @@ TEST_F(NamesTest, SafeNamesComeByThemselvesOnAFuseMount)
     fs::create_directories(backing);
     fs::create_directories(mounted);
     const std::string mount = "bindfs '" + backing.string() + "' '" + mounted.string() + "' 2>/dev/null";
-    struct statfs info {};
+    struct statfs info { };
     if (std::system(mount.c_str()) != 0 || ::statfs(mounted.c_str(), &info) != 0 || info.f_type != 0x65735546)
         GTEST_SKIP() << "no FUSE mount can be made here (bindfs, /dev/fuse)";
     struct Unmount {
@@ -214,8 +216,8 @@ TEST_F(NamesTest, SafeNamesComeByThemselvesOnAFuseMount)
 
     makeTagged(m_music / "odd.flac", {"artist=AC:DC", "title=Why?"});
     const std::string source = (m_music / "odd.flac").string();
-    const clitest::CliResult result = runCli({"--no-encoder", "--output-folder", (mounted / "new").string(),
-                                              "--name-pattern", "<artist>/<title>", source});
+    const clitest::CliResult result = runCli(
+        {"--no-encoder", "--output-folder", (mounted / "new").string(), "--name-pattern", "<artist>/<title>", source});
     EXPECT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(lines(result.out),
               (std::vector<std::string>{"done!\t" + source + "\t" + (mounted / "new/AC_DC/Why_.wav").string()}));

@@ -39,10 +39,10 @@ protected:
     // A short FLAC source named name in this test's folder with artist and title tags.
     QString tagged(const QString& name, const std::string& artist, const std::string& title)
     {
-        const std::filesystem::path medium = testenv::sharedMedia(
-            "-f lavfi -i sine=frequency=440:duration=0.5 -ac 2 -metadata 'artist=" + artist + "' -metadata 'title="
-                + title + "'",
-            "flac");
+        const std::filesystem::path medium =
+            testenv::sharedMedia("-f lavfi -i sine=frequency=440:duration=0.5 -ac 2 -metadata 'artist=" + artist
+                                     + "' -metadata 'title=" + title + "'",
+                                 "flac");
         const QString target = path(name);
         QDir().mkpath(QFileInfo(target).path());
         QFile::remove(target);

@@ -667,8 +667,9 @@ TEST_F(OptionsCommand, NamingExistingOutputAndReplayGainOnThePageMore)
         const auto pattern = FindValue(strings, AppSettings::NamePattern);
         ASSERT_NE(pattern, strings.end());
         EXPECT_EQ(pattern->value, u"<album>: <track>");
-        for (const auto& [name, value] : {std::pair{AppSettings::SafeNames, 1u}, std::pair{AppSettings::ExistingOutput, 1u},
-                                          std::pair{AppSettings::ReplayGain, 1u}}) {
+        for (const auto& [name, value] :
+             {std::pair{AppSettings::SafeNames, 1u}, std::pair{AppSettings::ExistingOutput, 1u},
+              std::pair{AppSettings::ReplayGain, 1u}}) {
             const auto it = FindValue(dwords, name);
             ASSERT_NE(it, dwords.end());
             EXPECT_EQ(it->value, value);

@@ -38,7 +38,8 @@ TEST(NamePatternTest, PatternsGiveTheirNames)
     const std::string cutFolder = longUtf8.substr(0, kMostNameBytes / 2 * 2);
     const std::vector<Case> cases = {
         // Every field, and keys matched without case.
-        {"<albumartist>/<album>/<disc>-<track> - <title>", kAlbumTrack, false, "Various/North Roads/2-03 - First Light"},
+        {"<albumartist>/<album>/<disc>-<track> - <title>", kAlbumTrack, false,
+         "Various/North Roads/2-03 - First Light"},
         {"<artist>, <year>, <genre>, <composer>, <filename>", kAlbumTrack, false,
          "Ada Lark, 2021, Folk, R. Vane, song"},
         {"<TITLE> <Track>", kAlbumTrack, false, "First Light 03"},
@@ -68,7 +69,9 @@ TEST(NamePatternTest, PatternsGiveTheirNames)
         {"<title>", {{"title", longUtf8}}, false, cutUtf8},
         {"<album>/x", {{"album", longUtf8}}, false, cutFolder + "/x"},
         // FAT-safe: no : ? * " < > | \, no dot or space at the end, no device names.
-        {"<artist>/<title>", {{"artist", "A:B*C"}, {"title", "What? \"Yes\" <No> |\\"}}, true,
+        {"<artist>/<title>",
+         {{"artist", "A:B*C"}, {"title", "What? \"Yes\" <No> |\\"}},
+         true,
          "A_B_C/What_ _Yes_ _No_ __"},
         {"<artist>/<title>", {{"artist", "R.E.M."}, {"title", "End . . "}}, true, "R.E.M/End"},
         {"<artist>/<title>", {{"artist", "R.E.M."}, {"title", "Wait..."}}, false, "R.E.M./Wait..."},
