@@ -17,23 +17,6 @@ using namespace e2e;
 
 namespace {
 
-// Every file below folder, as paths relative to it, sorted.
-QStringList filesBelow(const QString& folder)
-{
-    QStringList found;
-    const QDir root(folder);
-    for (const QFileInfo& info : root.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
-        if (info.isDir()) {
-            for (const QString& inner : filesBelow(info.filePath()))
-                found << info.fileName() + u'/' + inner;
-        } else {
-            found << info.fileName();
-        }
-    }
-    found.sort();
-    return found;
-}
-
 class OutputNamesTest : public BatchTest {
 protected:
     // A short FLAC source named name in this test's folder with artist and title tags.
