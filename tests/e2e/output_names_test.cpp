@@ -101,3 +101,31 @@ TEST_F(OutputNamesTest, ThePatternAppliesBelowKeptFolders)
     convert();
     EXPECT_EQ(filesBelow(path("Out")), QStringList({"Bo/Intro.wav", "Live/Ada Lark/Encore.wav"}));
 }
+
+// With skip, a name another converter takes while the row decodes: the row ends "skip", the other
+// file stays, and nothing of this row remains (no numbered copy, no staged file); with the tag step
+// and without it.
+TEST_F(OutputNamesTest, WithSkipANameTakenMeanwhileLeavesNoCopy)
+{
+    for (const unsigned copyTags : {0u, 1u}) {
+        SCOPED_TRACE(copyTags);
+        QDir(path("Out")).removeRecursively();
+        QDir().mkpath(path("Out"));
+        useNaming({.folderOpt = 1, .folder = path("Out"), .copyTags = copyTags}, QStringLiteral("<title>"), 1);
+        const int row = addRow(tagged(QStringLiteral("a.flac"), "Ada Lark", "First"));
+        const QString theirs = path("Out/First.wav");
+        frame->beforeMessage = [&](UINT msg, WPARAM, LPARAM) {
+            if (msg != WM_DECODE_EVENT || QFile::exists(theirs))
+                return;
+            QFile other(theirs);
+            ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+            other.write("theirs");
+        };
+        convert();
+        frame->beforeMessage = nullptr;
+        EXPECT_EQ(state(row), "skip");
+        EXPECT_EQ(frame->RowReason(row), "already converted: " + theirs);
+        EXPECT_EQ(filesBelow(path("Out")), QStringList({"First.wav"}));
+        EXPECT_EQ(contents(theirs), "theirs");
+    }
+}
