@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <strings.h>
 #include <vector>
 
 namespace {
@@ -24,10 +25,11 @@ const fs::path& folder()
     return dir;
 }
 
+// A field's value under its key as the reader names it: TagLib's "TITLE", FFmpeg's "title".
 std::string valueOf(const tags::SourceTags& found, const std::string& key)
 {
     for (const tags::SourceField& field : found.fields)
-        if (field.key == key)
+        if (strcasecmp(field.key.c_str(), key.c_str()) == 0)
             return field.value;
     return "(none)";
 }
