@@ -8,7 +8,10 @@
 namespace opaline {
 namespace {
 
-std::u16string ascii(std::string_view text) { return std::u16string(text.begin(), text.end()); }
+std::u16string ascii(std::string_view text)
+{
+    return std::u16string(text.begin(), text.end());
+}
 
 struct CommentsDestroy {
     void operator()(OggOpusComments* comments) const { ope_comments_destroy(comments); }
@@ -23,7 +26,10 @@ OpusStream::OpusStream() : EncodeStream(DisplayName, encoders::kOpusLimits) { }
 
 OpusStream::~OpusStream() = default;
 
-void OpusStream::readSettings() { m_kbps = encoders::readChoice(kBitRateSetting); }
+void OpusStream::readSettings()
+{
+    m_kbps = encoders::readChoice(kBitRateSetting);
+}
 
 std::u16string OpusStream::start()
 {
@@ -34,14 +40,13 @@ std::u16string OpusStream::start()
     const OpusEncCallbacks callbacks{&OpusStream::writeBytes, &OpusStream::closeOutput};
     const int family = format().channels <= 2 ? 0 : 1;
     int error = OPE_OK;
-    m_encoder.reset(ope_encoder_create_callbacks(&callbacks, this, comments.get(),
-                                                 static_cast<opus_int32>(format().rate),
+    m_encoder.reset(ope_encoder_create_callbacks(&callbacks, this, comments.get(), static_cast<opus_int32>(format().rate),
                                                  static_cast<int>(format().channels), family, &error));
     m_framesEncoded = 0;
     if (!m_encoder)
         return u"libopusenc refused the stream (" + ascii(ope_strerror(error)) + u")";
-    // libopusenc draws the serial from rand(), which nothing seeds: files of one run (and of
-    // every run) would share serials, which players and muxers that chain streams trip over.
+    // libopusenc draws the serial from rand(), which nothing seeds: every run repeats the same
+    // serials, which players and muxers that chain or join streams trip over.
     error = ope_encoder_ctl(m_encoder.get(),
                             OPE_SET_SERIALNO(static_cast<opus_int32>(std::random_device{}() & 0x7FFFFFFF)));
     if (error != OPE_OK) {
@@ -51,8 +56,7 @@ std::u16string OpusStream::start()
     error = ope_encoder_ctl(m_encoder.get(), OPUS_SET_BITRATE(static_cast<opus_int32>(m_kbps * 1000)));
     if (error != OPE_OK) {
         m_encoder.reset();
-        return u"libopusenc refused " + ascii(std::to_string(m_kbps)) + u" kbit/s (" + ascii(ope_strerror(error))
-               + u")";
+        return u"libopusenc refused " + ascii(std::to_string(m_kbps)) + u" kbit/s (" + ascii(ope_strerror(error)) + u")";
     }
     // Free VBR, as opusenc encodes a rate: the library constrains it by default, which spends about
     // 1.4 % more bits on music for no audible gain.
@@ -100,7 +104,10 @@ bool OpusStream::finish()
     return drained;
 }
 
-void OpusStream::abandon() { m_encoder.reset(); }
+void OpusStream::abandon()
+{
+    m_encoder.reset();
+}
 
 int OpusStream::writeBytes(void* self, const unsigned char* data, opus_int32 length)
 {
