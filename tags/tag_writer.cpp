@@ -260,6 +260,10 @@ TagWriteResult writeMp4(TagLib::IOStream* file, const MappedFields& fields, cons
     TagLib::MP4::Tag& tag = *mp4.tag();
     TagLib::PropertyMap properties = fields.properties;
     Pictures fitting = FitIntoRoom(kMp4Room, properties, pictures, result.leftOut);
+    // Players read one value of an atom: several values are joined into one.
+    for (auto& entry : properties)
+        if (entry.second.size() > 1)
+            entry.second = TagLib::StringList(entry.second.toString("; "));
     std::stable_partition(fitting.begin(), fitting.end(), [](const SourcePicture* picture) {
         return picture->type == static_cast<int>(PictureType::FrontCover);
     });
