@@ -27,38 +27,37 @@ PictureSize pngSize(std::string_view bytes)
         return {};
     PictureSize size{bigEndian(bytes, 16, 4), bigEndian(bytes, 20, 4), 0, 0};
     const unsigned bitDepth = byteAt(bytes, 24);
-    switch (byteAt(bytes, 25)) {
-    case 0:
+    const unsigned colourType = byteAt(bytes, 25);
+    switch (colourType) {
+    case 0: // grey
         size.depth = bitDepth;
-        break; // grey
-    case 2:
+        return size;
+    case 2: // RGB
         size.depth = bitDepth * 3;
-        break; // RGB
-    case 4:
+        return size;
+    case 4: // grey and alpha
         size.depth = bitDepth * 2;
-        break; // grey and alpha
-    case 6:
+        return size;
+    case 6: // RGBA
         size.depth = bitDepth * 4;
-        break; // RGBA
-    case 3: {  // a palette of 8-bit RGB entries
+        return size;
+    case 3: // a palette of 8-bit RGB entries, which must come before the image data
         size.depth = 24;
         for (std::size_t at = 33; at + 8 <= bytes.size();) {
             const std::uint32_t length = bigEndian(bytes, at, 4);
             const std::string_view type = bytes.substr(at + 4, 4);
-            if (type == "PLTE") {
+            if (type == "PLTE" && length >= 3) {
                 size.colours = length / 3;
-                break;
+                return size;
             }
             if (type == "IDAT" || length > bytes.size() - at - 8)
                 break;
             at += 12 + static_cast<std::size_t>(length);
         }
-        break;
-    }
+        return {};
     default:
         return {};
     }
-    return size;
 }
 
 bool isStartOfFrame(unsigned marker)

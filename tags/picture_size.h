@@ -11,6 +11,8 @@ struct PictureSize {
     unsigned height = 0;
     unsigned depth = 0;   // bits per pixel; 24 for a palette of 8-bit colours
     unsigned colours = 0; // colours in the palette; 0 when the picture has none
+
+    bool operator==(const PictureSize&) const = default;
 };
 
 // [any thread] The size from bytes' header; all zeros for another format or a header cut short

@@ -115,7 +115,13 @@ TEST(LibraryTags, SeveralValuesOfAFieldStaySeveralValues)
     const fs::path mp3 = untagged("mp3");
     writeWithMutagen(mp3, {{"TPE1", "Ann"}, {"TPE1", "Bob"}, {"TIT2", "Duet"}});
     const fs::path m4a = tagtest::makeOutput(media().dir, "m4a", media().tone, "source");
-    writeWithMutagen(m4a, {{"\xc2\xa9" "ART", "Ann"}, {"\xc2\xa9" "ART", "Bob"}, {"\xc2\xa9nam", "Duet"}});
+    writeWithMutagen(m4a, {{"\xc2\xa9"
+                            "ART",
+                            "Ann"},
+                           {"\xc2\xa9"
+                            "ART",
+                            "Bob"},
+                           {"\xc2\xa9nam", "Duet"}});
 
     for (const fs::path& source : {flac, mp3, m4a}) {
         for (const OutputKind& output : kOutputs) {
@@ -137,7 +143,9 @@ TEST(LibraryTags, SeveralValuesOfAFieldStaySeveralValues)
                 EXPECT_EQ(read.at("ARTIST"), (Values{"Ann", "Bob"}));
                 break;
             case Tag::Mp4: // one value, as players read MP4 atoms
-                EXPECT_EQ(read.at("\xc2\xa9" "ART"), Values{"Ann; Bob"});
+                EXPECT_EQ(read.at("\xc2\xa9"
+                                  "ART"),
+                          Values{"Ann; Bob"});
                 break;
             }
         }
@@ -164,8 +172,7 @@ constexpr MusicBrainzName kMusicBrainz[] = {
     {"MUSICBRAINZ_WORKID", "TXXX:MusicBrainz Work Id", "MUSICBRAINZ_WORKID", "MusicBrainz Work Id"},
     {"RELEASETYPE", "TXXX:MusicBrainz Album Type", "MUSICBRAINZ_ALBUMTYPE", "MusicBrainz Album Type"},
     {"RELEASESTATUS", "TXXX:MusicBrainz Album Status", "MUSICBRAINZ_ALBUMSTATUS", "MusicBrainz Album Status"},
-    {"RELEASECOUNTRY", "TXXX:MusicBrainz Album Release Country", "RELEASECOUNTRY",
-     "MusicBrainz Album Release Country"},
+    {"RELEASECOUNTRY", "TXXX:MusicBrainz Album Release Country", "RELEASECOUNTRY", "MusicBrainz Album Release Country"},
     {"MUSICBRAINZ_DISCID", "TXXX:MusicBrainz Disc Id", "MUSICBRAINZ_DISCID", "MusicBrainz Disc Id"},
 };
 
@@ -191,8 +198,9 @@ TEST(LibraryTags, MusicBrainzFieldsArriveUnderTheNamesTaggersWrite)
 {
     std::vector<std::pair<fs::path, Tag>> sources;
     for (const Tag tag : {Tag::Vorbis, Tag::Id3v2, Tag::Mp4}) {
-        const fs::path source = tag == Tag::Vorbis ? untagged("flac") : tag == Tag::Id3v2 ? untagged("mp3")
-                                                                                         : untagged("m4a");
+        const fs::path source = tag == Tag::Vorbis  ? untagged("flac")
+                                : tag == Tag::Id3v2 ? untagged("mp3")
+                                                    : untagged("m4a");
         std::vector<std::pair<std::string, std::string>> fields;
         for (const MusicBrainzName& name : kMusicBrainz)
             fields.emplace_back(keyIn(tag, name), idFor(name));
