@@ -98,6 +98,22 @@ tags::TagCopyResult copyInto(const fs::path& source, const fs::path& output)
     return tags::CopyTags(source.u16string(), output.u16string(), output.u16string());
 }
 
+// The source's tags copied into a new untagged file of this kind, as mutagen reads them back.
+Tags copiedAndReadBack(const fs::path& source, const std::string& kind)
+{
+    const fs::path file = untagged(kind);
+    const tags::TagCopyResult result = copyInto(source, file);
+    EXPECT_EQ(result.outcome, tags::TagCopyOutcome::Copied) << result.reason;
+    return readBack(file);
+}
+
+// The values under key; none when mutagen found no such key.
+Values valuesOf(const Tags& read, const std::string& key)
+{
+    const auto found = read.find(key);
+    return found == read.end() ? Values{} : found->second;
+}
+
 // The output kinds and the key each reads a field under, per tag format.
 enum class Tag { Vorbis, Id3v2, Ape, Mp4 };
 struct OutputKind {
@@ -114,38 +130,27 @@ TEST(LibraryTags, SeveralValuesOfAFieldStaySeveralValues)
     writeWithMutagen(flac, {{"ARTIST", "Ann"}, {"ARTIST", "Bob"}, {"TITLE", "Duet"}});
     const fs::path mp3 = untagged("mp3");
     writeWithMutagen(mp3, {{"TPE1", "Ann"}, {"TPE1", "Bob"}, {"TIT2", "Duet"}});
-    const fs::path m4a = tagtest::makeOutput(media().dir, "m4a", media().tone, "source");
-    writeWithMutagen(m4a, {{"\xc2\xa9"
-                            "ART",
-                            "Ann"},
-                           {"\xc2\xa9"
-                            "ART",
-                            "Bob"},
-                           {"\xc2\xa9nam", "Duet"}});
+    const fs::path m4a = untagged("m4a");
+    writeWithMutagen(m4a, {{"©ART", "Ann"}, {"©ART", "Bob"}, {"©nam", "Duet"}});
 
     for (const fs::path& source : {flac, mp3, m4a}) {
         for (const OutputKind& output : kOutputs) {
             SCOPED_TRACE(source.extension().string() + " -> " + output.kind);
-            const fs::path file = untagged(output.kind);
-            const tags::TagCopyResult result = copyInto(source, file);
-            ASSERT_EQ(result.outcome, tags::TagCopyOutcome::Copied) << result.reason;
-            const Tags read = readBack(file);
+            const Tags read = copiedAndReadBack(source, output.kind);
             switch (output.tag) {
             case Tag::Vorbis:
-                EXPECT_EQ(read.at("ARTIST"), (Values{"Ann", "Bob"}));
-                EXPECT_EQ(read.at("TITLE"), Values{"Duet"});
+                EXPECT_EQ(valuesOf(read, "ARTIST"), (Values{"Ann", "Bob"}));
+                EXPECT_EQ(valuesOf(read, "TITLE"), Values{"Duet"});
                 break;
             case Tag::Id3v2:
-                EXPECT_EQ(read.at("TPE1"), (Values{"Ann", "Bob"}));
-                EXPECT_EQ(read.at("TIT2"), Values{"Duet"});
+                EXPECT_EQ(valuesOf(read, "TPE1"), (Values{"Ann", "Bob"}));
+                EXPECT_EQ(valuesOf(read, "TIT2"), Values{"Duet"});
                 break;
             case Tag::Ape:
-                EXPECT_EQ(read.at("ARTIST"), (Values{"Ann", "Bob"}));
+                EXPECT_EQ(valuesOf(read, "ARTIST"), (Values{"Ann", "Bob"}));
                 break;
             case Tag::Mp4: // one value, as players read MP4 atoms
-                EXPECT_EQ(read.at("\xc2\xa9"
-                                  "ART"),
-                          Values{"Ann; Bob"});
+                EXPECT_EQ(valuesOf(read, "©ART"), Values{"Ann; Bob"});
                 break;
             }
         }
@@ -210,15 +215,9 @@ TEST(LibraryTags, MusicBrainzFieldsArriveUnderTheNamesTaggersWrite)
     for (const auto& [source, sourceTag] : sources) {
         for (const OutputKind& output : kOutputs) {
             SCOPED_TRACE(source.extension().string() + " -> " + output.kind);
-            const fs::path file = untagged(output.kind);
-            const tags::TagCopyResult result = copyInto(source, file);
-            ASSERT_EQ(result.outcome, tags::TagCopyOutcome::Copied) << result.reason;
-            const Tags read = readBack(file);
-            for (const MusicBrainzName& name : kMusicBrainz) {
-                const auto found = read.find(keyIn(output.tag, name));
-                ASSERT_NE(found, read.end()) << keyIn(output.tag, name);
-                EXPECT_EQ(found->second, Values{idFor(name)}) << keyIn(output.tag, name);
-            }
+            const Tags read = copiedAndReadBack(source, output.kind);
+            for (const MusicBrainzName& name : kMusicBrainz)
+                EXPECT_EQ(valuesOf(read, keyIn(output.tag, name)), Values{idFor(name)}) << keyIn(output.tag, name);
             // Nothing else turned up under another spelling of the same field.
             std::size_t musicBrainz = 0;
             for (const auto& [key, values] : read) {
@@ -244,24 +243,21 @@ TEST(LibraryTags, Id3v2RatingsCommentsAndLyricsKeepWhatTheyCarry)
                               {"USLT:Strophe:fra", "la la"}});
     for (const char* kind : {"mp3", "wav"}) {
         SCOPED_TRACE(kind);
-        const fs::path file = untagged(kind);
-        const tags::TagCopyResult result = copyInto(source, file);
-        ASSERT_EQ(result.outcome, tags::TagCopyOutcome::Copied) << result.reason;
-        const Tags read = readBack(file);
-        EXPECT_EQ(read.at("POPM:player@example.org"), Values{"196/42"});
-        EXPECT_EQ(read.at("COMM::eng"), Values{"Plain comment"});
-        EXPECT_EQ(read.at("COMM:Notiz:deu"), Values{"Hallo"});
-        EXPECT_EQ(read.at("USLT:Strophe:fra"), Values{"la la"});
+        const Tags read = copiedAndReadBack(source, kind);
+        EXPECT_EQ(valuesOf(read, "POPM:player@example.org"), Values{"196/42"});
+        EXPECT_EQ(valuesOf(read, "COMM::eng"), Values{"Plain comment"});
+        EXPECT_EQ(valuesOf(read, "COMM:Notiz:deu"), Values{"Hallo"});
+        EXPECT_EQ(valuesOf(read, "USLT:Strophe:fra"), Values{"la la"});
     }
     const fs::path flac = untagged("flac");
     const tags::TagCopyResult result = copyInto(source, flac);
     EXPECT_EQ(result.outcome, tags::TagCopyOutcome::PartlyCopied);
     EXPECT_EQ(result.reason, "tags could not be written: rating");
     const Tags read = readBack(flac);
-    Values comments = read.at("COMMENT"); // in the order mutagen keeps the source's frames
+    Values comments = valuesOf(read, "COMMENT"); // in the order mutagen keeps the source's frames
     std::sort(comments.begin(), comments.end());
     EXPECT_EQ(comments, (Values{"Hallo", "Plain comment"}));
-    EXPECT_EQ(read.at("LYRICS"), Values{"la la"});
+    EXPECT_EQ(valuesOf(read, "LYRICS"), Values{"la la"});
 }
 
 TEST(LibraryTags, PictureBlocksStateTheImagesSize)
@@ -270,10 +266,7 @@ TEST(LibraryTags, PictureBlocksStateTheImagesSize)
     const fs::path source = tagtest::makeTaggedSource(media().dir, "mp3", media().tone, pictures);
     for (const char* kind : {"flac", "ogg", "opus"}) {
         SCOPED_TRACE(kind);
-        const fs::path file = untagged(kind);
-        const tags::TagCopyResult result = copyInto(source, file);
-        ASSERT_EQ(result.outcome, tags::TagCopyOutcome::Copied) << result.reason;
-        EXPECT_EQ(readBack(file).at("PICTURE"), (Values{"3 96x96x24 0", "4 48x48x24 0"}));
+        EXPECT_EQ(valuesOf(copiedAndReadBack(source, kind), "PICTURE"), (Values{"3 96x96x24 0", "4 48x48x24 0"}));
     }
 }
 
