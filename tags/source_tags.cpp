@@ -116,10 +116,11 @@ void appendFields(const AVDictionary* dict, std::vector<SourceField>& fields, st
 
 // TagLib's fields, and where its reading may lack some, FFmpeg's under the property names it lacks
 // (a Vorbis comment that is not UTF-8, which FFmpeg keeps as bytes and TagLib drops).
-void mergeFields(const std::u16string& path, const std::vector<SourceField>& byFfmpeg, SourceTags& found)
+void mergeFields(const std::u16string& path, const char* demuxer, const std::vector<SourceField>& byFfmpeg,
+                 SourceTags& found)
 {
     const std::optional<std::string> file = base::toUtf8(path);
-    const TagLibReading reading = file ? ReadTagLibFields(*file, found) : TagLibReading::NotKnown;
+    const TagLibReading reading = file ? ReadTagLibFields(*file, demuxer, found) : TagLibReading::NotKnown;
     if (reading == TagLibReading::Whole)
         return;
     std::unordered_set<std::string> read;
@@ -148,7 +149,7 @@ HRESULT ReadSourceTags(const std::u16string& path, SourceTags* out)
     const int audio = av_find_best_stream(context.get(), AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
     if (audio >= 0)
         appendFields(context->streams[audio]->metadata, byFfmpeg, seen);
-    mergeFields(path, byFfmpeg, found);
+    mergeFields(path, context->iformat->name, byFfmpeg, found);
 
     for (unsigned i = 0; i < context->nb_streams; ++i) {
         const AVStream& stream = *context->streams[i];

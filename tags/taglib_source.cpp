@@ -4,7 +4,6 @@
 #include "tags/tag_fields.h"
 
 #include <taglib/aifffile.h>
-#include <taglib/asffile.h>
 #include <taglib/commentsframe.h>
 #include <taglib/fileref.h>
 #include <taglib/id3v2tag.h>
@@ -37,29 +36,34 @@ const TagLib::ID3v2::Tag* id3v2TagOf(TagLib::File* file)
     return nullptr;
 }
 
-// The tag's properties less the values of its COMM and USLT frames, which are read with their
-// details (TagLib names them "COMMENT" or "COMMENT:" and the description upper-cased).
+// Removes from properties the values TagLib made of these frames: "COMMENT" or "COMMENT:" and the
+// description upper-cased, and the same for "LYRICS".
+template <class Frame>
+void removeValuesOf(const TagLib::ID3v2::Tag& tag, const char* frameId, const TagLib::String& name,
+                    TagLib::PropertyMap& properties)
+{
+    for (const TagLib::ID3v2::Frame* each : tag.frameList(frameId)) {
+        const auto* frame = dynamic_cast<const Frame*>(each);
+        if (!frame)
+            continue;
+        const TagLib::String key = frame->description().isEmpty() ? name : name + ":" + frame->description().upper();
+        if (!properties.contains(key))
+            continue;
+        TagLib::StringList& values = properties[key];
+        const auto at = values.find(frame->text());
+        if (at != values.end())
+            values.erase(at);
+        if (values.isEmpty())
+            properties.erase(key);
+    }
+}
+
+// The tag's properties less those of its COMM and USLT frames, which are read with their details.
 TagLib::PropertyMap id3v2Properties(const TagLib::ID3v2::Tag& tag)
 {
     TagLib::PropertyMap properties = tag.properties();
-    const auto remove = [&properties](const TagLib::ID3v2::FrameList& frames, const TagLib::String& name) {
-        for (const TagLib::ID3v2::Frame* frame : frames) {
-            const auto* text = dynamic_cast<const TagLib::ID3v2::CommentsFrame*>(frame);
-            const auto* lyrics = dynamic_cast<const TagLib::ID3v2::UnsynchronizedLyricsFrame*>(frame);
-            const TagLib::String description = text ? text->description() : lyrics ? lyrics->description() : "";
-            const TagLib::String key = description.isEmpty() ? name : name + ":" + description.upper();
-            if (!properties.contains(key))
-                continue;
-            TagLib::StringList& values = properties[key];
-            const auto at = values.find(text ? text->text() : lyrics ? lyrics->text() : "");
-            if (at != values.end())
-                values.erase(at);
-            if (values.isEmpty())
-                properties.erase(key);
-        }
-    };
-    remove(tag.frameList("COMM"), "COMMENT");
-    remove(tag.frameList("USLT"), "LYRICS");
+    removeValuesOf<TagLib::ID3v2::CommentsFrame>(tag, "COMM", "COMMENT", properties);
+    removeValuesOf<TagLib::ID3v2::UnsynchronizedLyricsFrame>(tag, "USLT", "LYRICS", properties);
     return properties;
 }
 
@@ -106,17 +110,17 @@ void addMp4FreeForm(const TagLib::MP4::File& mp4, const TagLib::PropertyMap& kno
     }
 }
 
-TagLibReading kindOf(TagLib::File* file)
+TagLibReading kindOf(TagLib::File* file, std::string_view demuxer)
 {
-    if (dynamic_cast<TagLib::MPEG::File*>(file) || dynamic_cast<TagLib::MP4::File*>(file)
-        || dynamic_cast<TagLib::RIFF::AIFF::File*>(file))
-        return TagLibReading::Whole;
-    return TagLibReading::Partial;
+    const bool whole = (dynamic_cast<TagLib::MPEG::File*>(file) && demuxer == "mp3")
+                       || (dynamic_cast<TagLib::MP4::File*>(file) && demuxer.find("mp4") != std::string_view::npos)
+                       || (dynamic_cast<TagLib::RIFF::AIFF::File*>(file) && demuxer == "aiff");
+    return whole ? TagLibReading::Whole : TagLibReading::Partial;
 }
 
 } // namespace
 
-TagLibReading ReadTagLibFields(const std::string& path, SourceTags& out)
+TagLibReading ReadTagLibFields(const std::string& path, std::string_view demuxer, SourceTags& out)
 {
     UseUtf8InfoStrings();
     const TagLib::FileRef ref(path.c_str(), false);
@@ -137,7 +141,7 @@ TagLibReading ReadTagLibFields(const std::string& path, SourceTags& out)
     }
     if (const auto* mp4 = dynamic_cast<const TagLib::MP4::File*>(file))
         addMp4FreeForm(*mp4, properties, out);
-    return kindOf(file);
+    return kindOf(file, demuxer);
 }
 
 } // namespace tags

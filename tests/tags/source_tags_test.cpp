@@ -74,4 +74,21 @@ TEST(SourceTags, ValuesThatAreNotUtf8AreReadAsLatin1)
     }
 }
 
+// TagLib picks its reader by the name: a file named as another format still gives its own fields.
+TEST(SourceTags, AFileNamedAsAnotherFormatGivesItsFields)
+{
+    for (const char* name : {"flac-named.mp3", "mp3-named.m4a"}) {
+        SCOPED_TRACE(name);
+        const fs::path made = folder() / (std::string(name).substr(0, 3) == "fla" ? "made.flac" : "made.mp3");
+        ASSERT_TRUE(fixtures::ffmpeg("-y -f lavfi -i sine=duration=0.5 -metadata title=Real -metadata artist=Someone "
+                                     + q(made)));
+        const fs::path source = folder() / name;
+        fs::rename(made, source);
+        tags::SourceTags found;
+        ASSERT_EQ(tags::ReadSourceTags(source.u16string(), &found), S_OK);
+        EXPECT_EQ(valueOf(found, "title"), "Real");
+        EXPECT_EQ(valueOf(found, "artist"), "Someone");
+    }
+}
+
 } // namespace
