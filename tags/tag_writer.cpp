@@ -47,6 +47,9 @@ void noteLeftOut(const TagLib::PropertyMap& unsupported, TagWriteResult& result)
         result.leftOut.push_back(entry.first.to8Bit(true));
 }
 
+// A field's values as one, for the tags that hold one value per field (MP4 atoms, INFO chunks).
+TagLib::String oneValue(const TagLib::StringList& values) { return values.toString("; "); }
+
 using Pictures = std::vector<const SourcePicture*>;
 
 void addId3Pictures(TagLib::ID3v2::Tag& tag, const Pictures& pictures)
@@ -193,17 +196,17 @@ TagWriteResult writeApe(TagLib::IOStream* file, const MappedFields& fields, cons
 // reads a WAV file's ID3v2 chunk only when it has no INFO fields: its readers see these.)
 void writeInfo(TagLib::RIFF::Info::Tag& info, const TagLib::PropertyMap& properties)
 {
-    const auto first = [&properties](const char* key) {
-        return properties.contains(key) ? properties[key].front() : TagLib::String();
+    const auto value = [&properties](const char* key) {
+        return properties.contains(key) ? oneValue(properties[key]) : TagLib::String();
     };
-    info.setTitle(first("TITLE"));
-    info.setArtist(first("ARTIST"));
-    info.setAlbum(first("ALBUM"));
-    info.setComment(first("COMMENT"));
-    info.setGenre(first("GENRE"));
-    info.setFieldText("ICRD", first("DATE"));
-    info.setFieldText("IMUS", first("COMPOSER"));
-    info.setFieldText("IPRT", first("TRACKNUMBER"));
+    info.setTitle(value("TITLE"));
+    info.setArtist(value("ARTIST"));
+    info.setAlbum(value("ALBUM"));
+    info.setComment(value("COMMENT"));
+    info.setGenre(value("GENRE"));
+    info.setFieldText("ICRD", value("DATE"));
+    info.setFieldText("IMUS", value("COMPOSER"));
+    info.setFieldText("IPRT", value("TRACKNUMBER"));
 }
 
 TagWriteResult writeWav(TagLib::IOStream* file, const MappedFields& fields, const std::vector<SourcePicture>& pictures)
@@ -260,10 +263,9 @@ TagWriteResult writeMp4(TagLib::IOStream* file, const MappedFields& fields, cons
     TagLib::MP4::Tag& tag = *mp4.tag();
     TagLib::PropertyMap properties = fields.properties;
     Pictures fitting = FitIntoRoom(kMp4Room, properties, pictures, result.leftOut);
-    // Players read one value of an atom: several values are joined into one.
+    // Players read one value of an atom.
     for (auto& entry : properties)
-        if (entry.second.size() > 1)
-            entry.second = TagLib::StringList(entry.second.toString("; "));
+        entry.second = TagLib::StringList(oneValue(entry.second));
     std::stable_partition(fitting.begin(), fitting.end(), [](const SourcePicture* picture) {
         return picture->type == static_cast<int>(PictureType::FrontCover);
     });

@@ -98,12 +98,15 @@ tags::TagCopyResult copyInto(const fs::path& source, const fs::path& output)
     return tags::CopyTags(source.u16string(), output.u16string(), output.u16string());
 }
 
-// The source's tags copied into a new untagged file of this kind, as mutagen reads them back.
-Tags copiedAndReadBack(const fs::path& source, const std::string& kind)
+// The source's tags copied into a new untagged file of this kind (its path into *made), as mutagen
+// reads them back.
+Tags copiedAndReadBack(const fs::path& source, const std::string& kind, fs::path* made = nullptr)
 {
     const fs::path file = untagged(kind);
     const tags::TagCopyResult result = copyInto(source, file);
     EXPECT_EQ(result.outcome, tags::TagCopyOutcome::Copied) << result.reason;
+    if (made)
+        *made = file;
     return readBack(file);
 }
 
@@ -136,7 +139,8 @@ TEST(LibraryTags, SeveralValuesOfAFieldStaySeveralValues)
     for (const fs::path& source : {flac, mp3, m4a}) {
         for (const OutputKind& output : kOutputs) {
             SCOPED_TRACE(source.extension().string() + " -> " + output.kind);
-            const Tags read = copiedAndReadBack(source, output.kind);
+            fs::path file;
+            const Tags read = copiedAndReadBack(source, output.kind, &file);
             switch (output.tag) {
             case Tag::Vorbis:
                 EXPECT_EQ(valuesOf(read, "ARTIST"), (Values{"Ann", "Bob"}));
@@ -152,6 +156,10 @@ TEST(LibraryTags, SeveralValuesOfAFieldStaySeveralValues)
             case Tag::Mp4: // one value, as players read MP4 atoms
                 EXPECT_EQ(valuesOf(read, "©ART"), Values{"Ann; Bob"});
                 break;
+            }
+            // FFmpeg reads a WAV file's INFO chunk, which holds one value per field.
+            if (std::string(output.kind) == "wav") {
+                EXPECT_EQ(tagtest::ffprobeProperties(file)["ARTIST"], TagLib::StringList("Ann; Bob"));
             }
         }
     }
