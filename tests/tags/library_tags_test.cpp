@@ -266,6 +266,13 @@ TEST(LibraryTags, Id3v2RatingsCommentsAndLyricsKeepWhatTheyCarry)
     std::sort(comments.begin(), comments.end());
     EXPECT_EQ(comments, (Values{"Hallo", "Plain comment"}));
     EXPECT_EQ(valuesOf(read, "LYRICS"), Values{"la la"});
+
+    // ID3v2 holds one comment per language and description: two without either share one frame.
+    const fs::path twoComments = untagged("flac");
+    writeWithMutagen(twoComments, {{"COMMENT", "First"}, {"COMMENT", "Second"}});
+    const Tags joined = copiedAndReadBack(twoComments, "mp3");
+    EXPECT_EQ(valuesOf(joined, "COMM::XXX"), Values{"First\\nSecond"});
+    EXPECT_EQ(valuesOf(joined, "TXXX:COMMENT"), Values{});
 }
 
 TEST(LibraryTags, PictureBlocksStateTheImagesSize)
