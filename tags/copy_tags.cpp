@@ -14,6 +14,7 @@
 #include <fcntl.h>
 #include <new>
 #include <unistd.h>
+#include <utility>
 
 namespace tags {
 namespace {
@@ -78,11 +79,13 @@ TagCopyResult copy(const std::u16string& source, const std::u16string& output, c
     if (FAILED(ReadSourceTags(source, &found)))
         return {TagCopyOutcome::SourceNotRead, "tags could not be read from the source"};
     MappedFields fields = MapFields(found.fields);
+    fields.textDetails = std::move(found.textDetails);
+    fields.ratings = std::move(found.ratings);
     const MappedFields known = MapFields(overrides);
     for (const auto& [name, values] : known.properties)
         fields.properties.replace(name, values);
     fields.unnamed.insert(fields.unnamed.end(), known.unnamed.begin(), known.unnamed.end());
-    if (fields.properties.isEmpty() && found.pictures.empty())
+    if (fields.properties.isEmpty() && found.pictures.empty() && fields.ratings.empty())
         return {TagCopyOutcome::NothingToCopy, {}};
 
     // Tagged on a copy: a save that fails part way (a full disk) never touches the output's audio.

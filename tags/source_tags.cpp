@@ -2,12 +2,15 @@
 
 #include "platform/base/utf.h"
 #include "platform/media/filters/open_media.h"
+#include "tags/tag_fields.h"
+#include "tags/taglib_source.h"
 
 extern "C" {
 #include <libavutil/avstring.h>
 }
 
 #include <array>
+#include <optional>
 #include <string_view>
 #include <unordered_set>
 #include <utility>
@@ -111,6 +114,23 @@ void appendFields(const AVDictionary* dict, std::vector<SourceField>& fields, st
     }
 }
 
+// TagLib's fields, and where its reading may lack some, FFmpeg's under the property names it lacks
+// (a Vorbis comment that is not UTF-8, which FFmpeg keeps as bytes and TagLib drops).
+void mergeFields(const std::u16string& path, const char* demuxer, const std::vector<SourceField>& byFfmpeg,
+                 SourceTags& found)
+{
+    const std::optional<std::string> file = base::toUtf8(path);
+    const TagLibReading reading = file ? ReadTagLibFields(*file, demuxer, found) : TagLibReading::NotKnown;
+    if (reading == TagLibReading::Whole)
+        return;
+    std::unordered_set<std::string> read;
+    for (const SourceField& field : found.fields)
+        read.insert(PropertyNameFor(field.key));
+    for (const SourceField& field : byFfmpeg)
+        if (!read.count(PropertyNameFor(field.key)))
+            found.fields.push_back(field);
+}
+
 } // namespace
 
 HRESULT ReadSourceTags(const std::u16string& path, SourceTags* out)
@@ -123,11 +143,13 @@ HRESULT ReadSourceTags(const std::u16string& path, SourceTags* out)
         return hr;
 
     SourceTags found;
+    std::vector<SourceField> byFfmpeg;
     std::unordered_set<std::string> seen;
-    appendFields(context->metadata, found.fields, seen);
+    appendFields(context->metadata, byFfmpeg, seen);
     const int audio = av_find_best_stream(context.get(), AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
     if (audio >= 0)
-        appendFields(context->streams[audio]->metadata, found.fields, seen);
+        appendFields(context->streams[audio]->metadata, byFfmpeg, seen);
+    mergeFields(path, context->iformat->name, byFfmpeg, found);
 
     for (unsigned i = 0; i < context->nb_streams; ++i) {
         const AVStream& stream = *context->streams[i];

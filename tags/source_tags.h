@@ -1,6 +1,7 @@
 #pragma once
-// What a source file says about its music, as FFmpeg reads it: the text fields of the container
-// and of the audio stream, and the pictures stored with it (attached picture streams).
+// What a source file says about its music: the text fields as TagLib reads them where it knows the
+// format (each value of a field on its own), as FFmpeg reads them otherwise (the container's and the
+// audio stream's fields); the pictures stored with it, as FFmpeg finds them (attached pictures).
 
 #include "platform/types/basic_types.h"
 
@@ -9,7 +10,8 @@
 
 namespace tags {
 
-// One text field as the demuxer names it ("title", "MUSICBRAINZ_TRACKID", "WM/Lyrics"); UTF-8. The
+// One value of a text field, under TagLib's property name ("TITLE", "MUSICBRAINZ_ALBUMID") or as
+// the demuxer names it ("title", "WM/Lyrics"); UTF-8. A field with several values repeats. The
 // formats that name no encoding (RIFF INFO, and old Vorbis comments and APE items in practice) may
 // hold other text: what is not UTF-8 is read as Latin-1.
 struct SourceField {
@@ -36,18 +38,37 @@ struct SourcePicture {
     int type = static_cast<int>(PictureType::FrontCover);
 };
 
+// The language and description ID3v2 keeps beside a comment or lyrics text (COMM, USLT); the text
+// itself is one of the fields' COMMENT or LYRICS values.
+struct TextFrameDetail {
+    std::string property;    // "COMMENT" or "LYRICS"
+    std::string text;        // UTF-8
+    std::string language;    // three letters as stored ("eng", "XXX")
+    std::string description; // UTF-8, may be empty
+};
+
+// A player's rating and play count for one user (ID3v2 POPM).
+struct SourceRating {
+    std::string email;
+    int rating = 0;             // 1 (worst) .. 255 (best); 0 unrated
+    unsigned int playCount = 0; // 0 when not counted
+};
+
 struct SourceTags {
-    // Container fields first, then the audio stream's fields whose key the container lacks.
+    // Read by TagLib: its properties in its order. Read by FFmpeg: container fields first, then the
+    // audio stream's fields whose key the container lacks.
     std::vector<SourceField> fields;
     std::vector<SourcePicture> pictures;
+    std::vector<TextFrameDetail> textDetails;
+    std::vector<SourceRating> ratings;
 
-    bool empty() const { return fields.empty() && pictures.empty(); }
+    bool empty() const { return fields.empty() && pictures.empty() && ratings.empty(); }
 };
 
 // [any thread; one call per file at a time] Reads path's fields and pictures. S_OK with *out
 // filled (empty when the file carries none); on failure (openMediaFile's statuses: a missing,
-// unreadable or unknown file) *out is empty. Damaged tags give what FFmpeg could make of them.
-// Nothing stays open.
+// unreadable or unknown file) *out is empty. Damaged tags give what TagLib and FFmpeg could make
+// of them. Nothing stays open.
 HRESULT ReadSourceTags(const std::u16string& path, SourceTags* out);
 
 } // namespace tags

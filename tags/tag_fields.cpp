@@ -48,6 +48,7 @@ constexpr std::array kKeyNames = std::to_array<KeyName>({
     {"lyrics", "LYRICS"},
     {"unsyncedlyrics", "LYRICS"},
     {"wmlyrics", "LYRICS"},
+    {"uslt", "LYRICS"}, // the TXXX frame the ffmpeg tool writes lyrics into
     {"isrc", "ISRC"},
     {"tsrc", "ISRC"},
     {"wmisrc", "ISRC"},
@@ -59,6 +60,17 @@ constexpr std::array kKeyNames = std::to_array<KeyName>({
     {"musicbrainzreleasegroupid", "MUSICBRAINZ_RELEASEGROUPID"},
     {"musicbrainzreleasetrackid", "MUSICBRAINZ_RELEASETRACKID"},
     {"musicbrainzworkid", "MUSICBRAINZ_WORKID"},
+    {"musicbrainzdiscid", "MUSICBRAINZ_DISCID"},
+    {"musicbrainztrmid", "MUSICBRAINZ_TRMID"},
+    {"musicbrainzoriginalalbumid", "MUSICBRAINZ_ORIGINALALBUMID"},
+    {"musicbrainzoriginalartistid", "MUSICBRAINZ_ORIGINALARTISTID"},
+    // The release's type, status and country under their ID3v2 / iTunes / APE names.
+    {"musicbrainzalbumtype", "RELEASETYPE"},
+    {"musicbrainzalbumstatus", "RELEASESTATUS"},
+    {"musicbrainzalbumreleasecountry", "RELEASECOUNTRY"},
+    {"acoustidid", "ACOUSTID_ID"},
+    {"acoustidfingerprint", "ACOUSTID_FINGERPRINT"},
+    {"musicippuid", "MUSICIP_PUID"},
     {"replaygaintrackgain", "REPLAYGAIN_TRACK_GAIN"},
     {"replaygaintrackpeak", "REPLAYGAIN_TRACK_PEAK"},
     {"replaygainalbumgain", "REPLAYGAIN_ALBUM_GAIN"},
@@ -81,6 +93,9 @@ constexpr std::array kKeyNames = std::to_array<KeyName>({
     {"imus", "COMPOSER"},
     // The file, not the music: how and when this file was made, and container bookkeeping.
     {"encoder", ""},
+    // Who or what made the source's encoding (ID3v2 TENC and TSSE, MP4's tool): not true of ours.
+    {"encodedby", ""},
+    {"encoding", ""},
     {"encodersettings", ""},
     {"encoderoptions", ""},
     {"majorbrand", ""},

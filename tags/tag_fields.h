@@ -16,6 +16,10 @@ struct MappedFields {
     TagLib::PropertyMap properties;
     // Source keys no tag format can hold as a name (not printable ASCII, or with "="): not written.
     std::vector<std::string> unnamed;
+    // What ID3v2 keeps beside its fields: the language and description of COMMENT and LYRICS values
+    // (found by their text), and ratings. The caller passes the source's own on.
+    std::vector<TextFrameDetail> textDetails;
+    std::vector<SourceRating> ratings;
 };
 
 // [any thread] The TagLib property name for a source key: the table's name for a known field

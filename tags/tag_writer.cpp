@@ -3,6 +3,10 @@
 #include "platform/base/path_parts.h"
 #include "platform/base/utf.h"
 #include "tags/checked_stream.h"
+#include "tags/id3v2_fields.h"
+#include "tags/info_strings.h"
+#include "tags/library_names.h"
+#include "tags/picture_size.h"
 #include "tags/tag_room.h"
 
 #include <taglib/apefile.h>
@@ -43,26 +47,8 @@ void noteLeftOut(const TagLib::PropertyMap& unsupported, TagWriteResult& result)
         result.leftOut.push_back(entry.first.to8Bit(true));
 }
 
-// INFO chunks have no declared encoding; UTF-8 is what readers (FFmpeg among them) expect today,
-// where TagLib's default would turn every non-Latin-1 character into "?".
-class Utf8InfoStrings : public TagLib::RIFF::Info::StringHandler {
-public:
-    TagLib::String parse(const TagLib::ByteVector& data) const override
-    {
-        return TagLib::String(data, TagLib::String::UTF8);
-    }
-    TagLib::ByteVector render(const TagLib::String& text) const override { return text.data(TagLib::String::UTF8); }
-};
-
-void useUtf8InfoStrings()
-{
-    static Utf8InfoStrings handler;
-    static const bool done = [] {
-        TagLib::RIFF::Info::Tag::setStringHandler(&handler);
-        return true;
-    }();
-    (void)done;
-}
+// A field's values as one, for the tags that hold one value per field (MP4 atoms, INFO chunks).
+TagLib::String oneValue(const TagLib::StringList& values) { return values.toString("; "); }
 
 using Pictures = std::vector<const SourcePicture*>;
 
@@ -107,6 +93,12 @@ std::unique_ptr<TagLib::FLAC::Picture> flacPicture(const SourcePicture& picture)
     block->setMimeType(picture.mimeType);
     block->setDescription(utf8(picture.description));
     block->setData(bytesOf(picture.bytes));
+    // Readers size a cover from these before loading it.
+    const PictureSize size = ReadPictureSize(picture.bytes);
+    block->setWidth(static_cast<int>(size.width));
+    block->setHeight(static_cast<int>(size.height));
+    block->setColorDepth(static_cast<int>(size.depth));
+    block->setNumColors(static_cast<int>(size.colours));
     return block;
 }
 
@@ -168,7 +160,7 @@ TagWriteResult writeMp3(TagLib::IOStream* file, const MappedFields& fields, cons
     TagLib::ID3v2::Tag& tag = *mp3.ID3v2Tag(true);
     TagLib::PropertyMap properties = fields.properties;
     const Pictures fitting = FitIntoRoom(kId3v2Room, properties, pictures, result.leftOut);
-    noteLeftOut(tag.setProperties(properties), result);
+    WriteId3v2Fields(tag, properties, fields, result.leftOut);
     addId3Pictures(tag, fitting);
     return saved(mp3.save(TagLib::MPEG::File::ID3v2, TagLib::File::StripOthers, TagLib::ID3v2::v4,
                           TagLib::File::DoNotDuplicate),
@@ -204,22 +196,22 @@ TagWriteResult writeApe(TagLib::IOStream* file, const MappedFields& fields, cons
 // reads a WAV file's ID3v2 chunk only when it has no INFO fields: its readers see these.)
 void writeInfo(TagLib::RIFF::Info::Tag& info, const TagLib::PropertyMap& properties)
 {
-    const auto first = [&properties](const char* key) {
-        return properties.contains(key) ? properties[key].front() : TagLib::String();
+    const auto value = [&properties](const char* key) {
+        return properties.contains(key) ? oneValue(properties[key]) : TagLib::String();
     };
-    info.setTitle(first("TITLE"));
-    info.setArtist(first("ARTIST"));
-    info.setAlbum(first("ALBUM"));
-    info.setComment(first("COMMENT"));
-    info.setGenre(first("GENRE"));
-    info.setFieldText("ICRD", first("DATE"));
-    info.setFieldText("IMUS", first("COMPOSER"));
-    info.setFieldText("IPRT", first("TRACKNUMBER"));
+    info.setTitle(value("TITLE"));
+    info.setArtist(value("ARTIST"));
+    info.setAlbum(value("ALBUM"));
+    info.setComment(value("COMMENT"));
+    info.setGenre(value("GENRE"));
+    info.setFieldText("ICRD", value("DATE"));
+    info.setFieldText("IMUS", value("COMPOSER"));
+    info.setFieldText("IPRT", value("TRACKNUMBER"));
 }
 
 TagWriteResult writeWav(TagLib::IOStream* file, const MappedFields& fields, const std::vector<SourcePicture>& pictures)
 {
-    useUtf8InfoStrings();
+    UseUtf8InfoStrings();
     TagWriteResult result;
     TagLib::RIFF::WAV::File wav(file, false);
     if (!wav.isValid())
@@ -227,7 +219,7 @@ TagWriteResult writeWav(TagLib::IOStream* file, const MappedFields& fields, cons
     TagLib::ID3v2::Tag& tag = *wav.ID3v2Tag();
     TagLib::PropertyMap properties = fields.properties;
     const Pictures fitting = FitIntoRoom(kId3v2Room, properties, pictures, result.leftOut);
-    noteLeftOut(tag.setProperties(properties), result);
+    WriteId3v2Fields(tag, properties, fields, result.leftOut);
     addId3Pictures(tag, fitting);
     writeInfo(*wav.InfoTag(), properties);
     return saved(wav.save(TagLib::RIFF::WAV::File::AllTags, TagLib::File::StripOthers, TagLib::ID3v2::v4),
@@ -271,13 +263,19 @@ TagWriteResult writeMp4(TagLib::IOStream* file, const MappedFields& fields, cons
     TagLib::MP4::Tag& tag = *mp4.tag();
     TagLib::PropertyMap properties = fields.properties;
     Pictures fitting = FitIntoRoom(kMp4Room, properties, pictures, result.leftOut);
+    // Players read one value of an atom.
+    for (auto& entry : properties)
+        entry.second = TagLib::StringList(oneValue(entry.second));
     std::stable_partition(fitting.begin(), fitting.end(), [](const SourcePicture* picture) {
         return picture->type == static_cast<int>(PictureType::FrontCover);
     });
     // What the atoms have no name for (ReplayGain among them) goes into iTunes' free-form atoms,
     // which FFmpeg reads under the same names.
-    for (const auto& entry : tag.setProperties(properties))
-        tag.setItem("----:com.apple.iTunes:" + entry.first, TagLib::MP4::Item(entry.second));
+    for (const auto& [key, values] : tag.setProperties(properties)) {
+        const std::string_view libraryName = LibraryFieldName(key.to8Bit(true));
+        const TagLib::String name = libraryName.empty() ? key : utf8(std::string(libraryName));
+        tag.setItem("----:com.apple.iTunes:" + name, TagLib::MP4::Item(values));
+    }
     TagLib::MP4::CoverArtList covers;
     for (const SourcePicture* picture : fitting)
         covers.append(TagLib::MP4::CoverArt(mp4CoverFormat(picture->mimeType), bytesOf(picture->bytes)));
@@ -348,6 +346,9 @@ TagWriteResult WriteTags(const std::u16string& path, const std::u16string& forma
             return writeOgg<TagLib::Ogg::Vorbis::File>(&stream, fields, pictures);
         return writeOther(&stream, fields, pictures);
     }();
+    // Only ID3v2 has a frame for ratings that players share.
+    if (!fields.ratings.empty() && ext != "mp3" && ext != "wav" && result.outcome == TagWriteOutcome::Written)
+        result.leftOut.push_back("rating");
     // A save that lost a write (a full disk) left the file broken, whatever TagLib says.
     if (!stream.finish() && result.outcome == TagWriteOutcome::Written)
         result.outcome = TagWriteOutcome::NotSaved;

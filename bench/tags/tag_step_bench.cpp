@@ -1,5 +1,6 @@
-// The tag step on a 4-minute track with a 500 KB cover and every field: read the source through
-// FFmpeg, map, write with TagLib, into each output kind. Goal: under 5 ms per file.
+// The tag step on a 4-minute track with a 500 KB cover and every field: read the source (its
+// fields with TagLib, its pictures through FFmpeg), map, write with TagLib, into each output kind.
+// Goal: under 5 ms per file.
 //
 //   build/bench/tag_step_bench [--benchmark_repetitions=5]
 //

@@ -2,6 +2,7 @@
 
 #include "encoders/common/vorbis_channel_order.h"
 
+#include <random>
 #include <string_view>
 
 namespace opaline {
@@ -44,6 +45,14 @@ std::u16string OpusStream::start()
     m_framesEncoded = 0;
     if (!m_encoder)
         return u"libopusenc refused the stream (" + ascii(ope_strerror(error)) + u")";
+    // libopusenc draws the serial from rand(), which nothing seeds: every run repeats the same
+    // serials, which players and muxers that chain or join streams trip over.
+    error = ope_encoder_ctl(m_encoder.get(),
+                            OPE_SET_SERIALNO(static_cast<opus_int32>(std::random_device{}() & 0x7FFFFFFF)));
+    if (error != OPE_OK) {
+        m_encoder.reset();
+        return u"libopusenc refused a serial number (" + ascii(ope_strerror(error)) + u")";
+    }
     error = ope_encoder_ctl(m_encoder.get(), OPUS_SET_BITRATE(static_cast<opus_int32>(m_kbps * 1000)));
     if (error != OPE_OK) {
         m_encoder.reset();

@@ -195,8 +195,9 @@ TEST(CopyTags, OverridesReplaceTheSourcesFieldAndJoinTheRest)
         TagLib::StringList artists("One");
         artists.append("Two");
         EXPECT_EQ(properties["ARTIST"], artists);
-        if (source == tagged)
+        if (source == tagged) {
             EXPECT_EQ(readBack(properties, "ALBUM"), tagtest::expectedFields().at("ALBUM"));
+        }
     }
 }
 

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <strings.h>
 #include <vector>
 
 namespace {
@@ -24,10 +25,11 @@ const fs::path& folder()
     return dir;
 }
 
+// A field's value under its key as the reader names it: TagLib's "TITLE", FFmpeg's "title".
 std::string valueOf(const tags::SourceTags& found, const std::string& key)
 {
     for (const tags::SourceField& field : found.fields)
-        if (field.key == key)
+        if (strcasecmp(field.key.c_str(), key.c_str()) == 0)
             return field.value;
     return "(none)";
 }
@@ -69,6 +71,23 @@ TEST(SourceTags, ValuesThatAreNotUtf8AreReadAsLatin1)
         const TagLib::PropertyMap written = tagtest::taglibProperties(output);
         EXPECT_EQ(written["TITLE"].toString().to8Bit(true), "Caf\xc3\xa9");
         EXPECT_EQ(written["ARTIST"].toString().to8Bit(true), "Bj\xc3\xb6rk");
+    }
+}
+
+// TagLib picks its reader by the name: a file named as another format still gives its own fields.
+TEST(SourceTags, AFileNamedAsAnotherFormatGivesItsFields)
+{
+    for (const char* name : {"flac-named.mp3", "mp3-named.m4a"}) {
+        SCOPED_TRACE(name);
+        const fs::path made = folder() / (std::string(name).substr(0, 3) == "fla" ? "made.flac" : "made.mp3");
+        ASSERT_TRUE(fixtures::ffmpeg("-y -f lavfi -i sine=duration=0.5 -metadata title=Real -metadata artist=Someone "
+                                     + q(made)));
+        const fs::path source = folder() / name;
+        fs::rename(made, source);
+        tags::SourceTags found;
+        ASSERT_EQ(tags::ReadSourceTags(source.u16string(), &found), S_OK);
+        EXPECT_EQ(valueOf(found, "title"), "Real");
+        EXPECT_EQ(valueOf(found, "artist"), "Someone");
     }
 }
 

@@ -25,10 +25,15 @@ TEST(PropertyNameFor, EachFormatsNameFindsTheSameProperty)
         {"MusicBrainz Album Id", "MUSICBRAINZ_ALBUMID"}, // ID3v2 TXXX and iTunes
         {"MusicBrainz/Album Id", "MUSICBRAINZ_ALBUMID"}, // ASF
         {"musicbrainz_albumid", "MUSICBRAINZ_ALBUMID"},  // Vorbis comment
+        {"MusicBrainz Album Type", "RELEASETYPE"},       // ID3v2 TXXX, iTunes
+        {"MUSICBRAINZ_ALBUMSTATUS", "RELEASESTATUS"},    // APE
+        {"MusicBrainz Album Release Country", "RELEASECOUNTRY"},
+        {"USLT", "LYRICS"},                         // the TXXX frame the ffmpeg tool writes
         {"replaygain_track_gain", "REPLAYGAIN_TRACK_GAIN"},
         {"Mood", "MOOD"},                           // user-defined: kept under its own name
         {"encoder", ""},                            // about the file, not the music
         {"major_brand", ""},
+        {"ENCODEDBY", ""},                          // who encoded the source, not the output
         {"_STATISTICS_TAGS", ""},
         {"DURATION", ""},
     };

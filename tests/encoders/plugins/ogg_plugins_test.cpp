@@ -6,6 +6,7 @@
 
 #include <vorbis/vorbisenc.h>
 
+#include <cstdlib>
 #include <optional>
 #include <set>
 
@@ -65,6 +66,29 @@ TEST_F(OggPlugins, VorbisDecodesAtTheSourceRateWithItsChannelsLengthAndAudio)
     registerPlugin(kVorbis);
     checkSources(*this, kVorbis, m_dir, "vorbis", false, 10.0);
     EXPECT_TRUE(m_messages.records().empty());
+}
+
+// Each file its own stream serial, read back by mutagen: every encode here starts from the state
+// rand() has in a fresh process, as each run of the converter does, so serials drawn from it would
+// repeat from run to run.
+TEST_F(OggPlugins, EachOpusFileGetsItsOwnSerialNumber)
+{
+    registerPlugin(kOpus);
+    const fs::path wav = m_dir / "short.wav";
+    makeDistinctChannels(wav, 0.1, 48000, 2, "pcm_s16le");
+    const mp3check::PcmStream pcm = mp3check::readPcmStream(wav);
+    std::set<std::string> serials;
+    for (int i = 0; i < 4; ++i) {
+        const fs::path out = m_dir / ("serial" + std::to_string(i) + ".opus");
+        std::srand(1);
+        mp3check::feedEncoder(createEncoder(kOpus).get(), pcm, out);
+        const mp3check::CommandResult read = mp3check::run(
+            "/usr/bin/python3 -c 'import sys, mutagen.oggopus as o; print(o.OggOpus(sys.argv[1]).info.serial)' "
+            + testenv::shellQuote(out.string()));
+        ASSERT_EQ(read.status, 0) << read.output;
+        serials.insert(read.output);
+    }
+    EXPECT_EQ(serials.size(), 4u);
 }
 
 // Stereo noise (two independent channels: free VBR spends less on a mono signal) keeps a
