@@ -21,10 +21,7 @@ void CConvertFrame::rowEnded(const RowEnd& end)
     list.SetCellTip(end.row, ColumnOutput, output);
 }
 
-QString CConvertFrame::RowOutputFile(int row) const
-{
-    return m_wndView.m_list.GetCellTip(row, ColumnOutput);
-}
+QString CConvertFrame::RowOutputFile(int row) const { return m_wndView.m_list.GetCellTip(row, ColumnOutput); }
 
 void CConvertFrame::finishingEncode()
 {
@@ -49,7 +46,9 @@ int CConvertFrame::ListRows::rowCount() const { return m_list.GetItemCount(); }
 
 QString CConvertFrame::ListRows::rowFolder(int row) const { return m_list.GetItemText(row, ColumnFolder); }
 
-QString CConvertFrame::ListRows::rowFileName(int row) const { return m_list.GetItemText(row, ColumnFilename); }
+QString CConvertFrame::ListRows::rowFileName(int row) const { return m_list.SourceNameOf(row); }
+
+int CConvertFrame::ListRows::rowTrack(int row) const { return m_list.TrackOf(row); }
 
 QString CConvertFrame::ListRows::rowState(int row) const { return m_list.GetItemText(row, ColumnStats); }
 

@@ -106,22 +106,39 @@ bool BatchDriver::StartRow(int row)
 {
     const QString folder = m_rows.rowFolder(row);
     const QString name = m_rows.rowFileName(row);
-    const QString source = joinPath(folder, name);
+    QString source = joinPath(folder, name);
+    const std::optional<TrackOfRow> track = ResolveTrackRow(source, m_rows.rowTrack(row));
     const QString outputFolder = OutputFolderOf(row);
     m_keptFolderRoot = m_settings.KeepFoldersBelowOutput() ? m_settings.OutputFolderFor(folder) : QString();
     m_keptFolder = outputFolder;
-    const QString base = joinPath(outputFolder, name);
+    const QString base = joinPath(outputFolder, track ? track->fileName : name);
     const QString wavPath = ReplaceExtension(base, QStringLiteral(".wav"));
+    DecodeSpan span;
+    m_tagOverrides.clear();
+    m_trackStart.clear();
+    m_trackImage.clear();
+    if (track) {
+        // A track is decoded from its image, which also gives the tags the sheet lacks.
+        source = track->image;
+        span = track->span;
+        m_tagOverrides = track->fields;
+        m_trackStart = track->start;
+        m_trackImage = track->image;
+    }
     m_sourcePath = source;
     m_outputBase = base;
     // A WAV source states its length in its data chunk, which the decoder disbelieves (and so
-    // states nothing) when the file holds less.
+    // states nothing) when the file holds less. A track's length is its span's, not its file's.
     const WavLayout sourceWav = ReadWavLayout(source);
     const bool plainSamples = sourceWav.formatTag == kWavFormatPcm || sourceWav.formatTag == kWavFormatIeeeFloat;
-    m_statedLengthMs = plainSamples ? sourceWav.milliseconds(sourceWav.declaredDataSize) : -1;
+    m_statedLengthMs = plainSamples && !track ? sourceWav.milliseconds(sourceWav.declaredDataSize) : -1;
     m_shortReason.clear();
     m_rows.setRowReason(row, {}); // a reason of an earlier batch no longer holds
     Tell([&](BatchListener& l) { l.rowStarted(row); });
+    if (track && !track->failure.isEmpty()) {
+        EndRow(row, RowOutcome::Failed, track->failure);
+        return false;
+    }
     // Below the output folder the kept folders are made as needed, never through a link, just
     // before the row's first file is created in them.
     if (!m_keptFolderRoot.isEmpty()) {
@@ -135,7 +152,7 @@ bool BatchDriver::StartRow(int row)
     // A WAV source in its own output place: with no encoder there is nothing to do, whatever its
     // samples. It already is its WAV file when it holds integer PCM the encoder can take as it is,
     // in the format asked for; any other WAV is decoded like every other source.
-    if (wavPath.compare(base, Qt::CaseInsensitive) == 0 && IsSameFile(base, source)) {
+    if (!track && wavPath.compare(base, Qt::CaseInsensitive) == 0 && IsSameFile(base, source)) {
         const std::optional<std::u16string> encoder = m_settings.ChosenEncoder();
         if (!encoder) {
             EndRow(row, RowOutcome::Skipped);
@@ -169,19 +186,26 @@ bool BatchDriver::StartRow(int row)
     m_wavIsOurs = true;
     m_wavIdentity = FileIdentityOf(reserved);
     const HWND self = m_window;
-    HRESULT hr = m_graph.Build(source.toStdU16String(), reserved.toStdU16String(), self, m_settings.WavFormat());
+    HRESULT hr = m_graph.Build(source.toStdU16String(), reserved.toStdU16String(), self, m_settings.WavFormat(), span);
     if (SUCCEEDED(hr))
         hr = m_graph.Run(self);
     if (FAILED(hr)) {
         m_graph.Stop();
         m_graph.Clear();
         shell::removeFile(reserved);
-        EndRow(row, RowOutcome::Failed, DecodeFailureReason(hr, wavPath));
+        EndRow(row, RowOutcome::Failed, TrackReason(DecodeFailureReason(hr, wavPath)));
         return false;
     }
     m_decoding = true;
     SetRowState(row, item_state::kRunning);
     return true;
+}
+
+QString BatchDriver::TrackReason(const QString& reason) const
+{
+    if (m_trackStart.isEmpty())
+        return reason;
+    return QStringLiteral("the track from %1 of %2: %3").arg(m_trackStart, m_trackImage, reason);
 }
 
 bool BatchDriver::PublishWav()
@@ -224,7 +248,8 @@ LRESULT BatchDriver::OnDecodeEvent(WPARAM, LPARAM)
     if (m_graph.TakeEvent(&code, &param) != S_OK)
         return 0;
     if (code == EC_STATED_LENGTH) {
-        m_statedLengthMs = static_cast<long long>(param);
+        if (m_trackStart.isEmpty())
+            m_statedLengthMs = static_cast<long long>(param);
         return 0;
     }
     if (code != EC_COMPLETE && !isAbortEvent(code))
@@ -236,9 +261,9 @@ LRESULT BatchDriver::OnDecodeEvent(WPARAM, LPARAM)
     if (isAbortEvent(code)) {
         // The decode failed part way: what it wrote is no WAV anyone can use.
         shell::removeFile(m_wavPath);
-        FinishRow(RowOutcome::Failed, code == EC_USERABORT
-                                          ? QStringLiteral("the decode was aborted")
-                                          : DecodeFailureReason(static_cast<HRESULT>(param), m_wavFinalName));
+        FinishRow(RowOutcome::Failed,
+                  code == EC_USERABORT ? QStringLiteral("the decode was aborted")
+                                       : TrackReason(DecodeFailureReason(static_cast<HRESULT>(param), m_wavFinalName)));
         return 0;
     }
 
@@ -262,7 +287,10 @@ LRESULT BatchDriver::OnDecodeEvent(WPARAM, LPARAM)
         // A WAV of a header only is of use to nobody.
         shell::removeFile(m_wavPath);
         const QString nothing = ShortDecodeReason(0, m_statedLengthMs);
-        FinishRow(RowOutcome::Failed, nothing.isEmpty() ? QStringLiteral("the file holds no audio") : nothing);
+        if (!m_trackStart.isEmpty())
+            FinishRow(RowOutcome::Failed, TrackReason(QStringLiteral("the file ends before %1").arg(m_trackStart)));
+        else
+            FinishRow(RowOutcome::Failed, nothing.isEmpty() ? QStringLiteral("the file holds no audio") : nothing);
         return 0;
     }
     const std::uint64_t bytesPerSecond =

@@ -33,8 +33,10 @@ bool BatchDriver::StartEncode(const std::u16string& encoderName)
     job->outputBase = m_outputBase;
     job->shortReason = m_shortReason;
     job->encoder = com::ComPtr<IAudioEncoder>::attach(encoder);
-    if (m_settings.CopyTagsIntoOutput())
+    if (m_settings.CopyTagsIntoOutput()) {
         job->tagSource = m_sourcePath;
+        job->tagOverrides = m_tagOverrides;
+    }
     if (!StartWorker(std::move(job), item_state::kEncoding))
         return false;
     // The encode stage begins: whoever weighs the stages times it from here.
@@ -50,6 +52,7 @@ bool BatchDriver::StartTagWav()
     job->wavIsOurs = m_wavIsOurs;
     job->shortReason = m_shortReason;
     job->tagSource = m_sourcePath;
+    job->tagOverrides = m_tagOverrides;
     job->tagWavOnly = true;
     job->wavFinalName = m_wavFinalName;
     return StartWorker(std::move(job), {});

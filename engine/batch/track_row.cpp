@@ -1,0 +1,50 @@
+#include "engine/batch/track_row.h"
+
+#include "cue/cue_sheet.h"
+
+std::optional<TrackOfRow> ResolveTrackRow(const QString& source, int track)
+{
+    const std::u16string path = source.toStdU16String();
+    const bool isSheet = cue::IsCueSheetPath(path);
+    if (!isSheet && track == 0)
+        return std::nullopt;
+    const cue::CueSheet sheet = isSheet ? cue::ReadCueSheet(path) : cue::ReadEmbeddedCueSheet(path);
+    TrackOfRow out;
+    if (!sheet.failure.empty()) {
+        out.failure = QString::fromStdString(sheet.failure);
+        return out;
+    }
+    if (track == 0) {
+        out.failure = QStringLiteral("a CUE sheet is converted as its tracks");
+        return out;
+    }
+    for (const cue::CueTrack& found : sheet.tracks) {
+        if (found.number != track)
+            continue;
+        out.image = QString::fromStdU16String(found.image);
+        out.span = found.span;
+        out.fields = found.fields;
+        out.fileName = DefaultTrackName(found.number, found.fields) + QStringLiteral(".wav");
+        out.start =
+            QString::fromStdString(cue::SheetTime(found.span.start * 75 / std::max(1, found.span.unitsPerSecond)));
+        out.failure = QString::fromStdString(found.failure);
+        return out;
+    }
+    out.failure = QStringLiteral("the sheet has no track %1 any more").arg(track);
+    return out;
+}
+
+QString DefaultTrackName(int number, const std::vector<tags::SourceField>& fields)
+{
+    QString name = QStringLiteral("%1").arg(number, 2, 10, QChar(u'0'));
+    for (const tags::SourceField& field : fields) {
+        if (field.key == "TITLE" && !field.value.empty()) {
+            QString title = QString::fromStdString(field.value);
+            title.replace(u'/', u'_');
+            title.replace(QChar(0), u'_');
+            name += QStringLiteral(" - ") + title;
+            break;
+        }
+    }
+    return name;
+}
