@@ -91,6 +91,14 @@ double ImageSeconds(const std::u16string& image)
     media::ff::InputFormatContextPtr context;
     if (FAILED(media::openMediaFile(image, &context, media::MediaExamination::HeadersOnly)))
         return -1;
+    // With the headers alone, the container's length may not be worked out yet: the audio
+    // stream's own, from its header, is the one that counts.
+    for (unsigned i = 0; i < context->nb_streams; ++i) {
+        const AVStream& stream = *context->streams[i];
+        if (stream.codecpar->codec_type == AVMEDIA_TYPE_AUDIO && stream.duration != AV_NOPTS_VALUE
+            && stream.duration >= 0)
+            return static_cast<double>(stream.duration) * av_q2d(stream.time_base);
+    }
     if (context->duration == AV_NOPTS_VALUE || context->duration < 0)
         return -1;
     return static_cast<double>(context->duration) / AV_TIME_BASE;

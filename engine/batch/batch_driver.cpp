@@ -132,6 +132,8 @@ bool BatchDriver::StartRow(int row)
     const WavLayout sourceWav = ReadWavLayout(source);
     const bool plainSamples = sourceWav.formatTag == kWavFormatPcm || sourceWav.formatTag == kWavFormatIeeeFloat;
     m_statedLengthMs = plainSamples && !track ? sourceWav.milliseconds(sourceWav.declaredDataSize) : -1;
+    if (track && span.end != DecodeSpan::kToTheEnd)
+        m_statedLengthMs = (span.end - span.start) * 1000 / std::max(1, span.unitsPerSecond);
     m_shortReason.clear();
     m_rows.setRowReason(row, {}); // a reason of an earlier batch no longer holds
     Tell([&](BatchListener& l) { l.rowStarted(row); });

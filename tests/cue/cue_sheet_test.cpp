@@ -1,6 +1,7 @@
 // Sheets as they are found: what each track is cut from, where, with which fields, and why a
 // track or a sheet cannot be converted.
 
+#include "cue/album_fixture.h"
 #include "cue/cue_sheet.h"
 #include "platform/base/utf.h"
 #include "support/test_environment.h"
@@ -168,6 +169,27 @@ TEST_F(CueSheetTest, WhatIsNoSheetFailsAsAWhole)
     const cue::CueSheet missing = cue::ReadCueSheet(wide(dir / "none.cue"));
     EXPECT_TRUE(missing.tracks.empty());
     EXPECT_NE(missing.failure.find("none.cue"), std::string::npos) << missing.failure;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CueSheetTest, TrackLengthsComeFromTheSpanOrTheImageEnd)
+{
+    const cuetest::Album album = cuetest::makeAlbum(16, {150, 75});
+    for (const char* kind : {"wav", "flac", "ape"}) {
+        SCOPED_TRACE(kind);
+        const fs::path image = cuetest::writeImage(dir, std::string("len-") + kind, album, kind);
+        const double seconds = cue::ImageSeconds(wide(image));
+        EXPECT_NEAR(seconds, 3.0, 0.001);
+        const cue::CueSheet sheet = parse(cuetest::sheetText(album, image.filename().string()));
+        ASSERT_EQ(sheet.tracks.size(), 2u);
+        EXPECT_DOUBLE_EQ(cue::TrackSeconds(sheet.tracks[0], seconds), 2.0);
+        EXPECT_NEAR(cue::TrackSeconds(sheet.tracks[1], seconds), 1.0, 0.001);
+        EXPECT_EQ(cue::TrackSeconds(sheet.tracks[1], -1), -1);
+    }
+    EXPECT_EQ(cue::ImageSeconds(wide(dir / "none.flac")), -1);
 }
 
 } // namespace
