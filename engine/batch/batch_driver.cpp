@@ -115,15 +115,13 @@ bool BatchDriver::StartRow(int row)
     const QString wavPath = ReplaceExtension(base, QStringLiteral(".wav"));
     DecodeSpan span;
     m_tagOverrides.clear();
-    m_trackStart.clear();
-    m_trackImage.clear();
+    m_track.reset();
     if (track) {
         // A track is decoded from its image, which also gives the tags the sheet lacks.
         source = track->image;
         span = track->span;
         m_tagOverrides = track->fields;
-        m_trackStart = track->start;
-        m_trackImage = track->image;
+        m_track = track;
     }
     m_sourcePath = source;
     m_outputBase = base;
@@ -132,8 +130,6 @@ bool BatchDriver::StartRow(int row)
     const WavLayout sourceWav = ReadWavLayout(source);
     const bool plainSamples = sourceWav.formatTag == kWavFormatPcm || sourceWav.formatTag == kWavFormatIeeeFloat;
     m_statedLengthMs = plainSamples && !track ? sourceWav.milliseconds(sourceWav.declaredDataSize) : -1;
-    if (track && span.end != DecodeSpan::kToTheEnd)
-        m_statedLengthMs = (span.end - span.start) * 1000 / std::max(1, span.unitsPerSecond);
     m_shortReason.clear();
     m_rows.setRowReason(row, {}); // a reason of an earlier batch no longer holds
     Tell([&](BatchListener& l) { l.rowStarted(row); });
@@ -205,9 +201,7 @@ bool BatchDriver::StartRow(int row)
 
 QString BatchDriver::TrackReason(const QString& reason) const
 {
-    if (m_trackStart.isEmpty())
-        return reason;
-    return QStringLiteral("the track from %1 of %2: %3").arg(m_trackStart, m_trackImage, reason);
+    return m_track ? TrackFailureReason(*m_track, reason) : reason;
 }
 
 bool BatchDriver::PublishWav()
@@ -250,8 +244,7 @@ LRESULT BatchDriver::OnDecodeEvent(WPARAM, LPARAM)
     if (m_graph.TakeEvent(&code, &param) != S_OK)
         return 0;
     if (code == EC_STATED_LENGTH) {
-        if (m_trackStart.isEmpty())
-            m_statedLengthMs = static_cast<long long>(param);
+        m_statedLengthMs = static_cast<long long>(param);
         return 0;
     }
     if (code != EC_COMPLETE && !isAbortEvent(code))
@@ -263,9 +256,10 @@ LRESULT BatchDriver::OnDecodeEvent(WPARAM, LPARAM)
     if (isAbortEvent(code)) {
         // The decode failed part way: what it wrote is no WAV anyone can use.
         shell::removeFile(m_wavPath);
-        FinishRow(RowOutcome::Failed,
-                  code == EC_USERABORT ? QStringLiteral("the decode was aborted")
-                                       : TrackReason(DecodeFailureReason(static_cast<HRESULT>(param), m_wavFinalName)));
+        FinishRow(RowOutcome::Failed, code == EC_USERABORT ? QStringLiteral("the decode was aborted")
+                                      : m_track
+                                          ? TrackDecodeReason(*m_track, static_cast<HRESULT>(param), m_wavFinalName)
+                                          : DecodeFailureReason(static_cast<HRESULT>(param), m_wavFinalName));
         return 0;
     }
 
@@ -289,8 +283,8 @@ LRESULT BatchDriver::OnDecodeEvent(WPARAM, LPARAM)
         // A WAV of a header only is of use to nobody.
         shell::removeFile(m_wavPath);
         const QString nothing = ShortDecodeReason(0, m_statedLengthMs);
-        if (!m_trackStart.isEmpty())
-            FinishRow(RowOutcome::Failed, TrackReason(QStringLiteral("the file ends before %1").arg(m_trackStart)));
+        if (m_track)
+            FinishRow(RowOutcome::Failed, TrackReason(QStringLiteral("the file ends before %1").arg(m_track->start)));
         else
             FinishRow(RowOutcome::Failed, nothing.isEmpty() ? QStringLiteral("the file holds no audio") : nothing);
         return 0;

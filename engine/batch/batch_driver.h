@@ -33,6 +33,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -154,9 +155,8 @@ private:
     // The source of row m_row, whose tags go into its output, and the fields that go over them.
     QString m_sourcePath;
     std::vector<tags::SourceField> m_tagOverrides;
-    // For a row of one track of an image: the track's start and image, for its reasons; empty else.
-    QString m_trackStart;
-    QString m_trackImage;
+    // For a row of one track of an image: that track, for its reasons; empty else.
+    std::optional<TrackOfRow> m_track;
     // The row's output is named from this path ("/out/song.flac"), not from a numbered WAV's name.
     QString m_outputBase;
     // The output folder the row's kept folders lie below (empty when they are not kept), and the

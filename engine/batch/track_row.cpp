@@ -1,6 +1,10 @@
 #include "engine/batch/track_row.h"
 
 #include "cue/cue_sheet.h"
+#include "engine/driver/failure_reasons.h"
+#include "platform/media/media_errors.h"
+
+#include <algorithm>
 
 std::optional<TrackOfRow> ResolveTrackRow(const QString& source, int track)
 {
@@ -25,13 +29,33 @@ std::optional<TrackOfRow> ResolveTrackRow(const QString& source, int track)
         out.span = found.span;
         out.fields = found.fields;
         out.fileName = DefaultTrackName(found.number, found.fields) + QStringLiteral(".wav");
-        out.start =
-            QString::fromStdString(cue::SheetTime(found.span.start * 75 / std::max(1, found.span.unitsPerSecond)));
+        const int units = std::max(1, found.span.unitsPerSecond);
+        out.start = QString::fromStdString(cue::SheetTime(found.span.start * 75 / units));
+        if (found.span.end != DecodeSpan::kToTheEnd)
+            out.end = QString::fromStdString(cue::SheetTime(found.span.end * 75 / units));
         out.failure = QString::fromStdString(found.failure);
         return out;
     }
     out.failure = QStringLiteral("the sheet has no track %1 any more").arg(track);
     return out;
+}
+
+QString TrackFailureReason(const TrackOfRow& track, const QString& reason)
+{
+    return QStringLiteral("the track from %1 of %2: %3").arg(track.start, track.image, reason);
+}
+
+QString TrackDecodeReason(const TrackOfRow& track, HRESULT status, const QString& wavPath)
+{
+    if (status != MEDIA_E_SPAN_STARTS_PAST_END && status != MEDIA_E_SPAN_ENDS_PAST_END)
+        return TrackFailureReason(track, DecodeFailureReason(status, wavPath));
+    const double seconds = cue::ImageSeconds(track.image.toStdU16String());
+    const QString length = seconds < 0
+                               ? QStringLiteral("?")
+                               : QString::fromStdString(cue::SheetTime(static_cast<std::int64_t>(seconds * 75)));
+    if (status == MEDIA_E_SPAN_STARTS_PAST_END)
+        return QStringLiteral("the track starts at %1, past the end of %2 (%3)").arg(track.start, track.image, length);
+    return QStringLiteral("the track ends at %1, past the end of %2 (%3)").arg(track.end, track.image, length);
 }
 
 QString DefaultTrackName(int number, const std::vector<tags::SourceField>& fields)

@@ -3,6 +3,7 @@
 // row starts (the sheet is read again then, so an edit made meanwhile holds).
 
 #include "platform/media/decode_span.h"
+#include "platform/types/basic_types.h"
 #include "tags/source_tags.h"
 
 #include <QString>
@@ -15,7 +16,10 @@ struct TrackOfRow {
     DecodeSpan span;                       // the part of it
     std::vector<tags::SourceField> fields; // over the image's own tags
     QString fileName;                      // the output's name with ".wav" ("03 - Title.wav")
-    QString start;                         // the track's start as a sheet writes it ("03:12:40"), for reasons
+    // The track's start and end as a sheet writes them ("03:12:40"), for reasons; end empty for a
+    // track to the end of its file.
+    QString start;
+    QString end;
     // Why the track cannot be converted; empty when it can.
     QString failure;
 };
@@ -24,6 +28,12 @@ struct TrackOfRow {
 // whole source (track 0 of a file that is no sheet). A sheet converts only its tracks: for track
 // 0, or a sheet that cannot be read, the result carries the failure.
 std::optional<TrackOfRow> ResolveTrackRow(const QString& source, int track);
+
+// reason of a track's failure, naming the track's start and image.
+QString TrackFailureReason(const TrackOfRow& track, const QString& reason);
+// Why track's decode ended with status: the span's own failures name the times, the others are
+// DecodeFailureReason's. Reads the image's length.
+QString TrackDecodeReason(const TrackOfRow& track, HRESULT status, const QString& wavPath);
 
 // The default output name of a track, without extension: "NN - Title", "NN" with no title;
 // characters no file name may hold become '_'.

@@ -185,9 +185,8 @@ TEST_F(CueBatchTest, ATrackThatCannotBeCutFailsWithItsReasonAndTheOthersConvert)
     const Expected expected[] = {
         {first, "done!", ""},
         {first + 1, "failed", "the times go backwards: track 2 starts at 00:01:40, track 3 at 00:01:00"},
-        // Its end lies past the file's: what there is is kept, the row says what is missing.
-        {first + 2, "failed", "could be decoded"},
-        {first + 3, "failed", "00:30:00"},
+        {first + 2, "failed", "the track ends at 00:30:00, past the end of"},
+        {first + 3, "failed", "the track starts at 00:30:00, past the end of"},
         {first + 4, "failed", "gone.flac named by the sheet is missing"},
         {words, "failed", "not a CUE sheet"},
     };
@@ -196,7 +195,9 @@ TEST_F(CueBatchTest, ATrackThatCannotBeCutFailsWithItsReasonAndTheOthersConvert)
         EXPECT_EQ(state(e.row), e.state);
         EXPECT_TRUE(reason(e.row).contains(QString::fromUtf8(e.inReason))) << reason(e.row).toStdString();
     }
-    EXPECT_TRUE(cuetest::wavData(dir() / "01 - Good.wav") == album.tracks[0]);
+    const cuetest::Bytes image = album.image();
+    const std::size_t goodBytes = 115 * 588 * 4;
+    EXPECT_TRUE(cuetest::wavData(dir() / "01 - Good.wav") == cuetest::Bytes(image.begin(), image.begin() + goodBytes));
 }
 
 TEST_F(CueBatchTest, AddFolderAddsTheTracksNotTheImageAsWell)
