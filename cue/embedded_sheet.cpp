@@ -1,9 +1,11 @@
-// Sheets kept inside an image: a text field of its tags, or a FLAC CUESHEET block (which FFmpeg
-// gives as the file's chapters).
+// Sheets kept inside an image: a text field of its tags, or a FLAC CUESHEET block.
 
 #include "cue/sheet_parse.h"
 
+#include "platform/base/utf.h"
 #include "platform/media/filters/open_media.h"
+
+#include <FLAC/metadata.h>
 
 extern "C" {
 #include <libavformat/avformat.h>
@@ -11,7 +13,9 @@ extern "C" {
 }
 
 #include <cstring>
-#include <limits>
+#include <memory>
+#include <utility>
+#include <vector>
 
 namespace cue {
 namespace {
@@ -38,32 +42,60 @@ const char* sheetField(const AVDictionary* dict)
     return entry ? entry->value : nullptr;
 }
 
-// The tracks of a FLAC CUESHEET block: one chapter each, in samples. The lead-out is no chapter.
-CueSheet chapterTracks(const AVFormatContext& context, const std::u16string& image)
+struct FlacBlockDeleter {
+    void operator()(FLAC__StreamMetadata* block) const { FLAC__metadata_object_delete(block); }
+};
+
+// The tracks of a FLAC CUESHEET block, in samples: each from its INDEX 01 (its offset plus that
+// index's) to the next one's, the last to the end. The lead-out is no track.
+CueSheet flacBlockTracks(const std::u16string& image)
 {
-    CueSheet sheet;
-    const int total = static_cast<int>(context.nb_chapters);
-    for (int i = 0; i < total; ++i) {
-        const AVChapter& chapter = *context.chapters[i];
-        if (chapter.time_base.num != 1 || chapter.time_base.den <= 0)
-            return {};
-        CueTrack track;
-        track.number = i + 1;
-        track.image = image;
-        track.span.unitsPerSecond = chapter.time_base.den;
-        track.span.start = chapter.start;
-        track.span.end = i + 1 < total ? context.chapters[i + 1]->start : DecodeSpan::kToTheEnd;
-        if (const AVDictionaryEntry* title = av_dict_get(chapter.metadata, "title", nullptr, 0))
-            track.title = title->value;
-        if (!track.title.empty())
-            track.fields.push_back({"TITLE", track.title});
-        track.fields.push_back({"TRACKNUMBER", std::to_string(i + 1)});
-        track.fields.push_back({"TRACKTOTAL", std::to_string(total)});
-        if (track.span.end != DecodeSpan::kToTheEnd && track.span.end <= track.span.start)
-            track.failure = "the times go backwards at track " + std::to_string(i + 1);
-        sheet.tracks.push_back(std::move(track));
+    const std::string path = base::toUtf8(image).value_or(std::string());
+    FLAC__StreamMetadata* found = nullptr;
+    FLAC__StreamMetadata info;
+    if (!FLAC__metadata_get_streaminfo(path.c_str(), &info) || info.data.stream_info.sample_rate == 0
+        || !FLAC__metadata_get_cuesheet(path.c_str(), &found))
+        return {};
+    const std::unique_ptr<FLAC__StreamMetadata, FlacBlockDeleter> block(found);
+    const FLAC__StreamMetadata_CueSheet& sheet = block->data.cue_sheet;
+    struct Start {
+        int number;
+        std::int64_t sample; // INDEX 01
+        std::string isrc;
+    };
+    std::vector<Start> starts;
+    for (std::uint32_t i = 0; i < sheet.num_tracks; ++i) {
+        const FLAC__StreamMetadata_CueSheet_Track& track = sheet.tracks[i];
+        if (track.number == 170 || track.number == 255 || track.type != 0)
+            continue;
+        std::int64_t start = -1;
+        for (unsigned j = 0; j < track.num_indices; ++j) {
+            if (track.indices[j].number == 1)
+                start = static_cast<std::int64_t>(track.offset + track.indices[j].offset);
+        }
+        if (start < 0 && track.num_indices > 0)
+            start = static_cast<std::int64_t>(track.offset + track.indices[0].offset);
+        if (start >= 0)
+            starts.push_back({track.number, start, std::string(track.isrc, strnlen(track.isrc, sizeof track.isrc))});
     }
-    return sheet;
+    CueSheet out;
+    const std::string total = std::to_string(starts.size());
+    for (std::size_t i = 0; i < starts.size(); ++i) {
+        CueTrack track;
+        track.number = starts[i].number;
+        track.image = image;
+        track.span.unitsPerSecond = static_cast<int>(info.data.stream_info.sample_rate);
+        track.span.start = starts[i].sample;
+        track.span.end = i + 1 < starts.size() ? starts[i + 1].sample : DecodeSpan::kToTheEnd;
+        track.fields.push_back({"TRACKNUMBER", std::to_string(track.number)});
+        track.fields.push_back({"TRACKTOTAL", total});
+        if (!starts[i].isrc.empty())
+            track.fields.push_back({"ISRC", starts[i].isrc});
+        if (track.span.end != DecodeSpan::kToTheEnd && track.span.end <= track.span.start)
+            track.failure = "the times go backwards at track " + std::to_string(track.number);
+        out.tracks.push_back(std::move(track));
+    }
+    return out;
 }
 
 } // namespace
@@ -81,8 +113,10 @@ CueSheet ReadEmbeddedCueSheet(const std::u16string& image)
     const std::u16string folder = image.substr(0, image.find_last_of(u'/') + 1);
     if (text)
         return ParseSheet(text, folder, &image);
-    if (context->iformat && std::strcmp(context->iformat->name, "flac") == 0 && context->nb_chapters > 1)
-        return chapterTracks(*context, image);
+    // FFmpeg gives a CUESHEET block only as chapters, which start at each track's first index,
+    // pregap included: the block is read through libFLAC instead.
+    if (context->iformat && std::strcmp(context->iformat->name, "flac") == 0)
+        return flacBlockTracks(image);
     return {};
 }
 

@@ -12,6 +12,10 @@
 
 #include <QFile>
 
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
 using namespace e2e;
 
 namespace {
@@ -128,13 +132,22 @@ TEST_F(CueBatchTest, SeveralFilesIntoFlacTaggedAndNamedByTheSheet)
 TEST_F(CueBatchTest, AnImageHoldingItsSheetIsSplitWhenAdded)
 {
     const cuetest::Album album = cuetest::makeAlbum(16, {80, 70}, 5);
+    // A pregap: the second track's INDEX 01 is 10 frames after its INDEX 00.
     const std::string sheet = cuetest::sheetText(album, "whatever.wav", 10);
-    // A FLAC image with a CUESHEET comment, and an APE image with a Cuesheet item.
+    cuetest::writeText(dir() / "sheet.txt", sheet);
+    // A FLAC image with a CUESHEET comment, one with a CUESHEET block, and an APE image with a
+    // Cuesheet item.
     const fs::path flac = cuetest::writeImage(dir(), "flac-image", album, "flac");
-    const fs::path tagged = dir() / "commented.flac";
+    const fs::path commented = dir() / "commented.flac";
     ASSERT_EQ(std::system(("ffmpeg -loglevel error -y -i '" + flac.string() + "' -c copy -metadata CUESHEET='" + sheet
-                           + "' '" + tagged.string() + "'")
+                           + "' '" + commented.string() + "'")
                               .c_str()),
+              0);
+    const fs::path block = dir() / "block.flac";
+    fs::copy_file(flac, block);
+    ASSERT_EQ(std::system(
+                  ("metaflac --import-cuesheet-from='" + (dir() / "sheet.txt").string() + "' '" + block.string() + "'")
+                      .c_str()),
               0);
     const fs::path ape = cuetest::writeImage(dir(), "ape-image", album, "ape");
     {
@@ -143,21 +156,30 @@ TEST_F(CueBatchTest, AnImageHoldingItsSheetIsSplitWhenAdded)
         ASSERT_TRUE(file.save());
     }
     useSettings({});
-    for (const fs::path& image : {tagged, ape}) {
+    for (const fs::path& image : {commented, block, ape}) {
         SCOPED_TRACE(image.string());
         const int first = addNamed(image);
         ASSERT_EQ(rowCount() - first, 2);
-        EXPECT_EQ(name(first), QString::fromStdString(image.filename().string()) + " 01 - Song 1");
+        EXPECT_EQ(name(first).section(u' ', 0, 1), QString::fromStdString(image.filename().string()) + " 01");
     }
     // An image with no sheet stays one row.
     const int plain = addNamed(flac);
     ASSERT_EQ(rowCount() - plain, 1);
     convertAll();
-    for (int row = 0; row < 4; ++row)
+    for (int row = 0; row < rowCount(); ++row)
         EXPECT_EQ(state(row), "done!") << reason(row).toStdString();
-    // Both images' tracks were written; the second image's outputs took the next free names.
-    EXPECT_TRUE(cuetest::wavData(dir() / "01 - Song 1.wav") == album.tracks[0]);
-    EXPECT_TRUE(cuetest::wavData(dir() / "02 - Song 2.wav") == album.tracks[1]);
+    // Each image's tracks, the later ones under the next free names ("01 - Song 1(1).wav" ...).
+    std::vector<fs::path> outputs;
+    for (const auto& entry : fs::directory_iterator(dir()))
+        if (entry.path().extension() == ".wav" && entry.path().filename().string().starts_with("0"))
+            outputs.push_back(entry.path());
+    std::sort(outputs.begin(), outputs.end());
+    ASSERT_EQ(outputs.size(), 6u);
+    for (const fs::path& output : outputs) {
+        SCOPED_TRACE(output.string());
+        const int track = output.filename().string()[1] - '1';
+        EXPECT_TRUE(cuetest::wavData(output) == album.tracks[track]);
+    }
 }
 
 TEST_F(CueBatchTest, ATrackThatCannotBeCutFailsWithItsReasonAndTheOthersConvert)
