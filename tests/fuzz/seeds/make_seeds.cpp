@@ -40,16 +40,8 @@ Bytes units(const std::u16string& text)
     return out;
 }
 
-void put16(Bytes& b, unsigned v)
-{
-    b.push_back(v & 0xFF);
-    b.push_back(v >> 8 & 0xFF);
-}
-void put32(Bytes& b, std::uint32_t v)
-{
-    put16(b, v & 0xFFFF);
-    put16(b, v >> 16);
-}
+void put16(Bytes& b, unsigned v) { b.push_back(v & 0xFF); b.push_back(v >> 8 & 0xFF); }
+void put32(Bytes& b, std::uint32_t v) { put16(b, v & 0xFFFF); put16(b, v >> 16); }
 void tag(Bytes& b, const char* four) { b.insert(b.end(), four, four + 4); }
 
 // A WAV of a short tone: tag 1 (PCM), 3 (float) or 0xFFFE (extensible around PCM), an optional
@@ -70,8 +62,7 @@ Bytes wav(unsigned formatTag, unsigned channels, unsigned bits, std::uint32_t ra
             const auto s = static_cast<std::int32_t>(v * 2147483647.0);
             const unsigned bytes = bits / 8;
             for (unsigned i = 0; i < bytes; ++i)
-                samples.push_back(
-                    static_cast<std::uint8_t>((bits == 8 ? (s >> 24) + 128 : s >> (32 - bits)) >> (8 * i)));
+                samples.push_back(static_cast<std::uint8_t>((bits == 8 ? (s >> 24) + 128 : s >> (32 - bits)) >> (8 * i)));
         }
     }
     Bytes fmt;
@@ -114,11 +105,7 @@ std::string registryText()
 {
     using namespace registry::detail;
     Key root;
-    auto dword = [](std::uint32_t v) {
-        Bytes b;
-        put32(b, v);
-        return std::vector<BYTE>(b.begin(), b.end());
-    };
+    auto dword = [](std::uint32_t v) { Bytes b; put32(b, v); return std::vector<BYTE>(b.begin(), b.end()); };
     auto sz = [](const std::u16string& s) {
         Bytes b = units(s + u'\0');
         return std::vector<BYTE>(b.begin(), b.end());
@@ -160,8 +147,8 @@ int main(int argc, char** argv)
     write(folder, "registry_text", "utf16.reg", units(utf16));
 
     const Bytes waves[] = {
-        wav(1, 2, 16, 44100, 64, false), wav(1, 1, 8, 8000, 64, true),    wav(1, 2, 24, 48000, 32, false),
-        wav(1, 6, 32, 96000, 16, true),  wav(3, 2, 32, 44100, 32, false), wav(0xFFFE, 2, 16, 22050, 32, true),
+        wav(1, 2, 16, 44100, 64, false), wav(1, 1, 8, 8000, 64, true), wav(1, 2, 24, 48000, 32, false),
+        wav(1, 6, 32, 96000, 16, true), wav(3, 2, 32, 44100, 32, false), wav(0xFFFE, 2, 16, 22050, 32, true),
     };
     for (std::size_t i = 0; i < std::size(waves); ++i) {
         write(folder, "wav_layout", "wave" + std::to_string(i) + ".wav", waves[i]);
@@ -177,11 +164,7 @@ int main(int argc, char** argv)
         "--encoder\0MP3\0a.wav\0b"s,
         "--output-folder=/tmp/out\0--keep-wav\0--no-tags\0--\0-x.wav"s,
         "--no-encoder\0--beside-source\0--delete-wav\0--tags\0dir"s,
-        "--list-encoders",
-        "--help",
-        "-h",
-        "--version",
-        "--encoder=\0-"s,
+        "--list-encoders", "--help", "-h", "--version", "--encoder=\0-"s,
     };
     for (std::size_t i = 0; i < std::size(lines); ++i)
         write(folder, "command_line", "line" + std::to_string(i), bytesOf(lines[i]));
