@@ -21,7 +21,10 @@ void CConvertFrame::rowEnded(const RowEnd& end)
     list.SetCellTip(end.row, ColumnOutput, output);
 }
 
-QString CConvertFrame::RowOutputFile(int row) const { return m_wndView.m_list.GetCellTip(row, ColumnOutput); }
+QString CConvertFrame::RowOutputFile(int row) const
+{
+    return m_wndView.m_list.GetCellTip(row, ColumnOutput);
+}
 
 void CConvertFrame::finishingEncode()
 {

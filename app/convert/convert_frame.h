@@ -142,8 +142,7 @@ protected:
     // [GUI thread] The current row of the list changed: its reason (if any) in the status bar.
     void showRowReason(int row);
     // [GUI thread] Removes the rows (ascending) the test lets go, except those being converted.
-    template <typename Test>
-    void removeRowsWhere(Test test);
+    template <typename Test> void removeRowsWhere(Test test);
     // [GUI thread] The window is about to close (nothing runs any more): the last look at it.
     virtual void windowClosing() { }
     // [GUI thread] Asked by WM_CLOSE while work runs: "A conversion is running. Stop it and quit?"

@@ -7,8 +7,9 @@
 
 FileIdentity FileIdentityOf(const QString& path)
 {
-    struct statx st { };
-    if (path.isEmpty() || ::statx(AT_FDCWD, shell::nativePath(path).constData(), 0, STATX_INO | STATX_BTIME, &st) != 0)
+    struct statx st {};
+    if (path.isEmpty()
+        || ::statx(AT_FDCWD, shell::nativePath(path).constData(), 0, STATX_INO | STATX_BTIME, &st) != 0)
         return {};
     FileIdentity id{(quint64(st.stx_dev_major) << 32) | st.stx_dev_minor, st.stx_ino};
     if (st.stx_mask & STATX_BTIME) {
