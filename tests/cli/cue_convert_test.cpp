@@ -16,13 +16,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string tabbed(std::initializer_list<std::string> fields)
-{
-    std::string line;
-    for (const std::string& field : fields)
-        line += (line.empty() ? "" : "\t") + field;
-    return line;
-}
+using clitest::tabbed;
 
 class CueConvertTest : public ::testing::Test {
 protected:
