@@ -24,7 +24,7 @@ bool CConvertList::AddFileRow(const QString& path, const QString& addedFolder, i
     QString filename = shell::makePath({}, {}, parts.fname, parts.ext);
     if (track > 0) {
         const std::lock_guard lock(m_foldersLock);
-        m_tracks.push_back({filename, track});
+        m_tracks.push_back({filename, track, bytes});
         folderId |= static_cast<LPARAM>(m_tracks.size()) << 32;
     }
     std::u16string widePath = path.toStdU16String();
@@ -71,6 +71,13 @@ QString CConvertList::SourceNameOf(int row) const
             return m_tracks[trackId - 1].fileName;
     }
     return GetItemText(row, ColumnFilename);
+}
+
+qint64 CConvertList::TrackBytesOf(int row) const
+{
+    const std::size_t trackId = static_cast<std::size_t>(ItemDataOf(row) >> 32);
+    const std::lock_guard lock(m_foldersLock);
+    return trackId > 0 && trackId <= m_tracks.size() ? m_tracks[trackId - 1].bytes : -1;
 }
 
 int CConvertList::TrackOf(int row) const

@@ -33,6 +33,8 @@ public:
     // converts (0: the whole file, and for a row that does not exist).
     QString SourceNameOf(int row) const;
     int TrackOf(int row) const;
+    // [any thread] A track row's share of its image's size in bytes; -1 for a row of a whole file.
+    qint64 TrackBytesOf(int row) const;
 
     // [GUI thread] Paints one row: background, focus, icon, then each column's text at its width.
     void DrawItem(LPDRAWITEMSTRUCT drawItem) override;
@@ -41,6 +43,7 @@ private:
     struct TrackSource {
         QString fileName;
         int track;
+        qint64 bytes;
     };
     // The row's item data: its added folder's index in m_addedFolders + 1 in the low 32 bits (0:
     // none), its track's index in m_tracks + 1 above them (0: a whole file).
