@@ -37,6 +37,10 @@ std::filesystem::path image(const std::string& name)
         {"16.flac", noise(3) + " -ac 2 -ar 44100 -c:a flac -sample_fmt s16"},
         {"24.flac", noise(4) + " -ac 2 -ar 44100 -c:a flac -sample_fmt s32 -bits_per_raw_sample 24"},
         {"160k.mp3", noise(5) + " -ac 2 -ar 44100 -c:a libmp3lame -b:a 160k"},
+        {"vbr.mp3", noise(6) + " -ac 2 -ar 44100 -c:a libmp3lame -q:a 2"},
+        {"48k.opus", noise(7) + " -ac 2 -c:a libopus"},
+        {"aac.m4a", noise(8) + " -ac 2 -ar 44100 -c:a aac"},
+        {"ms.mka", noise(9) + " -ac 2 -ar 44100 -c:a flac"},
     };
     static const std::filesystem::path dir = testenv::makeTempDir("span-images");
     const auto path = dir / name;
@@ -58,6 +62,7 @@ struct Decoded {
     long long statedMs = -1;
     std::vector<std::uint8_t> samples;
     int blockAlign = 0;
+    int rate = 0;
 };
 
 class DecodeSpanTest : public testing::Test {
@@ -97,7 +102,7 @@ protected:
             if (code == EC_STATED_LENGTH)
                 result.statedMs = static_cast<long long>(param);
             else if (code == EC_COMPLETE || isAbortEvent(code))
-                result = {code, param, result.statedMs, {}, 0};
+                result = {code, param, result.statedMs, {}, 0, 0};
         }
         m_graph->Stop();
         m_graph->Clear();
@@ -107,6 +112,7 @@ protected:
             if (parsed) {
                 result.samples = std::move(parsed->samples);
                 result.blockAlign = parsed->blockAlign;
+                result.rate = parsed->rate;
             }
         }
         return result;
@@ -119,9 +125,9 @@ protected:
 // The bytes of the whole decode that the span holds.
 std::vector<std::uint8_t> slice(const Decoded& whole, const DecodeSpan& span)
 {
-    const auto from = static_cast<std::size_t>(span.firstSample(kRate) * whole.blockAlign);
-    const std::size_t to =
-        span.end == kEnd ? whole.samples.size() : static_cast<std::size_t>(span.endSample(kRate) * whole.blockAlign);
+    const auto from = static_cast<std::size_t>(span.firstSample(whole.rate) * whole.blockAlign);
+    const std::size_t to = span.end == kEnd ? whole.samples.size()
+                                            : static_cast<std::size_t>(span.endSample(whole.rate) * whole.blockAlign);
     if (from > whole.samples.size() || to > whole.samples.size() || to < from)
         return {};
     return {whole.samples.begin() + static_cast<std::ptrdiff_t>(from),
@@ -156,19 +162,25 @@ TEST_F(DecodeSpanTest, LosslessTracksAreExactlyTheirPartOfTheImageAndJoinIntoIt)
     }
 }
 
-TEST_F(DecodeSpanTest, LossyTracksHoldTheSamplesTheWholeDecodeHasAtTheirPlace)
+// Lossy decoders settle only after some audio, so the source reads from a little before the span;
+// a stream in milliseconds (Matroska) or one whose demuxer guesses times after a seek (MP4) is read
+// from its beginning.
+TEST_F(DecodeSpanTest, LossyAndCoarselyTimedTracksHoldTheSamplesTheWholeDecodeHasThere)
 {
-    const auto source = image("160k.mp3");
-    const Decoded whole = decode(source, {});
-    ASSERT_EQ(whole.code, EC_COMPLETE);
-    for (const DecodeSpan& span :
-         {DecodeSpan{0, 151}, DecodeSpan{151, 452}, DecodeSpan{452, 898}, DecodeSpan{823, kEnd}}) {
-        SCOPED_TRACE(testing::Message() << "frames " << span.start << " to " << span.end);
-        const Decoded track = decode(source, span);
-        ASSERT_EQ(track.code, EC_COMPLETE) << std::hex << track.reason;
-        const auto expected = slice(whole, span);
-        ASSERT_EQ(track.samples.size(), expected.size());
-        EXPECT_TRUE(track.samples == expected);
+    for (const char* name : {"160k.mp3", "vbr.mp3", "48k.opus", "aac.m4a", "ms.mka"}) {
+        SCOPED_TRACE(name);
+        const auto source = image(name);
+        const Decoded whole = decode(source, {});
+        ASSERT_EQ(whole.code, EC_COMPLETE);
+        for (const DecodeSpan& span :
+             {DecodeSpan{0, 151}, DecodeSpan{151, 452}, DecodeSpan{452, 898}, DecodeSpan{823, kEnd}}) {
+            SCOPED_TRACE(testing::Message() << "frames " << span.start << " to " << span.end);
+            const Decoded track = decode(source, span);
+            ASSERT_EQ(track.code, EC_COMPLETE) << std::hex << track.reason;
+            const auto expected = slice(whole, span);
+            ASSERT_EQ(track.samples.size(), expected.size());
+            EXPECT_TRUE(track.samples == expected);
+        }
     }
 }
 
