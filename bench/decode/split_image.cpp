@@ -97,8 +97,8 @@ int main(int argc, char** argv)
             std::uintmax_t splitBytes = 0;
             began = Clock::now();
             for (int t = 0; t < tracks && status == 0; ++t) {
-                const DecodeSpan span{frames * t / tracks, t + 1 == tracks ? DecodeSpan::kToTheEnd
-                                                                           : frames * (t + 1) / tracks};
+                const DecodeSpan span{frames * t / tracks,
+                                      t + 1 == tracks ? DecodeSpan::kToTheEnd : frames * (t + 1) / tracks};
                 const auto wav = folder / ("track" + std::to_string(t) + ".wav");
                 if (!decode(graph, image, wav, span))
                     status = 1;
