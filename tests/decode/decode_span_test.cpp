@@ -82,11 +82,11 @@ protected:
     }
 
     // Build, Run, take events until the end, Stop, Clear; the WAV's samples when it completed.
-    Decoded decode(const std::filesystem::path& source, const DecodeSpan& span)
+    Decoded decode(const std::filesystem::path& source, const DecodeSpan& span, const PcmOutputFormat& format = {})
     {
         Decoded result;
         const auto wav = m_out / "out.wav";
-        const HRESULT built = m_graph->Build(wide(source), wide(wav), nullptr, {}, span);
+        const HRESULT built = m_graph->Build(wide(source), wide(wav), nullptr, format, span);
         EXPECT_EQ(built, S_OK);
         if (FAILED(built))
             return result;
@@ -182,6 +182,18 @@ TEST_F(DecodeSpanTest, LossyAndCoarselyTimedTracksHoldTheSamplesTheWholeDecodeHa
             EXPECT_TRUE(track.samples == expected);
         }
     }
+}
+
+// The span is of the source's samples; the format asked for is made of them, the resampler
+// drained at the span's end as at a file's.
+TEST_F(DecodeSpanTest, AnotherRateIsMadeFromTheCutSamples)
+{
+    const DecodeSpan span{301, 602};
+    const Decoded track = decode(image("24.flac"), span, {48000, 16, 0});
+    ASSERT_EQ(track.code, EC_COMPLETE);
+    EXPECT_EQ(track.rate, 48000);
+    const double expected = double(span.endSample(kRate) - span.firstSample(kRate)) * 48000 / kRate;
+    EXPECT_NEAR(double(track.samples.size()) / track.blockAlign, expected, 4.0);
 }
 
 TEST_F(DecodeSpanTest, ASpanOutsideTheAudioAbortsWithItsOwnReason)
