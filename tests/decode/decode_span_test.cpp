@@ -1,12 +1,10 @@
 // DecodeGraph with a span: images of white noise (every sample differs from its neighbours, so a
 // cut one sample off shows) made in the test as WAV, FLAC and APE in 16 and 24 bits, and as MP3;
-// the tracks cut from each are compared with the image decoded whole.
+// and as other lossy or coarsely timed files; the tracks cut from each are compared with the image
+// decoded whole.
 
 #include "codecs/ape/test_media.h"
-#include "decode/decode_graph.h"
-#include "platform/com/activation.h"
-#include "platform/media/media_fixtures.h"
-#include "support/test_environment.h"
+#include "decode/graph_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -19,12 +17,6 @@ namespace {
 constexpr int kRate = 44100;
 constexpr std::int64_t kImageFrames = 12 * 75; // 12 s in CD frames
 constexpr std::int64_t kEnd = DecodeSpan::kToTheEnd;
-
-std::u16string wide(const std::filesystem::path& path)
-{
-    const std::string narrow = path.string();
-    return std::u16string(narrow.begin(), narrow.end());
-}
 
 std::string noise(int seed) { return "-f lavfi -i anoisesrc=d=12:c=white:a=0.6:seed=" + std::to_string(seed); }
 
@@ -65,22 +57,8 @@ struct Decoded {
     int rate = 0;
 };
 
-class DecodeSpanTest : public testing::Test {
+class DecodeSpanTest : public GraphFixture {
 protected:
-    static void SetUpTestSuite() { fixtures::registerMediaLibraries(); }
-    void SetUp() override
-    {
-        CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-        m_graph = std::make_unique<DecodeGraph>();
-        ASSERT_EQ(m_graph->CreationStatus(), S_OK);
-        m_out = testenv::makeTempDir("span-wav");
-    }
-    void TearDown() override
-    {
-        m_graph.reset();
-        CoUninitialize();
-    }
-
     // Build, Run, take events until the end, Stop, Clear; the WAV's samples when it completed.
     Decoded decode(const std::filesystem::path& source, const DecodeSpan& span, const PcmOutputFormat& format = {})
     {
@@ -117,9 +95,6 @@ protected:
         }
         return result;
     }
-
-    std::unique_ptr<DecodeGraph> m_graph;
-    std::filesystem::path m_out;
 };
 
 // The bytes of the whole decode that the span holds.
