@@ -1,6 +1,6 @@
 // DecodeGraph with a span: images of white noise (every sample differs from its neighbours, so a
-// cut one sample off shows) made in the test as WAV, FLAC and APE in 16 and 24 bits, and as MP3;
-// and as other lossy or coarsely timed files; the tracks cut from each are compared with the image
+// cut one sample off shows) made in the test as WAV, FLAC and APE in 16 and 24 bits, as WavPack,
+// and as lossy or coarsely timed files; the tracks cut from each are compared with the image
 // decoded whole.
 
 #include "codecs/ape/test_media.h"
@@ -28,6 +28,7 @@ std::filesystem::path image(const std::string& name)
         {"24.wav", noise(2) + " -ac 2 -ar 44100 -c:a pcm_s24le"},
         {"16.flac", noise(3) + " -ac 2 -ar 44100 -c:a flac -sample_fmt s16"},
         {"24.flac", noise(4) + " -ac 2 -ar 44100 -c:a flac -sample_fmt s32 -bits_per_raw_sample 24"},
+        {"16.wv", noise(10) + " -ac 2 -ar 44100 -c:a wavpack -sample_fmt s16p"},
         {"160k.mp3", noise(5) + " -ac 2 -ar 44100 -c:a libmp3lame -b:a 160k"},
         {"vbr.mp3", noise(6) + " -ac 2 -ar 44100 -c:a libmp3lame -q:a 2"},
         {"48k.opus", noise(7) + " -ac 2 -c:a libopus"},
@@ -115,7 +116,7 @@ const DecodeSpan kTracks[] = {{0, 301}, {301, 377}, {377, 602}, {602, 899}, {899
 
 TEST_F(DecodeSpanTest, LosslessTracksAreExactlyTheirPartOfTheImageAndJoinIntoIt)
 {
-    for (const char* name : {"16.wav", "24.wav", "16.flac", "24.flac", "16.ape", "24.ape"}) {
+    for (const char* name : {"16.wav", "24.wav", "16.flac", "24.flac", "16.ape", "24.ape", "16.wv"}) {
         SCOPED_TRACE(name);
         const auto source = image(name);
         const Decoded whole = decode(source, {});
