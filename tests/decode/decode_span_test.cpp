@@ -1,12 +1,10 @@
 // DecodeGraph with a span: images of white noise (every sample differs from its neighbours, so a
-// cut one sample off shows) made in the test as WAV, FLAC and APE in 16 and 24 bits, and as MP3;
-// the tracks cut from each are compared with the image decoded whole.
+// cut one sample off shows) made in the test as WAV, FLAC and APE in 16 and 24 bits, as WavPack,
+// and as lossy or coarsely timed files; the tracks cut from each are compared with the image
+// decoded whole.
 
 #include "codecs/ape/test_media.h"
-#include "decode/decode_graph.h"
-#include "platform/com/activation.h"
-#include "platform/media/media_fixtures.h"
-#include "support/test_environment.h"
+#include "decode/graph_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -20,12 +18,6 @@ constexpr int kRate = 44100;
 constexpr std::int64_t kImageFrames = 12 * 75; // 12 s in CD frames
 constexpr std::int64_t kEnd = DecodeSpan::kToTheEnd;
 
-std::u16string wide(const std::filesystem::path& path)
-{
-    const std::string narrow = path.string();
-    return std::u16string(narrow.begin(), narrow.end());
-}
-
 std::string noise(int seed) { return "-f lavfi -i anoisesrc=d=12:c=white:a=0.6:seed=" + std::to_string(seed); }
 
 // Each image made once per run; the APE ones by our compressor from the WAV image's samples.
@@ -36,7 +28,12 @@ std::filesystem::path image(const std::string& name)
         {"24.wav", noise(2) + " -ac 2 -ar 44100 -c:a pcm_s24le"},
         {"16.flac", noise(3) + " -ac 2 -ar 44100 -c:a flac -sample_fmt s16"},
         {"24.flac", noise(4) + " -ac 2 -ar 44100 -c:a flac -sample_fmt s32 -bits_per_raw_sample 24"},
+        {"16.wv", noise(10) + " -ac 2 -ar 44100 -c:a wavpack -sample_fmt s16p"},
         {"160k.mp3", noise(5) + " -ac 2 -ar 44100 -c:a libmp3lame -b:a 160k"},
+        {"vbr.mp3", noise(6) + " -ac 2 -ar 44100 -c:a libmp3lame -q:a 2"},
+        {"48k.opus", noise(7) + " -ac 2 -c:a libopus"},
+        {"aac.m4a", noise(8) + " -ac 2 -ar 44100 -c:a aac"},
+        {"ms.mka", noise(9) + " -ac 2 -ar 44100 -c:a flac"},
     };
     static const std::filesystem::path dir = testenv::makeTempDir("span-images");
     const auto path = dir / name;
@@ -58,30 +55,17 @@ struct Decoded {
     long long statedMs = -1;
     std::vector<std::uint8_t> samples;
     int blockAlign = 0;
+    int rate = 0;
 };
 
-class DecodeSpanTest : public testing::Test {
+class DecodeSpanTest : public GraphFixture {
 protected:
-    static void SetUpTestSuite() { fixtures::registerMediaLibraries(); }
-    void SetUp() override
-    {
-        CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-        m_graph = std::make_unique<DecodeGraph>();
-        ASSERT_EQ(m_graph->CreationStatus(), S_OK);
-        m_out = testenv::makeTempDir("span-wav");
-    }
-    void TearDown() override
-    {
-        m_graph.reset();
-        CoUninitialize();
-    }
-
     // Build, Run, take events until the end, Stop, Clear; the WAV's samples when it completed.
-    Decoded decode(const std::filesystem::path& source, const DecodeSpan& span)
+    Decoded decode(const std::filesystem::path& source, const DecodeSpan& span, const PcmOutputFormat& format = {})
     {
         Decoded result;
         const auto wav = m_out / "out.wav";
-        const HRESULT built = m_graph->Build(wide(source), wide(wav), nullptr, {}, span);
+        const HRESULT built = m_graph->Build(wide(source), wide(wav), nullptr, format, span);
         EXPECT_EQ(built, S_OK);
         if (FAILED(built))
             return result;
@@ -97,7 +81,7 @@ protected:
             if (code == EC_STATED_LENGTH)
                 result.statedMs = static_cast<long long>(param);
             else if (code == EC_COMPLETE || isAbortEvent(code))
-                result = {code, param, result.statedMs, {}, 0};
+                result = {code, param, result.statedMs, {}, 0, 0};
         }
         m_graph->Stop();
         m_graph->Clear();
@@ -107,21 +91,19 @@ protected:
             if (parsed) {
                 result.samples = std::move(parsed->samples);
                 result.blockAlign = parsed->blockAlign;
+                result.rate = parsed->rate;
             }
         }
         return result;
     }
-
-    std::unique_ptr<DecodeGraph> m_graph;
-    std::filesystem::path m_out;
 };
 
 // The bytes of the whole decode that the span holds.
 std::vector<std::uint8_t> slice(const Decoded& whole, const DecodeSpan& span)
 {
-    const auto from = static_cast<std::size_t>(span.firstSample(kRate) * whole.blockAlign);
-    const std::size_t to =
-        span.end == kEnd ? whole.samples.size() : static_cast<std::size_t>(span.endSample(kRate) * whole.blockAlign);
+    const auto from = static_cast<std::size_t>(span.firstSample(whole.rate) * whole.blockAlign);
+    const std::size_t to = span.end == kEnd ? whole.samples.size()
+                                            : static_cast<std::size_t>(span.endSample(whole.rate) * whole.blockAlign);
     if (from > whole.samples.size() || to > whole.samples.size() || to < from)
         return {};
     return {whole.samples.begin() + static_cast<std::ptrdiff_t>(from),
@@ -134,7 +116,7 @@ const DecodeSpan kTracks[] = {{0, 301}, {301, 377}, {377, 602}, {602, 899}, {899
 
 TEST_F(DecodeSpanTest, LosslessTracksAreExactlyTheirPartOfTheImageAndJoinIntoIt)
 {
-    for (const char* name : {"16.wav", "24.wav", "16.flac", "24.flac", "16.ape", "24.ape"}) {
+    for (const char* name : {"16.wav", "24.wav", "16.flac", "24.flac", "16.ape", "24.ape", "16.wv"}) {
         SCOPED_TRACE(name);
         const auto source = image(name);
         const Decoded whole = decode(source, {});
@@ -156,20 +138,38 @@ TEST_F(DecodeSpanTest, LosslessTracksAreExactlyTheirPartOfTheImageAndJoinIntoIt)
     }
 }
 
-TEST_F(DecodeSpanTest, LossyTracksHoldTheSamplesTheWholeDecodeHasAtTheirPlace)
+// Lossy decoders settle only after some audio, so the source reads from a little before the span;
+// a stream in milliseconds (Matroska) or one whose demuxer guesses times after a seek (MP4) is read
+// from its beginning.
+TEST_F(DecodeSpanTest, LossyAndCoarselyTimedTracksHoldTheSamplesTheWholeDecodeHasThere)
 {
-    const auto source = image("160k.mp3");
-    const Decoded whole = decode(source, {});
-    ASSERT_EQ(whole.code, EC_COMPLETE);
-    for (const DecodeSpan& span :
-         {DecodeSpan{0, 151}, DecodeSpan{151, 452}, DecodeSpan{452, 898}, DecodeSpan{823, kEnd}}) {
-        SCOPED_TRACE(testing::Message() << "frames " << span.start << " to " << span.end);
-        const Decoded track = decode(source, span);
-        ASSERT_EQ(track.code, EC_COMPLETE) << std::hex << track.reason;
-        const auto expected = slice(whole, span);
-        ASSERT_EQ(track.samples.size(), expected.size());
-        EXPECT_TRUE(track.samples == expected);
+    for (const char* name : {"160k.mp3", "vbr.mp3", "48k.opus", "aac.m4a", "ms.mka"}) {
+        SCOPED_TRACE(name);
+        const auto source = image(name);
+        const Decoded whole = decode(source, {});
+        ASSERT_EQ(whole.code, EC_COMPLETE);
+        for (const DecodeSpan& span :
+             {DecodeSpan{0, 151}, DecodeSpan{151, 452}, DecodeSpan{452, 898}, DecodeSpan{823, kEnd}}) {
+            SCOPED_TRACE(testing::Message() << "frames " << span.start << " to " << span.end);
+            const Decoded track = decode(source, span);
+            ASSERT_EQ(track.code, EC_COMPLETE) << std::hex << track.reason;
+            const auto expected = slice(whole, span);
+            ASSERT_EQ(track.samples.size(), expected.size());
+            EXPECT_TRUE(track.samples == expected);
+        }
     }
+}
+
+// The span is of the source's samples; the format asked for is made of them, the resampler
+// drained at the span's end as at a file's.
+TEST_F(DecodeSpanTest, AnotherRateIsMadeFromTheCutSamples)
+{
+    const DecodeSpan span{301, 602};
+    const Decoded track = decode(image("24.flac"), span, {48000, 16, 0});
+    ASSERT_EQ(track.code, EC_COMPLETE);
+    EXPECT_EQ(track.rate, 48000);
+    const double expected = double(span.endSample(kRate) - span.firstSample(kRate)) * 48000 / kRate;
+    EXPECT_NEAR(double(track.samples.size()) / track.blockAlign, expected, 4.0);
 }
 
 TEST_F(DecodeSpanTest, ASpanOutsideTheAudioAbortsWithItsOwnReason)

@@ -7,9 +7,25 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 namespace media {
+namespace {
+
+// Whether packets read after a seek in this stream carry times that place their samples exactly:
+// the time base must tell samples apart, and the demuxer must give true times after a seek, not
+// estimates. Checked for these; any other source is read from its beginning to cut a span.
+bool seeksToSamples(const AVFormatContext& context, const AVStream& stream)
+{
+    static constexpr std::string_view kExact[] = {"wav", "flac", "ape", "wv", "mp3", "ogg"};
+    const std::string_view demuxer = context.iformat->name;
+    const bool known = std::find(std::begin(kExact), std::end(kExact), demuxer) != std::end(kExact);
+    const AVRational base = stream.time_base;
+    return known && base.num > 0 && static_cast<std::int64_t>(base.num) * stream.codecpar->sample_rate <= base.den;
+}
+
+} // namespace
 
 HRESULT CMediaFileSource::StreamPin::outputType(int index, MediaType* out)
 {
@@ -94,7 +110,7 @@ void CMediaFileSource::seekToSpan()
     const std::int64_t preroll = lossless ? 0 : std::max<std::int64_t>(codecpar->seek_preroll, rate / 2);
     const std::int64_t first = m_span.firstSample(rate);
     const std::int64_t from = std::max<std::int64_t>(0, first - preroll);
-    if (from == 0)
+    if (from == 0 || !seeksToSamples(*m_context, *m_context->streams[stream->streamIndex]))
         return; // reading starts at the beginning anyway
     const AVRational perSample{1, rate};
     const std::int64_t target = stream->startTime + av_rescale_q(from, perSample, stream->timeBase);
