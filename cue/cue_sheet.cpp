@@ -217,6 +217,17 @@ double TrackSeconds(const CueTrack& track, double imageSeconds)
 std::string SheetText(std::string_view bytes)
 {
     constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    // Some Windows tools write sheets in UTF-16, always with its mark.
+    const bool littleEndian = bytes.starts_with("\xFF\xFE");
+    if (littleEndian || bytes.starts_with("\xFE\xFF")) {
+        std::u16string units;
+        for (std::size_t i = 2; i + 1 < bytes.size(); i += 2) {
+            const auto first = static_cast<unsigned char>(bytes[i]);
+            const auto second = static_cast<unsigned char>(bytes[i + 1]);
+            units.push_back(static_cast<char16_t>(littleEndian ? first | second << 8 : first << 8 | second));
+        }
+        return base::toUtf8(units).value_or(std::string());
+    }
     if (bytes.starts_with(kByteOrderMark))
         bytes.remove_prefix(kByteOrderMark.size());
     return base::utf8OrLatin1(bytes);

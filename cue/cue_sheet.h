@@ -61,8 +61,8 @@ std::string SheetTime(std::int64_t frames);
 // True for a path whose extension is ".cue" (letter case ignored).
 bool IsCueSheetPath(std::u16string_view path);
 
-// The text of sheet bytes in UTF-8: a leading byte-order mark removed; Latin-1 read when the
-// bytes are no UTF-8.
+// The text of sheet bytes in UTF-8: a leading byte-order mark removed; UTF-16 read after its mark;
+// Latin-1 read when the bytes are no UTF-8.
 std::string SheetText(std::string_view bytes);
 
 } // namespace cue

@@ -22,6 +22,19 @@ std::u16string wide(const fs::path& path) { return *base::toUtf16(path.string())
 
 std::string narrow(const std::u16string& text) { return *base::toUtf8(text); }
 
+// text (UTF-8) in UTF-16 with its byte-order mark.
+std::string utf16(const std::string& text, bool littleEndian)
+{
+    std::string bytes = littleEndian ? "\xFF\xFE" : "\xFE\xFF";
+    const std::u16string units = *base::toUtf16(text);
+    for (char16_t unit : units) {
+        const char low = static_cast<char>(unit & 0xFF);
+        const char high = static_cast<char>(unit >> 8);
+        bytes += littleEndian ? std::string{low, high} : std::string{high, low};
+    }
+    return bytes;
+}
+
 std::map<std::string, std::string> fieldsOf(const cue::CueTrack& track)
 {
     std::map<std::string, std::string> fields;
@@ -119,6 +132,8 @@ TEST_F(CueSheetTest, TextIsUtf8WithOrWithoutMarkElseLatin1)
         {"utf-8", body},
         {"utf-8 with mark", "\xEF\xBB\xBF" + body},
         {"latin-1", "FILE \"caf\xe9.flac\" WAVE\n  TRACK 01 AUDIO\n    TITLE \"Caf\xe9\"\n    INDEX 01 00:00:00\n"},
+        {"utf-16le", utf16(body, true)},
+        {"utf-16be", utf16(body, false)},
         {"crlf", "FILE \"caf\xc3\xa9.flac\" WAVE\r\n  TRACK 01 AUDIO\r\n    TITLE \"Caf\xc3\xa9\"\r\n"
                  "    INDEX 01 00:00:00"},
     };
