@@ -80,8 +80,16 @@ bool isFile(const fs::path& path)
     return fs::is_regular_file(path, error);
 }
 
-// The image a FILE line names: the name itself when it is there, else a file beside it of the same
-// base name (a sheet made for "x.wav" next to "x.flac"); the named path when neither is found.
+std::string lowerAscii(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); });
+    return text;
+}
+
+// The image a FILE line names: the name itself when it is there, else (letter case ignored, as
+// the disks sheets are made on do) the same name, else a file beside it of the same base name (a
+// sheet made for "x.wav" next to "x.flac"); the named path when none is found.
 fs::path findImage(const fs::path& folder, std::string name, bool* found)
 {
     std::replace(name.begin(), name.end(), '\\', '/');
@@ -89,20 +97,26 @@ fs::path findImage(const fs::path& folder, std::string name, bool* found)
     *found = isFile(named);
     if (*found)
         return named;
+    const std::string wantedName = lowerAscii(named.filename().string());
+    const std::string wantedStem = lowerAscii(named.stem().string());
+    std::vector<fs::path> sameName;
     std::vector<fs::path> sameStem;
     std::error_code error;
     for (fs::directory_iterator it(named.parent_path(), error), end; !error && it != end; it.increment(error)) {
         const fs::path& candidate = it->path();
-        std::string extension = candidate.extension().string();
-        std::transform(extension.begin(), extension.end(), extension.begin(), ::tolower);
-        if (candidate.stem() == named.stem() && extension != ".cue" && isFile(candidate))
+        if (lowerAscii(candidate.extension().string()) == ".cue" || !isFile(candidate))
+            continue;
+        if (lowerAscii(candidate.filename().string()) == wantedName)
+            sameName.push_back(candidate);
+        else if (lowerAscii(candidate.stem().string()) == wantedStem)
             sameStem.push_back(candidate);
     }
-    if (sameStem.empty())
+    std::vector<fs::path>& best = sameName.empty() ? sameStem : sameName;
+    if (best.empty())
         return named;
-    std::sort(sameStem.begin(), sameStem.end());
+    std::sort(best.begin(), best.end());
     *found = true;
-    return sameStem.front();
+    return best.front();
 }
 
 void addField(std::vector<tags::SourceField>& fields, const char* key, const std::string& value)

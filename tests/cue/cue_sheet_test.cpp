@@ -150,13 +150,18 @@ TEST_F(CueSheetTest, MissingFilesAreMatchedByBaseNameElseTheTrackFails)
 {
     touch(dir / "album.ape");
     touch(dir / "album.cue");
+    touch(dir / "Other.wav");
+    touch(dir / "other.flac");
     const cue::CueSheet sheet = parse("FILE \"album.wav\" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
-                                      "FILE \"gone.wav\" WAVE\n  TRACK 02 AUDIO\n    INDEX 01 00:00:00\n");
-    ASSERT_EQ(sheet.tracks.size(), 2u);
+                                      "FILE \"OTHER.WAV\" WAVE\n  TRACK 02 AUDIO\n    INDEX 01 00:00:00\n"
+                                      "FILE \"gone.wav\" WAVE\n  TRACK 03 AUDIO\n    INDEX 01 00:00:00\n");
+    ASSERT_EQ(sheet.tracks.size(), 3u);
     EXPECT_EQ(fs::path(narrow(sheet.tracks[0].image)), dir / "album.ape");
     EXPECT_TRUE(sheet.tracks[0].failure.empty()) << sheet.tracks[0].failure;
-    EXPECT_NE(sheet.tracks[1].failure.find("gone.wav"), std::string::npos) << sheet.tracks[1].failure;
-    EXPECT_NE(sheet.tracks[1].failure.find("missing"), std::string::npos) << sheet.tracks[1].failure;
+    // The same name in other letter case comes before another file of the same base name.
+    EXPECT_EQ(fs::path(narrow(sheet.tracks[1].image)), dir / "Other.wav");
+    EXPECT_NE(sheet.tracks[2].failure.find("gone.wav"), std::string::npos) << sheet.tracks[2].failure;
+    EXPECT_NE(sheet.tracks[2].failure.find("missing"), std::string::npos) << sheet.tracks[2].failure;
 }
 
 TEST_F(CueSheetTest, TimesGoingBackwardsFailThatTrackOnly)
