@@ -1,4 +1,5 @@
 #include "cli/conversion_session.h"
+#include "engine/adding/sheet_rows.h"
 
 #include "engine/batch/row_state.h"
 #include "engine/batch/stored_batch_settings.h"
@@ -48,8 +49,15 @@ void ConversionSession::addRow(const QString& path, const QString& addedFolder)
     if (!shell::fitsPathLimit(path))
         return;
     const shell::PathParts parts = shell::splitPath(path);
-    m_list.push_back(
-        ConversionRow{parts.dir, parts.fname + parts.ext, QString::fromUtf16(item_state::kConvert), {}, addedFolder});
+    for (const AddedRow& added : RowsOfAddedFile(path))
+        m_list.push_back(ConversionRow{parts.dir,
+                                       parts.fname + parts.ext,
+                                       QString::fromUtf16(item_state::kConvert),
+                                       {},
+                                       addedFolder,
+                                       added.track,
+                                       added.label,
+                                       added.bytes});
 }
 
 void ConversionSession::nextStep()
@@ -116,7 +124,7 @@ void ConversionSession::beginConvert()
     std::vector<BatchProgress::Row> sized;
     for (int row = 0; row < rows; ++row) {
         const ConversionRow& r = m_list.at(static_cast<std::size_t>(row));
-        sized.push_back({row, std::max<qint64>(FileSizeOf(r.folder + r.name), 0)});
+        sized.push_back({row, std::max<qint64>(r.bytes >= 0 ? r.bytes : FileSizeOf(r.folder + r.name), 0)});
     }
     m_progress.begin(sized, m_settings.ChosenEncoder().has_value(), m_jobs);
     m_reporter.setRowCount(rows);
@@ -129,7 +137,7 @@ void ConversionSession::beginConvert()
 void ConversionSession::rowStateChanged(int row, const QString& state)
 {
     if (!item_state::isFinal(state))
-        m_reporter.showProgress(row, m_list.at(row).name, state);
+        m_reporter.showProgress(row, m_list.at(row).track > 0 ? m_list.at(row).label : m_list.at(row).name, state);
 }
 
 void ConversionSession::rowStarted(int row)
@@ -160,7 +168,9 @@ void ConversionSession::rowEnded(const RowEnd& end)
     m_progress.rowEnded(end.row, end.outcome);
     showOverall();
     const ConversionRow& row = m_list.at(end.row);
-    m_reporter.rowEnded(end.row, end.outcome, row.folder + row.name, end.files, end.reason);
+    // A track row names its sheet (or image) and its number: "/music/album.cue#3".
+    const QString source = row.folder + row.name + (row.track > 0 ? u'#' + QString::number(row.track) : QString());
+    m_reporter.rowEnded(end.row, end.outcome, source, end.files, end.reason);
 }
 
 void ConversionSession::batchEnded() { done(); }

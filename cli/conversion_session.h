@@ -34,6 +34,10 @@ struct ConversionRow {
     QString reason;
     // The folder given whose search found the file; empty for a file given on its own.
     QString addedFolder;
+    // The track of an album image the row converts (0: the whole file), and its name then.
+    int track = 0;
+    QString label;
+    qint64 bytes = -1; // a track's share of its image; -1: the file's size
 };
 
 class ConversionSession final : public QObject, private BatchRows, private BatchListener {
@@ -73,6 +77,7 @@ private:
     void setRowState(int row, QStringView state) override { m_list.at(row).state = state.toString(); }
     void setRowReason(int row, const QString& reason) override { m_list.at(row).reason = reason; }
     QString addedFolderOf(int row) const override { return m_list.at(row).addedFolder; }
+    int rowTrack(int row) const override { return m_list.at(row).track; }
 
     // BatchListener: the live line, the finished lines, the end of the run.
     void rowStateChanged(int row, const QString& state) override;

@@ -27,8 +27,8 @@ HRESULT DecodeGraph::Build(const std::u16string& sourcePath, const std::u16strin
 {
     if (!m_graph)
         return m_creationStatus;
-    if (!span.whole())
-        return E_NOTIMPL;
+    if (!span.valid())
+        return E_INVALIDARG;
 
     // 1. The framework's ordinary playback graph for the file.
     HRESULT hr = m_graph->RenderFile(sourcePath.c_str(), nullptr);
@@ -69,6 +69,7 @@ HRESULT DecodeGraph::Build(const std::u16string& sourcePath, const std::u16strin
     }
 
     // 6. The first candidate that connects; the others that fail are taken out.
+    com::ComPtr<IBaseFilter> joined;
     for (auto& candidate : candidates) {
         if (FAILED(AskForFormat(candidate.get(), format))
             || FAILED(ConnectToWaveDest(m_graph.get(), candidate.get(), waveDest.get()))) {
@@ -78,6 +79,7 @@ HRESULT DecodeGraph::Build(const std::u16string& sourcePath, const std::u16strin
         if (auto progress = waveDest.as<IWaveDestProgress>())
             progress->SetProgressWindow(notifyWindow);
         RenderOutputPins(m_graph.get(), waveDest.get());
+        joined = candidate;
         break;
     }
 
@@ -88,13 +90,15 @@ HRESULT DecodeGraph::Build(const std::u16string& sourcePath, const std::u16strin
         com::ComPtr<IPin> peer;
         return pin->ConnectedTo(peer.put()) == S_OK;
     });
-    if (!fed) {
+    hr = fed ? AskForSpan(m_graph.get(), joined.get(), span) : VFW_E_CANNOT_CONNECT;
+    if (FAILED(hr)) {
         inputs.clear();
         waveDest.reset();
+        joined.reset();
         candidates.clear();
         snapshot.clear();
         Clear();
-        return VFW_E_CANNOT_CONNECT;
+        return hr;
     }
     return S_OK;
 }

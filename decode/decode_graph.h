@@ -44,7 +44,12 @@ public:
     // WAV-writing filter is not registered), or VFW_E_CANNOT_CONNECT when no stream of the source
     // is audio the WAV-writing filter takes. The WAV file is not touched yet. The WAV holds format
     // (each part 0 keeps the source's); a decoder that cannot give it is not joined. With a span
-    // that is not whole the WAV holds only that part of the source (E_NOTIMPL until cutting is built).
+    // that is not whole the WAV holds exactly that part of the source, cut at the source's own rate
+    // before format changes it: E_INVALIDARG for a span that is not valid(), E_NOTIMPL when the
+    // joined decoder cannot cut. A span's decode states the span's length (EC_STATED_LENGTH, at
+    // the start, when the span has an end or the file states its length) and ends with an
+    // EC_ERRORABORT of MEDIA_E_SPAN_STARTS_PAST_END when the audio ends before the span starts, of
+    // MEDIA_E_SPAN_ENDS_PAST_END when it ends before the span's stated end (kToTheEnd never does).
     HRESULT Build(const std::u16string& sourcePath, const std::u16string& wavPath, HWND notifyWindow,
                   const PcmOutputFormat& format = {}, const DecodeSpan& span = {});
 

@@ -131,3 +131,23 @@ HRESULT AskForFormat(IBaseFilter* candidate, const PcmOutputFormat& format)
         return hr;
     return asked->SetOutputFormat(format);
 }
+
+HRESULT AskForSpan(IFilterGraph* graph, IBaseFilter* decoder, const DecodeSpan& span)
+{
+    if (span.whole())
+        return S_OK;
+    com::ComPtr<IDecodeSpan> cutter;
+    if (FAILED(decoder->QueryInterface(IDecodeSpan::iid, cutter.putVoid())))
+        return E_NOTIMPL;
+    HRESULT hr = cutter->SetSpan(span);
+    if (FAILED(hr))
+        return hr;
+    FilterList filters;
+    CollectFilters(graph, filters);
+    for (auto& filter : filters) {
+        com::ComPtr<IDecodeSpan> taker;
+        if (filter.get() != decoder && SUCCEEDED(filter->QueryInterface(IDecodeSpan::iid, taker.putVoid())))
+            taker->SetSpan(span);
+    }
+    return S_OK;
+}

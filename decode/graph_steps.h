@@ -3,6 +3,7 @@
 // counted reference per entry, given up when the entry is dropped or the list is discarded.
 
 #include "platform/com/comptr.h"
+#include "platform/media/decode_span.h"
 #include "platform/media/graph.h"
 #include "platform/media/pcm_output_format.h"
 
@@ -52,3 +53,9 @@ HRESULT AskForFormat(IBaseFilter* candidate, const PcmOutputFormat& format);
 
 // [main thread] IGraphBuilder::Render on each output pin of the filter; results not examined.
 void RenderOutputPins(IGraphBuilder* graph, IBaseFilter* filter);
+
+// [main thread, graph stopped] Hands span to every filter of the graph that takes one (the source
+// reads from near its start), the decoder feeding the WAV-writing filter first: it is the one that
+// cuts, so S_OK when span is whole or it took the span; E_NOTIMPL when it takes no span; else its
+// refusal (E_INVALIDARG). Other filters' refusals are not examined.
+HRESULT AskForSpan(IFilterGraph* graph, IBaseFilter* decoder, const DecodeSpan& span);

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Fails on an include that points up the layers (app, cli -> engine -> settings, tags, decode ->
+# Fails on an include that points up the layers (app, cli -> engine -> settings, cue, tags, decode ->
 # encoders, codecs -> platform), or that reaches the window side (app/, resources, the widget parts
 # of platform/ui) from the engine or wavory-convert. Inside app/, the list knows no frame and the
 # converting part of the frame knows neither the main frame nor its dialogs, and the dialogs know
@@ -22,12 +22,13 @@ rules=(
     "encoders|encoders/|codecs/|platform/"
     "decode|decode/|platform/"
     "tags|tags/|platform/"
+    "cue|cue/|tags/|platform/"
     "settings|settings/|platform/(base|types|registry|com)/"
-    "engine/batch|engine/(batch|driver)/|decode/|settings/|encoders/contract/|platform/(base|types|com|media)/|platform/shell/native_path\\.h|platform/ui/(window|messagewindow|messagemap|messagebox)\\.h"
+    "engine/batch|engine/(batch|driver)/|cue/|tags/source_tags\\.h|decode/|settings/|encoders/contract/|platform/(base|types|com|media)/|platform/shell/native_path\\.h|platform/ui/(window|messagewindow|messagemap|messagebox)\\.h"
     "engine/driver|engine/driver/|tags/|encoders/contract/|platform/(base|types|com|media)/|platform/shell/(path|native_path)\\.h|platform/ui/messagebox\\.h"
     "engine/progress|engine/(progress|batch)/|platform/(base|types)/"
-    "engine/adding|engine/adding/|platform/base/|platform/shell/(directory|path|native_path)\\.h"
-    "engine|engine/|decode/|tags/|settings/|encoders/contract/|platform/(base|types|com|media|registry)/|platform/shell/(directory|path|native_path)\\.h|platform/ui/(window|messagewindow|messagemap|messagebox)\\.h"
+    "engine/adding|engine/adding/|cue/|platform/base/|platform/shell/(directory|path|native_path)\\.h"
+    "engine|engine/|cue/|decode/|tags/|settings/|encoders/contract/|platform/(base|types|com|media|registry)/|platform/shell/(directory|path|native_path)\\.h|platform/ui/(window|messagewindow|messagemap|messagebox)\\.h"
     "app/list|app/list/|engine/batch/|platform/|resources/"
     "app/convert|app/(convert|list)/|engine/|platform/|resources/"
     "app/dialogs|app/(dialogs|list)/|engine/driver/|encoders/contract/|settings/|platform/|resources/"

@@ -3,6 +3,7 @@
 #include "app/convert/convert_frame.h"
 #include "engine/adding/file_dialog_selection.h"
 #include "engine/adding/folder_search.h"
+#include "engine/adding/sheet_rows.h"
 #include "platform/shell/directory.h"
 #include "platform/shell/file_dialogs.h"
 #include "platform/ui/controlbars.h"
@@ -53,9 +54,15 @@ int CConvertFrame::addFileRows(const QStringList& paths)
         if (!shell::fitsPathLimit(path))
             ++tooLong;
         else
-            m_wndView.m_list.AddFileRow(path);
+            addRowsOf(path);
     }
     return tooLong;
+}
+
+void CConvertFrame::addRowsOf(const QString& path, const QString& addedFolder)
+{
+    for (const AddedRow& row : RowsOfAddedFile(path))
+        m_wndView.m_list.AddFileRow(row.path, addedFolder, row.track, row.label, row.bytes);
 }
 
 void CConvertFrame::showPathsLeftOut(int count, int unreadable)

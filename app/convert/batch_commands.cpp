@@ -49,7 +49,9 @@ int CConvertFrame::ListRows::rowCount() const { return m_list.GetItemCount(); }
 
 QString CConvertFrame::ListRows::rowFolder(int row) const { return m_list.GetItemText(row, ColumnFolder); }
 
-QString CConvertFrame::ListRows::rowFileName(int row) const { return m_list.GetItemText(row, ColumnFilename); }
+QString CConvertFrame::ListRows::rowFileName(int row) const { return m_list.SourceNameOf(row); }
+
+int CConvertFrame::ListRows::rowTrack(int row) const { return m_list.TrackOf(row); }
 
 QString CConvertFrame::ListRows::rowState(int row) const { return m_list.GetItemText(row, ColumnStats); }
 

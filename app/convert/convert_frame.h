@@ -123,6 +123,9 @@ protected:
     // [GUI thread] Adds a row for each path at once (Add File(s), dropped files); gives the number of
     // paths left out for being too long.
     int addFileRows(const QStringList& paths);
+    // [GUI thread] Appends the rows of one file: its tracks for a CUE sheet or an image holding one,
+    // else the file itself.
+    void addRowsOf(const QString& path, const QString& addedFolder = {});
     // [GUI thread] The status bar's message pane says how many paths were left out (if any).
     void showPathsLeftOut(int count, int unreadable = 0);
     // [GUI thread] Whether Add File(s) is enabled now, by its update handler.
@@ -157,6 +160,7 @@ private:
         int rowCount() const override;
         QString rowFolder(int row) const override;
         QString rowFileName(int row) const override;
+        int rowTrack(int row) const override;
         QString rowState(int row) const override;
         void setRowState(int row, QStringView state) override;
         void setRowReason(int row, const QString& reason) override;

@@ -65,7 +65,7 @@ LRESULT CConvertFrame::OnAddFoundFiles(WPARAM wParam, LPARAM lParam)
     clock.start();
     qsizetype next = lParam;
     do {
-        m_wndView.m_list.AddFileRow(files.at(next), outcome.addedFolders.value(next));
+        addRowsOf(files.at(next), outcome.addedFolders.value(next));
         ++next;
     } while (next < files.size() && clock.nsecsElapsed() < kRowsBudgetNs);
     return next;

@@ -18,8 +18,10 @@ void BatchStatus::batchBegan(const std::vector<int>& rows, bool encodes)
     std::vector<BatchProgress::Row> sized;
     sized.reserve(rows.size());
     for (int row : rows) {
+        // A track weighs its share of its image.
+        const qint64 trackBytes = m_list.TrackBytesOf(row);
         const QString source = m_list.GetItemText(row, ColumnFolder) + m_list.GetItemText(row, ColumnFilename);
-        sized.push_back({row, std::max<qint64>(FileSizeOf(source), 0)});
+        sized.push_back({row, trackBytes >= 0 ? trackBytes : std::max<qint64>(FileSizeOf(source), 0)});
     }
     m_progress.begin(sized, encodes);
     showProgress();

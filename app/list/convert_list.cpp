@@ -4,7 +4,8 @@
 #include "platform/shell/file_info.h"
 #include "platform/shell/path.h"
 
-bool CConvertList::AddFileRow(const QString& path, const QString& addedFolder)
+bool CConvertList::AddFileRow(const QString& path, const QString& addedFolder, int track, const QString& label,
+                              qint64 bytes)
 {
     if (!shell::fitsPathLimit(path))
         return false;
@@ -18,16 +19,23 @@ bool CConvertList::AddFileRow(const QString& path, const QString& addedFolder)
         }
         folderId = static_cast<LPARAM>(at + 1);
     }
+    shell::PathParts parts = shell::splitPath(path);
+    QString folder = shell::makePath(parts.drive, parts.dir, {}, {});
+    QString filename = shell::makePath({}, {}, parts.fname, parts.ext);
+    if (track > 0) {
+        const std::lock_guard lock(m_foldersLock);
+        m_tracks.push_back({filename, track, bytes});
+        folderId |= static_cast<LPARAM>(m_tracks.size()) << 32;
+    }
     std::u16string widePath = path.toStdU16String();
     SHFILEINFOW info;
     SHGetFileInfoW(widePath.c_str(), 0, &info, sizeof(info), SHGFI_SYSICONINDEX | SHGFI_SMALLICON);
 
-    shell::PathParts parts = shell::splitPath(path);
-    QString folder = shell::makePath(parts.drive, parts.dir, {}, {});
-    QString filename = shell::makePath({}, {}, parts.fname, parts.ext);
-    QString size = QString::number(shell::fileSize32(path) / 1024u) + QStringLiteral(" KB");
+    const std::uint64_t sizeBytes = bytes >= 0 ? static_cast<std::uint64_t>(bytes) : shell::fileSize32(path);
+    QString size = QString::number(sizeBytes / 1024u) + QStringLiteral(" KB");
 
-    int row = InsertItem(LVIF_TEXT | LVIF_IMAGE | LVIF_PARAM, GetItemCount(), filename, 0, 0, info.iIcon, folderId);
+    int row = InsertItem(LVIF_TEXT | LVIF_IMAGE | LVIF_PARAM, GetItemCount(), track > 0 ? label : filename, 0, 0,
+                         info.iIcon, folderId);
     if (row < 0)
         return false;
     SetItemText(row, ColumnStats, QString::fromUtf16(item_state::kConvert));
@@ -37,15 +45,46 @@ bool CConvertList::AddFileRow(const QString& path, const QString& addedFolder)
     return true;
 }
 
-QString CConvertList::AddedFolderOf(int row) const
+LPARAM CConvertList::ItemDataOf(int row) const
 {
     LVITEMW item;
     item.mask = LVIF_PARAM;
     item.iItem = row;
-    if (!GetItem(&item) || item.lParam <= 0)
+    return GetItem(&item) ? item.lParam : 0;
+}
+
+QString CConvertList::AddedFolderOf(int row) const
+{
+    const qsizetype folderId = static_cast<qsizetype>(ItemDataOf(row) & 0xFFFFFFFF);
+    if (folderId <= 0)
         return {};
     const std::lock_guard lock(m_foldersLock);
-    return item.lParam <= m_addedFolders.size() ? m_addedFolders.at(item.lParam - 1) : QString();
+    return folderId <= m_addedFolders.size() ? m_addedFolders.at(folderId - 1) : QString();
+}
+
+QString CConvertList::SourceNameOf(int row) const
+{
+    const std::size_t trackId = static_cast<std::size_t>(ItemDataOf(row) >> 32);
+    if (trackId > 0) {
+        const std::lock_guard lock(m_foldersLock);
+        if (trackId <= m_tracks.size())
+            return m_tracks[trackId - 1].fileName;
+    }
+    return GetItemText(row, ColumnFilename);
+}
+
+qint64 CConvertList::TrackBytesOf(int row) const
+{
+    const std::size_t trackId = static_cast<std::size_t>(ItemDataOf(row) >> 32);
+    const std::lock_guard lock(m_foldersLock);
+    return trackId > 0 && trackId <= m_tracks.size() ? m_tracks[trackId - 1].bytes : -1;
+}
+
+int CConvertList::TrackOf(int row) const
+{
+    const std::size_t trackId = static_cast<std::size_t>(ItemDataOf(row) >> 32);
+    const std::lock_guard lock(m_foldersLock);
+    return trackId > 0 && trackId <= m_tracks.size() ? m_tracks[trackId - 1].track : 0;
 }
 
 void CConvertList::DrawItem(LPDRAWITEMSTRUCT drawItem)

@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <mutex>
+#include <vector>
 
 class CConvertList : public CListCtrl {
 public:
@@ -21,17 +22,36 @@ public:
     // limit is refused (false, no row), never cut short.
     // addedFolder: the folder the user added that the search found the file under (kept so the
     // output can keep the file's path below it); empty for a file added on its own.
-    bool AddFileRow(const QString& path, const QString& addedFolder = {});
+    // A row of one track of an album image (track > 0) shows label as its name and bytes as its
+    // size; its source stays path.
+    bool AddFileRow(const QString& path, const QString& addedFolder = {}, int track = 0, const QString& label = {},
+                    qint64 bytes = -1);
     // [any thread] The added folder a row's file was found under; empty for a file added on its
     // own and for a row that does not exist.
     QString AddedFolderOf(int row) const;
+    // [any thread] The file name of the row's source ("album.cue" for a track row), and the track it
+    // converts (0: the whole file, and for a row that does not exist).
+    QString SourceNameOf(int row) const;
+    int TrackOf(int row) const;
+    // [any thread] A track row's share of its image's size in bytes; -1 for a row of a whole file.
+    qint64 TrackBytesOf(int row) const;
 
     // [GUI thread] Paints one row: background, focus, icon, then each column's text at its width.
     void DrawItem(LPDRAWITEMSTRUCT drawItem) override;
 
 private:
-    // The added folders rows refer to; a row's item data is its index here + 1 (0: none). Few
-    // entries (one per folder added), kept for the list's life.
+    struct TrackSource {
+        QString fileName;
+        int track;
+        qint64 bytes;
+    };
+    // The row's item data: its added folder's index in m_addedFolders + 1 in the low 32 bits (0:
+    // none), its track's index in m_tracks + 1 above them (0: a whole file).
+    LPARAM ItemDataOf(int row) const;
+
+    // The added folders rows refer to. Few entries (one per folder added), kept for the list's life.
     mutable std::mutex m_foldersLock;
     QStringList m_addedFolders;
+    // The track rows' sources, one per track row added, kept for the list's life.
+    std::vector<TrackSource> m_tracks;
 };

@@ -1,7 +1,9 @@
 #include "engine/adding/folder_search.h"
-
+#include "engine/adding/sheet_rows.h"
 #include "platform/base/staged_file.h"
 #include "platform/shell/native_path.h"
+
+#include <QFileInfo>
 
 namespace {
 
@@ -53,6 +55,20 @@ FolderSearchOutcome SearchFoldersForFiles(const QStringList& folders, const std:
             }
             entry = FoundEntry{};
         }
+    }
+    // An image beside its sheet is added as the sheet's tracks only.
+    const QSet<QString> images = SheetImagesAmong(outcome.files);
+    if (!images.isEmpty()) {
+        FolderSearchOutcome kept = outcome;
+        kept.files.clear();
+        kept.addedFolders.clear();
+        for (qsizetype i = 0; i < outcome.files.size(); ++i) {
+            if (!images.contains(QFileInfo(outcome.files.at(i)).absoluteFilePath())) {
+                kept.files.append(outcome.files.at(i));
+                kept.addedFolders.append(outcome.addedFolders.at(i));
+            }
+        }
+        return kept;
     }
     return outcome;
 }

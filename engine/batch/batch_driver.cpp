@@ -111,33 +111,51 @@ bool BatchDriver::StartRow(int row)
 {
     const QString folder = m_rows.rowFolder(row);
     const QString name = m_rows.rowFileName(row);
-    const QString source = joinPath(folder, name);
+    QString source = joinPath(folder, name);
+    const std::optional<TrackOfRow> track = ResolveTrackRow(source, m_rows.rowTrack(row));
     const QString outputFolder = OutputFolderOf(row);
     const QString pattern = m_settings.NamePattern();
     // base: the path the row's outputs are named from, their extensions replacing its own.
     QString base;
     if (pattern.isEmpty()) {
-        base = joinPath(outputFolder, name);
+        base = joinPath(outputFolder, track ? track->fileName : name);
         m_keptFolderRoot = m_settings.KeepFoldersBelowOutput() ? m_settings.OutputFolderFor(folder) : QString();
         m_keptFolder = outputFolder;
     } else {
-        base = PatternOutputBase(pattern, source, outputFolder, m_settings.SafeNamesAlways());
+        // A track is named from its sheet's fields first, then from its image's own tags.
+        base = track
+                   ? PatternOutputBase(pattern, track->image, outputFolder, m_settings.SafeNamesAlways(), track->fields)
+                   : PatternOutputBase(pattern, source, outputFolder, m_settings.SafeNamesAlways());
         // The pattern's folders are made as the kept ones are, from the top of them down.
         m_keptFolderRoot = m_settings.KeepFoldersBelowOutput() ? m_settings.OutputFolderFor(folder) : outputFolder;
         m_keptFolder = QFileInfo(base).path();
     }
     const QString wavPath = ReplaceExtension(base, QStringLiteral(".wav"));
+    DecodeSpan span;
+    m_tagOverrides.clear();
+    m_track.reset();
+    if (track) {
+        // A track is decoded from its image, which also gives the tags the sheet lacks.
+        source = track->image;
+        span = track->span;
+        m_tagOverrides = track->fields;
+        m_track = track;
+    }
     m_sourcePath = source;
     m_outputBase = base;
     // A WAV source states its length in its data chunk, which the decoder disbelieves (and so
-    // states nothing) when the file holds less.
+    // states nothing) when the file holds less. A track's length is its span's, not its file's.
     const WavLayout sourceWav = ReadWavLayout(source);
     const bool plainSamples = sourceWav.formatTag == kWavFormatPcm || sourceWav.formatTag == kWavFormatIeeeFloat;
-    m_statedLengthMs = plainSamples ? sourceWav.milliseconds(sourceWav.declaredDataSize) : -1;
+    m_statedLengthMs = plainSamples && !track ? sourceWav.milliseconds(sourceWav.declaredDataSize) : -1;
     m_shortReason.clear();
     m_rows.setRowReason(row, {}); // a reason of an earlier batch no longer holds
     Tell([&](BatchListener& l) { l.rowStarted(row); });
-    const bool sourceIsItsWav = wavPath.compare(base, Qt::CaseInsensitive) == 0 && IsSameFile(base, source);
+    if (track && !track->failure.isEmpty()) {
+        EndRow(row, RowOutcome::Failed, track->failure);
+        return false;
+    }
+    const bool sourceIsItsWav = !track && wavPath.compare(base, Qt::CaseInsensitive) == 0 && IsSameFile(base, source);
     const std::optional<std::u16string> encoder = m_settings.ChosenEncoder();
     if (m_settings.SkipExistingOutput() && !(sourceIsItsWav && !encoder)) {
         // Before anything is made: an output that is there is the user's, and this row is done with.
@@ -193,14 +211,14 @@ bool BatchDriver::StartRow(int row)
     m_wavIsOurs = true;
     m_wavIdentity = FileIdentityOf(reserved);
     const HWND self = m_window;
-    HRESULT hr = m_graph.Build(source.toStdU16String(), reserved.toStdU16String(), self, m_settings.WavFormat());
+    HRESULT hr = m_graph.Build(source.toStdU16String(), reserved.toStdU16String(), self, m_settings.WavFormat(), span);
     if (SUCCEEDED(hr))
         hr = m_graph.Run(self);
     if (FAILED(hr)) {
         m_graph.Stop();
         m_graph.Clear();
         shell::removeFile(reserved);
-        EndRow(row, RowOutcome::Failed, DecodeFailureReason(hr, wavPath));
+        EndRow(row, RowOutcome::Failed, TrackReason(DecodeFailureReason(hr, wavPath)));
         return false;
     }
     m_decoding = true;
@@ -216,6 +234,11 @@ QString BatchDriver::EncodedOutputName(const std::u16string& encoderName, const 
     const com::ComPtr<IAudioEncoder> encoder = com::ComPtr<IAudioEncoder>::attach(found);
     const QString extension = ExtensionOf(*encoder.get());
     return extension.isEmpty() ? QString() : ReplaceExtension(base, extension);
+}
+
+QString BatchDriver::TrackReason(const QString& reason) const
+{
+    return m_track ? TrackFailureReason(*m_track, reason) : reason;
 }
 
 bool BatchDriver::PublishWav()
@@ -284,8 +307,9 @@ LRESULT BatchDriver::OnDecodeEvent(WPARAM, LPARAM)
     if (isAbortEvent(code)) {
         // The decode failed part way: what it wrote is no WAV anyone can use.
         shell::removeFile(m_wavPath);
-        FinishRow(RowOutcome::Failed, code == EC_USERABORT
-                                          ? QStringLiteral("the decode was aborted")
+        FinishRow(RowOutcome::Failed, code == EC_USERABORT ? QStringLiteral("the decode was aborted")
+                                      : m_track
+                                          ? TrackDecodeReason(*m_track, static_cast<HRESULT>(param), m_wavFinalName)
                                           : DecodeFailureReason(static_cast<HRESULT>(param), m_wavFinalName));
         return 0;
     }
@@ -310,7 +334,10 @@ LRESULT BatchDriver::OnDecodeEvent(WPARAM, LPARAM)
         // A WAV of a header only is of use to nobody.
         shell::removeFile(m_wavPath);
         const QString nothing = ShortDecodeReason(0, m_statedLengthMs);
-        FinishRow(RowOutcome::Failed, nothing.isEmpty() ? QStringLiteral("the file holds no audio") : nothing);
+        if (m_track)
+            FinishRow(RowOutcome::Failed, TrackReason(QStringLiteral("the file ends before %1").arg(m_track->start)));
+        else
+            FinishRow(RowOutcome::Failed, nothing.isEmpty() ? QStringLiteral("the file holds no audio") : nothing);
         return 0;
     }
     const std::uint64_t bytesPerSecond =

@@ -24,6 +24,7 @@
 #include "engine/batch/batch_rows.h"
 #include "engine/batch/batch_settings.h"
 #include "engine/batch/file_identity.h"
+#include "engine/batch/track_row.h"
 #include "engine/driver/encode_worker.h"
 #include "platform/ui/window.h"
 
@@ -32,6 +33,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -120,6 +122,8 @@ private:
     // sets m_wavPath to it. False when it cannot: the staged file is gone and the row has ended
     // "failed" (or "skip" for a name taken meanwhile).
     bool PublishWav();
+    // reason, for a track row naming the track's start and image.
+    QString TrackReason(const QString& reason) const;
     // Ends row m_row with state and reason (its WAV kept, if still there), and so the row's work.
     void FinishRow(RowOutcome outcome, const QString& reason = {});
     // Ends a row: its reason, then its state, the log, the listeners. files: what the row keeps.
@@ -152,8 +156,11 @@ private:
     QString m_wavFinalName;
     bool m_wavIsOurs = false;
     FileIdentity m_wavIdentity;
-    // The source of row m_row, whose tags go into its output.
+    // The source of row m_row, whose tags go into its output, and the fields that go over them.
     QString m_sourcePath;
+    std::vector<tags::SourceField> m_tagOverrides;
+    // For a row of one track of an image: that track, for its reasons; empty else.
+    std::optional<TrackOfRow> m_track;
     // The row's output is named from this path ("/out/song.flac"), not from a numbered WAV's name.
     QString m_outputBase;
     // The output folder the row's kept folders lie below (empty when they are not kept), and the

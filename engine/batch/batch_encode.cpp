@@ -34,8 +34,10 @@ bool BatchDriver::StartEncode(const std::u16string& encoderName)
     job->shortReason = m_shortReason;
     job->encoder = com::ComPtr<IAudioEncoder>::attach(encoder);
     job->skipExisting = m_settings.SkipExistingOutput();
-    if (m_settings.CopyTagsIntoOutput())
+    if (m_settings.CopyTagsIntoOutput()) {
         job->tagSource = m_sourcePath;
+        job->tagOverrides = m_tagOverrides;
+    }
     if (!StartWorker(std::move(job), item_state::kEncoding))
         return false;
     // The encode stage begins: whoever weighs the stages times it from here.
@@ -51,6 +53,7 @@ bool BatchDriver::StartTagWav()
     job->wavIsOurs = m_wavIsOurs;
     job->shortReason = m_shortReason;
     job->tagSource = m_sourcePath;
+    job->tagOverrides = m_tagOverrides;
     job->tagWavOnly = true;
     job->skipExisting = m_settings.SkipExistingOutput();
     job->wavFinalName = m_wavFinalName;

@@ -33,6 +33,7 @@ private:
     void setRowState(int, QStringView state) override;
     void setRowReason(int, const QString& reason) override;
     QString addedFolderOf(int) const override { return m_pool.m_rows.addedFolderOf(Row()); }
+    int rowTrack(int) const override { return m_pool.m_rows.rowTrack(Row()); }
 
     // BatchListener: passed on with the list's row.
     void rowStarted(int row) override;

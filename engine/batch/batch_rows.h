@@ -35,6 +35,13 @@ public:
         (void)row;
         return {};
     }
+    // [GUI thread] The track of the row's source it converts (a CUE sheet's, or the sheet inside an
+    // image); 0: the whole file.
+    virtual int rowTrack(int row) const
+    {
+        (void)row;
+        return 0;
+    }
     // [GUI thread] The row's key, and the row that has a key now (-1: none any more). A list whose
     // rows are never removed may use the index as the key.
     virtual RowKey rowKey(int row) const { return static_cast<RowKey>(row); }

@@ -95,8 +95,8 @@ void copyTags(EncodeJob& job, const QString& staged, const QString& finalName)
 {
     if (job.tagSource.isEmpty())
         return;
-    const tags::TagCopyResult result =
-        tags::CopyTags(job.tagSource.toStdU16String(), staged.toStdU16String(), finalName.toStdU16String());
+    const tags::TagCopyResult result = tags::CopyTags(job.tagSource.toStdU16String(), staged.toStdU16String(),
+                                                      finalName.toStdU16String(), job.tagOverrides);
     job.tagNotice = QString::fromStdString(result.reason);
 }
 

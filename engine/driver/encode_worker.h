@@ -11,6 +11,7 @@
 
 #include "encoders/contract/audio_encoder.h"
 #include "platform/com/comptr.h"
+#include "tags/source_tags.h"
 
 #include <QString>
 
@@ -19,6 +20,7 @@
 #include <functional>
 #include <memory>
 #include <thread>
+#include <vector>
 
 // How an encode ended; travels as WM_ENCODE_DONE's wParam.
 enum class EncodeOutcome : std::uintptr_t {
@@ -82,6 +84,8 @@ struct EncodeJob {
     // The row's source, whose tags and cover art go into the output once it is complete; empty:
     // no tag step.
     QString tagSource;
+    // Fields the batch knows better than tagSource (a sheet's track title and number).
+    std::vector<tags::SourceField> tagOverrides;
     // No encoder: the worker only copies tagSource's tags into wavPath (a whole WAV file the batch
     // wrote, still under its staged name), then publishes it as wavFinalName and sets wavPath to
     // the name it took.

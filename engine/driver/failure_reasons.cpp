@@ -44,6 +44,10 @@ QString DecodeFailureReason(HRESULT status, const QString& wavPath)
         return QStringLiteral("no audio stream");
     case VFW_E_FILE_TOO_SHORT:
         return QStringLiteral("the file ends before the length it states");
+    case MEDIA_E_SPAN_STARTS_PAST_END:
+        return QStringLiteral("the track starts past the end of the file's audio");
+    case MEDIA_E_SPAN_ENDS_PAST_END:
+        return QStringLiteral("the track ends past the end of the file's audio");
     case REGDB_E_CLASSNOTREG:
         return QStringLiteral("a part of the decoder is not registered (run the registration again)");
     case E_OUTOFMEMORY:

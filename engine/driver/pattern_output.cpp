@@ -6,12 +6,16 @@
 #include "platform/shell/path.h"
 #include "tags/source_tags.h"
 
-QString PatternOutputBase(const QString& pattern, const QString& source, const QString& outputFolder, bool safeAlways)
+QString PatternOutputBase(const QString& pattern, const QString& source, const QString& outputFolder, bool safeAlways,
+                          const std::vector<tags::SourceField>& known)
 {
     tags::SourceTags sourceTags;
     tags::ReadSourceTags(source.toStdU16String(), &sourceTags);
+    // The first value of a field counts.
+    std::vector<tags::SourceField> fields = known;
+    fields.insert(fields.end(), sourceTags.fields.begin(), sourceTags.fields.end());
     const bool fatSafe = safeAlways || base::onWindowsFileSystem(shell::nativePath(outputFolder).toStdString());
-    const QString relative = NameFromPattern(pattern, sourceTags.fields, shell::splitPath(source).fname, fatSafe);
+    const QString relative = NameFromPattern(pattern, fields, shell::splitPath(source).fname, fatSafe);
     const QString folder = outputFolder.endsWith(u'/') ? outputFolder : outputFolder + u'/';
     return folder + relative + QStringLiteral(".wav");
 }

@@ -46,11 +46,18 @@ constexpr int sourceOpenErrno(HRESULT hr)
     return (static_cast<unsigned>(hr) & 0xFFFF0000u) == 0xA0FE0000u ? static_cast<int>(hr & 0xFFFF) : 0;
 }
 
+// A span of a source (IDecodeSpan) that starts at or past the end of the audio: nothing of it can be
+// decoded. Raised by the audio decoder with EC_ERRORABORT when the stream ends.
+inline constexpr HRESULT MEDIA_E_SPAN_STARTS_PAST_END = static_cast<HRESULT>(0xA0FD0001u);
+// A span with a stated end (not kToTheEnd) whose end lies past the end of the audio: the span's
+// samples up to the end of the audio were decoded, the rest do not exist. Raised the same way.
+inline constexpr HRESULT MEDIA_E_SPAN_ENDS_PAST_END = static_cast<HRESULT>(0xA0FD0002u);
+
 // Event codes: param1 and param2 of each as the graph queues them.
-inline constexpr LONG EC_COMPLETE = 0x01;       // param1 S_OK, param2 0
-inline constexpr LONG EC_USERABORT = 0x02;      // param1 0, param2 0
-inline constexpr LONG EC_ERRORABORT = 0x03;     // param1 the failure HRESULT, param2 0
-inline constexpr LONG EC_ERRORABORTEX = 0x45;   // param1 the failure HRESULT, param2 0 (no text here)
+inline constexpr LONG EC_COMPLETE = 0x01;     // param1 S_OK, param2 0
+inline constexpr LONG EC_USERABORT = 0x02;    // param1 0, param2 0
+inline constexpr LONG EC_ERRORABORT = 0x03;   // param1 the failure HRESULT, param2 0
+inline constexpr LONG EC_ERRORABORTEX = 0x45; // param1 the failure HRESULT, param2 0 (no text here)
 // Our own, in the range the platform leaves to applications: a source's audio stream states its
 // length. param1 that length in milliseconds, param2 0. Queued before that stream's end of stream.
 inline constexpr LONG EC_STATED_LENGTH = 0x8001;

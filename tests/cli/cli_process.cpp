@@ -179,6 +179,14 @@ CliResult runCli(const std::vector<std::string>& args)
     return CliProcess(args).finish();
 }
 
+std::string tabbed(std::initializer_list<std::string> fields)
+{
+    std::string line;
+    for (const std::string& field : fields)
+        line += (line.empty() ? "" : "\t") + field;
+    return line;
+}
+
 std::vector<std::string> lines(const std::string& text)
 {
     std::vector<std::string> result;

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -52,5 +53,8 @@ CliResult runCli(const std::vector<std::string>& args);
 
 // The lines of text, without their line ends.
 std::vector<std::string> lines(const std::string& text);
+
+// The fields joined by tabs, as a row's line holds them.
+std::string tabbed(std::initializer_list<std::string> fields);
 
 } // namespace clitest

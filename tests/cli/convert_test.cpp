@@ -28,14 +28,7 @@ namespace {
 using clitest::CliProcess;
 using clitest::lines;
 using clitest::runCli;
-
-std::string tabbed(std::initializer_list<std::string> fields)
-{
-    std::string line;
-    for (const std::string& field : fields)
-        line += (line.empty() ? "" : "\t") + field;
-    return line;
-}
+using clitest::tabbed;
 
 // Runs whose lines are compared in row order ask for one engine ("-j 1"): rows then end in order.
 class ConvertTest : public ::testing::Test {

@@ -1,11 +1,8 @@
 // DecodeGraph on real media made by the ffmpeg tool: what the WAV holds, what the graph looks
 // like after Build, and every way a source can fail.
 
-#include "decode/decode_graph.h"
+#include "decode/graph_fixture.h"
 #include "platform/base/utf.h"
-#include "platform/com/activation.h"
-#include "platform/media/media_fixtures.h"
-#include "support/test_environment.h"
 
 #include <gtest/gtest.h>
 
@@ -18,12 +15,6 @@
 using fixtures::q;
 
 namespace {
-
-std::u16string wide(const std::filesystem::path& path)
-{
-    const std::string narrow = path.string();
-    return std::u16string(narrow.begin(), narrow.end());
-}
 
 // Test media, each made once per test run.
 std::filesystem::path fixture(const std::string& name)
@@ -62,22 +53,8 @@ std::filesystem::path fixture(const std::string& name)
     return path;
 }
 
-class DecodeGraphTest : public testing::Test {
+class DecodeGraphTest : public GraphFixture {
 protected:
-    static void SetUpTestSuite() { fixtures::registerMediaLibraries(); }
-    void SetUp() override
-    {
-        CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-        m_graph = std::make_unique<DecodeGraph>();
-        ASSERT_EQ(m_graph->CreationStatus(), S_OK);
-        m_out = testenv::makeTempDir("wav");
-    }
-    void TearDown() override
-    {
-        m_graph.reset();
-        CoUninitialize();
-    }
-
     // Polls as the frame's WM_DECODE_EVENT handler would, until the decode ends one way or another.
     LONG waitForEnd(LONG_PTR* reason = nullptr)
     {
@@ -153,9 +130,6 @@ protected:
             filter.pGraph->Release();
         return filter.achName;
     }
-
-    std::unique_ptr<DecodeGraph> m_graph;
-    std::filesystem::path m_out;
 };
 
 TEST_F(DecodeGraphTest, TheWavHoldsTheAudioAsFfmpegDecodesIt)

@@ -24,7 +24,7 @@ std::u16string wide(const std::filesystem::path& path)
 
 class FrameLikeWindow final : public ui::MessageWindow {
 public:
-    explicit FrameLikeWindow(DecodeGraph& graph) : m_graph(graph) {}
+    explicit FrameLikeWindow(DecodeGraph& graph) : m_graph(graph) { }
 
     LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override
     {

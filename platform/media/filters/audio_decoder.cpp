@@ -30,13 +30,35 @@ HRESULT CAudioDecoder::checkInputType(const AM_MEDIA_TYPE& mt)
 
 HRESULT CAudioDecoder::inputConnected(const MediaType& mt)
 {
-    HRESULT hr = m_session.open(*streamFormatOf(*mt.get(), MEDIATYPE_Audio));
+    const StreamFormat stream = *streamFormatOf(*mt.get(), MEDIATYPE_Audio);
+    HRESULT hr = m_session.open(stream);
     if (FAILED(hr))
         return hr;
     hr = chooseFormat();
-    if (FAILED(hr))
+    if (FAILED(hr)) {
         m_session.close();
-    return hr;
+        return hr;
+    }
+    m_timeBase = stream.timeBase;
+    m_startTime = stream.startTime;
+    cutSpan();
+    return S_OK;
+}
+
+void CAudioDecoder::cutSpan()
+{
+    // The span is of the stream's own samples, before any change of rate.
+    if (m_session.isOpen())
+        m_cut.setSpan(m_span, m_session.context()->sample_rate, m_timeBase, m_startTime);
+}
+
+HRESULT CAudioDecoder::SetSpan(const DecodeSpan& span)
+{
+    if (!span.valid())
+        return E_INVALIDARG;
+    m_span = span;
+    cutSpan();
+    return S_OK;
 }
 
 HRESULT CAudioDecoder::chooseFormat()
@@ -92,9 +114,11 @@ HRESULT CAudioDecoder::onRun()
 {
     m_session.reset();
     m_converter.reset();
+    m_cut.reset();
     m_pending.reset();
     m_pendingBytes = 0;
     m_failed = false;
+    m_spanEnded = false;
     return S_OK;
 }
 
@@ -110,10 +134,7 @@ BYTE* CAudioDecoder::reserve(std::size_t bytes)
     return base ? base + m_pendingBytes : nullptr;
 }
 
-void CAudioDecoder::commit(std::size_t bytes)
-{
-    m_pendingBytes += bytes;
-}
+void CAudioDecoder::commit(std::size_t bytes) { m_pendingBytes += bytes; }
 
 HRESULT CAudioDecoder::flushPending()
 {
@@ -137,16 +158,23 @@ HRESULT CAudioDecoder::fail(HRESULT reason)
 HRESULT CAudioDecoder::decode(const AVPacket* packet)
 {
     HRESULT downstream = S_OK;
-    HRESULT hr = m_session.decode(
-        packet,
-        [&](AVFrame* frame) -> HRESULT {
-            HRESULT converted = m_converter.convert(frame, *this);
-            if (FAILED(converted))
-                return converted;
-            if (m_pendingBytes >= kDeliveryBytes)
-                downstream = flushPending();
-            return downstream;
-        });
+    HRESULT hr = m_session.decode(packet, [&](AVFrame* frame) -> HRESULT {
+        if (m_cut.cuts())
+            m_cut.trim(frame);
+        HRESULT converted = m_converter.convert(frame, *this);
+        if (FAILED(converted))
+            return converted;
+        if (m_cut.reachedEnd()) {
+            m_spanEnded = true;
+            downstream = finish();
+            return downstream == S_OK ? S_FALSE : downstream;
+        }
+        if (m_pendingBytes >= kDeliveryBytes)
+            downstream = flushPending();
+        return downstream;
+    });
+    if (m_spanEnded && SUCCEEDED(downstream))
+        return S_FALSE; // the stream has ended here; the source need send no more
     if (FAILED(downstream) || downstream == S_FALSE)
         return downstream; // the filter downstream has said so itself
     if (FAILED(hr))
@@ -160,6 +188,8 @@ HRESULT CAudioDecoder::receive(IMediaSample* sample)
         return S_OK; // a stream nobody takes is not decoded
     if (m_failed)
         return VFW_E_WRONG_STATE;
+    if (m_spanEnded)
+        return S_FALSE;
     com::ComPtr<IPacketSample> packetSample;
     if (FAILED(sample->QueryInterface(IPacketSample::iid, packetSample.putVoid())))
         return fail(VFW_E_TYPE_NOT_ACCEPTED);
@@ -168,12 +198,21 @@ HRESULT CAudioDecoder::receive(IMediaSample* sample)
 
 HRESULT CAudioDecoder::endOfStream()
 {
-    if (!m_output->isConnected() || m_failed)
+    if (!m_output->isConnected() || m_failed || m_spanEnded)
         return S_OK;
     HRESULT hr = decode(nullptr);
     if (hr != S_OK)
-        return hr;
-    hr = m_converter.drain(*this);
+        return m_spanEnded && hr == S_FALSE ? S_OK : hr;
+    if (m_cut.cuts() && !m_cut.reachedStart())
+        return fail(MEDIA_E_SPAN_STARTS_PAST_END);
+    if (m_cut.cuts() && m_cut.endsPastStream())
+        return fail(MEDIA_E_SPAN_ENDS_PAST_END);
+    return finish();
+}
+
+HRESULT CAudioDecoder::finish()
+{
+    HRESULT hr = m_converter.drain(*this);
     if (FAILED(hr))
         return fail(hr);
     hr = flushPending();

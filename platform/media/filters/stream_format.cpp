@@ -4,9 +4,10 @@
 
 namespace media {
 
-MediaType makeStreamType(const GUID& major, const AVCodecParameters* codecpar, AVRational timeBase)
+MediaType makeStreamType(const GUID& major, const AVCodecParameters* codecpar, AVRational timeBase,
+                         std::int64_t startTime)
 {
-    const StreamFormat block{codecpar, timeBase};
+    const StreamFormat block{codecpar, timeBase, startTime};
     return MediaType(major, MEDIASUBTYPE_FFmpegPacket, FORMAT_FFmpegStream, &block, sizeof block);
 }
 
@@ -29,8 +30,8 @@ MediaType makeVideoFrameType(const VideoFrameFormat& format)
 
 std::optional<VideoFrameFormat> videoFrameFormatOf(const AM_MEDIA_TYPE& mt)
 {
-    if (mt.majortype != MEDIATYPE_Video || mt.subtype != MEDIASUBTYPE_FFmpegFrame
-        || mt.formattype != FORMAT_FFmpegVideo || !mt.pbFormat || mt.cbFormat != sizeof(VideoFrameFormat))
+    if (mt.majortype != MEDIATYPE_Video || mt.subtype != MEDIASUBTYPE_FFmpegFrame || mt.formattype != FORMAT_FFmpegVideo
+        || !mt.pbFormat || mt.cbFormat != sizeof(VideoFrameFormat))
         return std::nullopt;
     VideoFrameFormat format{};
     std::memcpy(&format, mt.pbFormat, sizeof format);

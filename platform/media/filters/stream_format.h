@@ -5,6 +5,7 @@
 #include "platform/media/base/media_type.h"
 #include "platform/media/filters/ffmpeg_ptr.h"
 
+#include <cstdint>
 #include <optional>
 
 namespace media {
@@ -21,6 +22,9 @@ inline constexpr GUID FORMAT_FFmpegVideo = com::guidLiteral("BEE022D3-62E1-4B28-
 struct StreamFormat {
     const AVCodecParameters* codecpar;
     AVRational timeBase;
+    // The time of the stream's first sample in timeBase (0 when the file names none): decoded
+    // frames carry times on the same scale, so a frame's sample position is its time less this.
+    std::int64_t startTime;
 };
 
 // Format block of FORMAT_FFmpegVideo.
@@ -30,7 +34,8 @@ struct VideoFrameFormat {
     int pixelFormat; // AVPixelFormat
 };
 
-MediaType makeStreamType(const GUID& major, const AVCodecParameters* codecpar, AVRational timeBase);
+MediaType makeStreamType(const GUID& major, const AVCodecParameters* codecpar, AVRational timeBase,
+                         std::int64_t startTime);
 std::optional<StreamFormat> streamFormatOf(const AM_MEDIA_TYPE& mt, const GUID& major);
 
 MediaType makeVideoFrameType(const VideoFrameFormat& format);

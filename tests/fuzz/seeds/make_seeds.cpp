@@ -172,5 +172,18 @@ int main(int argc, char** argv)
     write(folder, "file_dialog_selection", "one", units(u"/home/a/song.mp3\0\0"s));
     write(folder, "file_dialog_selection", "several", units(u"/home/a\0b.wav\0c d.flac\0\0"s));
     write(folder, "file_dialog_selection", "unterminated", units(u"/home/a\0b.wav"s));
+
+    const std::string sheets[] = {
+        "REM GENRE Rock\nREM DATE 1999\nPERFORMER \"Band\"\nTITLE \"Album\"\nFILE \"a.wav\" WAVE\n"
+        "  TRACK 01 AUDIO\n    TITLE \"One\"\n    ISRC GBAYE0000001\n    INDEX 01 00:00:00\n"
+        "  TRACK 02 AUDIO\n    PERFORMER \"Guest\"\n    INDEX 00 00:10:00\n    INDEX 01 00:12:30\n",
+        "\xEF\xBB\xBF"
+        "FILE \"one.flac\" WAVE\r\n  TRACK 01 AUDIO\r\n    INDEX 01 00:00:00\r\n"
+        "FILE \"two.flac\" WAVE\r\n  TRACK 02 AUDIO\r\n    INDEX 01 00:00:00\r\n",
+        "FILE \"caf\xe9.ape\" WAVE\n  TRACK 01 AUDIO\n    TITLE \"Caf\xe9\"\n    INDEX 01 00:30:00\n"
+        "  TRACK 02 AUDIO\n    INDEX 01 00:20:00\n",
+    };
+    for (std::size_t i = 0; i < std::size(sheets); ++i)
+        write(folder, "cue_sheet", "sheet" + std::to_string(i), bytesOf(sheets[i]));
     return 0;
 }

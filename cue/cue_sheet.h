@@ -1,0 +1,68 @@
+#pragma once
+// A CUE sheet as the batch uses it: the tracks an album image is cut into, each with the part of
+// its file to decode and the fields the sheet gives it. Sheets are outside input: read as UTF-8
+// (a byte-order mark allowed) or, where that does not fit, as Latin-1, then parsed by libcue.
+//
+// Call sequence: ReadCueSheet(sheet) or ReadEmbeddedCueSheet(image) -> tracks[i] (its failure
+// empty: decode tracks[i].image over tracks[i].span and tag it with tracks[i].fields).
+
+#include "platform/media/decode_span.h"
+#include "tags/source_tags.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace cue {
+
+struct CueTrack {
+    int number = 0;       // as the sheet numbers it (TRACK nn)
+    std::u16string image; // the file the track is cut from, as found on the disk
+    DecodeSpan span;      // INDEX 01 to the next track's INDEX 01 in the same file, or to its end
+    std::string title;    // UTF-8, may be empty
+    // TITLE, ARTIST, ALBUM, ALBUMARTIST, TRACKNUMBER, TRACKTOTAL, DATE, GENRE, ISRC, COMPOSER
+    // (those the sheet has), keyed as tags::CopyTags takes them.
+    std::vector<tags::SourceField> fields;
+    // Why the track cannot be converted ("the file x.flac is missing"); empty when it can.
+    std::string failure;
+};
+
+struct CueSheet {
+    std::vector<CueTrack> tracks;
+    // Why the sheet as a whole gives no track ("not a CUE sheet"); empty when it gives some.
+    std::string failure;
+};
+
+// [any thread] The sheet in bytes. FILE names are looked for in folder (UTF-16, no trailing
+// separator needed); a name missing there is matched by its base name to an image beside it
+// ("x.wav" -> "x.flac"). Never throws; bad input gives failures, never a crash.
+CueSheet ParseCueSheet(std::string_view bytes, const std::u16string& folder);
+
+// [any thread] Reads and parses the sheet file at path.
+CueSheet ReadCueSheet(const std::u16string& path);
+
+// [any thread] The sheet stored in image's own tags (a "CUESHEET" field, APE's "Cuesheet" item,
+// a FLAC CUESHEET block); every track is cut from image itself, whatever FILE says. No tracks and
+// no failure when the image holds no sheet.
+CueSheet ReadEmbeddedCueSheet(const std::u16string& image);
+
+// [any thread] The length in seconds image states (its headers read), -1 when it states none or
+// cannot be opened.
+double ImageSeconds(const std::u16string& image);
+
+// The length of track's span in seconds, given its image's length (-1: unknown; then a track to
+// the end has no length either, -1).
+double TrackSeconds(const CueTrack& track, double imageSeconds);
+
+// "mm:ss:ff": a time in 1/75 s as a sheet writes it.
+std::string SheetTime(std::int64_t frames);
+
+// True for a path whose extension is ".cue" (letter case ignored).
+bool IsCueSheetPath(std::u16string_view path);
+
+// The text of sheet bytes in UTF-8: a leading byte-order mark removed; UTF-16 read after its mark;
+// Latin-1 read when the bytes are no UTF-8.
+std::string SheetText(std::string_view bytes);
+
+} // namespace cue
