@@ -115,10 +115,11 @@ bool BatchDriver::StartRow(int row)
     m_sourcePath = source;
     m_outputBase = base;
     // A WAV source states its length in its data chunk, which the decoder disbelieves (and so
-    // states nothing) when the file holds less.
+    // states nothing) when the file holds less; a track of it states its share.
+    const DecodeSpan span = m_rows.rowSpan(row);
     const WavLayout sourceWav = ReadWavLayout(source);
     const bool plainSamples = sourceWav.formatTag == kWavFormatPcm || sourceWav.formatTag == kWavFormatIeeeFloat;
-    m_statedLengthMs = plainSamples ? sourceWav.milliseconds(sourceWav.declaredDataSize) : -1;
+    m_statedLengthMs = plainSamples ? span.lengthMs(sourceWav.milliseconds(sourceWav.declaredDataSize)) : -1;
     m_shortReason.clear();
     m_rows.setRowReason(row, {}); // a reason of an earlier batch no longer holds
     Tell([&](BatchListener& l) { l.rowStarted(row); });
@@ -134,8 +135,8 @@ bool BatchDriver::StartRow(int row)
 
     // A WAV source in its own output place: with no encoder there is nothing to do, whatever its
     // samples. It already is its WAV file when it holds integer PCM the encoder can take as it is,
-    // in the format asked for; any other WAV is decoded like every other source.
-    if (wavPath.compare(base, Qt::CaseInsensitive) == 0 && IsSameFile(base, source)) {
+    // in the format asked for; any other WAV, and a track of one, is decoded like every other source.
+    if (span.whole() && wavPath.compare(base, Qt::CaseInsensitive) == 0 && IsSameFile(base, source)) {
         const std::optional<std::u16string> encoder = m_settings.ChosenEncoder();
         if (!encoder) {
             EndRow(row, RowOutcome::Skipped);
@@ -169,7 +170,7 @@ bool BatchDriver::StartRow(int row)
     m_wavIsOurs = true;
     m_wavIdentity = FileIdentityOf(reserved);
     const HWND self = m_window;
-    HRESULT hr = m_graph.Build(source.toStdU16String(), reserved.toStdU16String(), self, m_settings.WavFormat());
+    HRESULT hr = m_graph.Build(source.toStdU16String(), reserved.toStdU16String(), self, m_settings.WavFormat(), span);
     if (SUCCEEDED(hr))
         hr = m_graph.Run(self);
     if (FAILED(hr)) {

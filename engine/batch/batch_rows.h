@@ -3,6 +3,8 @@
 // and writes the row's state and the reason kept beside it; nothing else of the list is its
 // business. The window's list answers it; wavory-convert keeps rows of its own.
 
+#include "platform/media/decode_span.h"
+
 #include <QString>
 #include <QStringView>
 
@@ -31,6 +33,13 @@ public:
     // [GUI thread] The folder the user added that the row's file was found under (its path below
     // it is kept in the output folder when the settings say so); empty for a file added on its own.
     virtual QString addedFolderOf(int row) const
+    {
+        (void)row;
+        return {};
+    }
+    // [GUI thread] The part of the row's source the row converts: all of it, unless the row is one
+    // track of an album image.
+    virtual DecodeSpan rowSpan(int row) const
     {
         (void)row;
         return {};

@@ -25,13 +25,15 @@ class VectorRows final : public BatchRows {
 public:
     struct Row {
         QString folder, name, state, reason;
+        DecodeSpan span;
     };
     std::vector<Row> rows;
 
-    void add(const QString& path)
+    void add(const QString& path, const DecodeSpan& span = {})
     {
         const QFileInfo info(path);
-        rows.push_back({info.absolutePath() + u'/', info.fileName(), QString::fromUtf16(item_state::kConvert), {}});
+        rows.push_back(
+            {info.absolutePath() + u'/', info.fileName(), QString::fromUtf16(item_state::kConvert), {}, span});
     }
     int rowCount() const override { return static_cast<int>(rows.size()); }
     QString rowFolder(int row) const override { return rows.at(row).folder; }
@@ -39,6 +41,7 @@ public:
     QString rowState(int row) const override { return rows.at(row).state; }
     void setRowState(int row, QStringView state) override { rows.at(row).state = state.toString(); }
     void setRowReason(int row, const QString& reason) override { rows.at(row).reason = reason; }
+    DecodeSpan rowSpan(int row) const override { return rows.at(row).span; }
 };
 
 // Everything a listener hears.
@@ -111,6 +114,44 @@ TEST_F(BatchTest, ADriverConvertsOnlyTheRowItIsGiven)
     EXPECT_EQ(batch.rows.rows[0].state, "cancel");
     EXPECT_EQ(batch.rows.rows[2].state, "convert");
     EXPECT_FALSE(QFile::exists(path("long.wav")));
+}
+
+// A row that is a track of an album image converts its span alone and is held to the span's
+// length: the last track of an image cut short fails with its own figures. A WAV image in its own
+// output place is decoded for a track, never taken whole as the track's WAV.
+TEST_F(BatchTest, ARowThatIsASpanOfItsSourceConvertsThatSpanAlone)
+{
+    constexpr qint64 kBytesPerSecond = 44100 * 4;
+    const QString image = copyOf("song.wav");
+    const QString cut = copyOf("song.wav", QStringLiteral("cut.wav"));
+    {
+        QFile file(cut);
+        ASSERT_TRUE(file.resize(file.size() - kBytesPerSecond / 2)); // states 3 s, holds 2.5 s
+    }
+    {
+        Batch batch;
+        batch.rows.add(image, {0, 75});
+        batch.rows.add(cut, {75, DecodeSpan::kToTheEnd});
+        for (int row = 0; row < 2; ++row) {
+            batch.driver.Convert(row);
+            ASSERT_TRUE(pumpUntil([&] { return batch.recorder.ends.size() == std::size_t(row) + 1; }));
+        }
+        const RowEnd& first = batch.recorder.ends[0];
+        ASSERT_EQ(first.outcome, RowOutcome::Done) << first.reason.toStdString();
+        ASSERT_EQ(first.files.size(), 1);
+        EXPECT_EQ(wavSamples(first.files[0]), wavSamples(image).left(kBytesPerSecond));
+        const RowEnd& last = batch.recorder.ends[1];
+        EXPECT_EQ(last.outcome, RowOutcome::Failed);
+        EXPECT_TRUE(last.reason.startsWith(QStringLiteral("only 1.5 of 2.0 s could be decoded")))
+            << last.reason.toStdString();
+    }
+    useSettings({.encoder = kFlac});
+    Batch batch;
+    batch.rows.add(image, {75, 150});
+    batch.driver.Convert(0);
+    ASSERT_TRUE(pumpUntil([&] { return batch.recorder.ends.size() == 1; }));
+    ASSERT_EQ(batch.recorder.ends[0].outcome, RowOutcome::Done) << batch.recorder.ends[0].reason.toStdString();
+    EXPECT_EQ(probe(path(QStringLiteral("song.flac")).toStdString(), "stream=duration_ts"), "44100");
 }
 
 TEST_F(BatchTest, TwoPoolsInOneFolderNeverShareANameAndReportEveryRow)
