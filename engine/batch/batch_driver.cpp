@@ -144,10 +144,10 @@ bool BatchDriver::StartRow(int row)
     m_sourcePath = source;
     m_outputBase = base;
     // A WAV source states its length in its data chunk, which the decoder disbelieves (and so
-    // states nothing) when the file holds less. A track's length is its span's, not its file's.
+    // states nothing) when the file holds less; a track of it states its share.
     const WavLayout sourceWav = ReadWavLayout(source);
     const bool plainSamples = sourceWav.formatTag == kWavFormatPcm || sourceWav.formatTag == kWavFormatIeeeFloat;
-    m_statedLengthMs = plainSamples && !track ? sourceWav.milliseconds(sourceWav.declaredDataSize) : -1;
+    m_statedLengthMs = plainSamples ? span.lengthMs(sourceWav.milliseconds(sourceWav.declaredDataSize)) : -1;
     m_shortReason.clear();
     m_rows.setRowReason(row, {}); // a reason of an earlier batch no longer holds
     Tell([&](BatchListener& l) { l.rowStarted(row); });
@@ -177,7 +177,7 @@ bool BatchDriver::StartRow(int row)
 
     // A WAV source in its own output place: with no encoder there is nothing to do, whatever its
     // samples. It already is its WAV file when it holds integer PCM the encoder can take as it is,
-    // in the format asked for; any other WAV is decoded like every other source.
+    // in the format asked for; any other WAV, and a track of one, is decoded like every other source.
     if (sourceIsItsWav) {
         if (!encoder) {
             EndRow(row, RowOutcome::Skipped);

@@ -50,6 +50,6 @@ private:
 struct IDecodeSpan : IUnknown {
     COM_INTERFACE_IID("6F0B3C52-4E2D-4B8A-9A1F-2C7D5E8B9A41");
     // [control thread, stopped] Decodes only span from the next run on. S_OK; E_INVALIDARG for a
-    // span that is not valid() (nothing changes).
+    // span that is not valid(), VFW_E_NOT_STOPPED while running (nothing changes).
     virtual HRESULT SetSpan(const DecodeSpan& span) = 0;
 };

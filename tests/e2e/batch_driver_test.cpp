@@ -25,13 +25,15 @@ class VectorRows final : public BatchRows {
 public:
     struct Row {
         QString folder, name, state, reason;
+        int track = 0;
     };
     std::vector<Row> rows;
 
-    void add(const QString& path)
+    void add(const QString& path, int track = 0)
     {
         const QFileInfo info(path);
-        rows.push_back({info.absolutePath() + u'/', info.fileName(), QString::fromUtf16(item_state::kConvert), {}});
+        rows.push_back(
+            {info.absolutePath() + u'/', info.fileName(), QString::fromUtf16(item_state::kConvert), {}, track});
     }
     int rowCount() const override { return static_cast<int>(rows.size()); }
     QString rowFolder(int row) const override { return rows.at(row).folder; }
@@ -39,6 +41,7 @@ public:
     QString rowState(int row) const override { return rows.at(row).state; }
     void setRowState(int row, QStringView state) override { rows.at(row).state = state.toString(); }
     void setRowReason(int row, const QString& reason) override { rows.at(row).reason = reason; }
+    int rowTrack(int row) const override { return rows.at(row).track; }
 };
 
 // Everything a listener hears.
@@ -111,6 +114,60 @@ TEST_F(BatchTest, ADriverConvertsOnlyTheRowItIsGiven)
     EXPECT_EQ(batch.rows.rows[0].state, "cancel");
     EXPECT_EQ(batch.rows.rows[2].state, "convert");
     EXPECT_FALSE(QFile::exists(path("long.wav")));
+}
+
+// A row that is a track of an album image converts its span alone and is held to the span's
+// length: the last track of an image cut short fails with its own figures. A WAV image in its own
+// output place is decoded for a track, never taken whole as the track's WAV.
+// A sheet naming image with tracks starting at each of the times ("00:01:00": one second in).
+QString writeSheet(const QString& sheet, const QString& image, const QStringList& starts)
+{
+    QFile file(sheet);
+    if (!file.open(QIODevice::WriteOnly))
+        return {};
+    QString text = QStringLiteral("FILE \"%1\" WAVE\n").arg(QFileInfo(image).fileName());
+    for (int i = 0; i < starts.size(); ++i)
+        text += QStringLiteral("  TRACK %1 AUDIO\n    INDEX 01 %2\n").arg(i + 1, 2, 10, QChar(u'0')).arg(starts[i]);
+    file.write(text.toUtf8());
+    return sheet;
+}
+
+TEST_F(BatchTest, ARowThatIsATrackOfItsImageConvertsThatSpanAlone)
+{
+    constexpr qint64 kBytesPerSecond = 44100 * 4;
+    const QString image = copyOf("song.wav");
+    const QString cut = copyOf("song.wav", QStringLiteral("cut.wav"));
+    {
+        QFile file(cut);
+        ASSERT_TRUE(file.resize(file.size() - kBytesPerSecond / 2)); // states 3 s, holds 2.5 s
+    }
+    const QString whole = writeSheet(path(QStringLiteral("whole.cue")), image, {"00:00:00", "00:01:00"});
+    const QString shortened = writeSheet(path(QStringLiteral("short.cue")), cut, {"00:00:00", "00:01:00"});
+    {
+        Batch batch;
+        batch.rows.add(whole, 1);
+        batch.rows.add(shortened, 2);
+        for (int row = 0; row < 2; ++row) {
+            batch.driver.Convert(row);
+            ASSERT_TRUE(pumpUntil([&] { return batch.recorder.ends.size() == std::size_t(row) + 1; }));
+        }
+        const RowEnd& first = batch.recorder.ends[0];
+        ASSERT_EQ(first.outcome, RowOutcome::Done) << first.reason.toStdString();
+        ASSERT_EQ(first.files.size(), 1);
+        EXPECT_EQ(wavSamples(first.files[0]), wavSamples(image).left(kBytesPerSecond));
+        // The last track of an image cut short states its share of the image, not the image's length.
+        const RowEnd& last = batch.recorder.ends[1];
+        EXPECT_EQ(last.outcome, RowOutcome::Failed);
+        EXPECT_TRUE(last.reason.contains(QStringLiteral("only 1.5 of 2.0 s could be decoded")))
+            << last.reason.toStdString();
+    }
+    useSettings({.encoder = kFlac});
+    Batch batch;
+    batch.rows.add(writeSheet(path(QStringLiteral("three.cue")), image, {"00:00:00", "00:01:00", "00:02:00"}), 2);
+    batch.driver.Convert(0);
+    ASSERT_TRUE(pumpUntil([&] { return batch.recorder.ends.size() == 1; }));
+    ASSERT_EQ(batch.recorder.ends[0].outcome, RowOutcome::Done) << batch.recorder.ends[0].reason.toStdString();
+    EXPECT_EQ(probe(path(QStringLiteral("02.flac")).toStdString(), "stream=duration_ts"), "44100");
 }
 
 TEST_F(BatchTest, TwoPoolsInOneFolderNeverShareANameAndReportEveryRow)

@@ -56,6 +56,8 @@ HRESULT CAudioDecoder::SetSpan(const DecodeSpan& span)
 {
     if (!span.valid())
         return E_INVALIDARG;
+    if (isRunning())
+        return VFW_E_NOT_STOPPED;
     m_span = span;
     cutSpan();
     return S_OK;

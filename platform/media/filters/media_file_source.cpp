@@ -81,6 +81,8 @@ HRESULT CMediaFileSource::SetSpan(const DecodeSpan& span)
 {
     if (!span.valid())
         return E_INVALIDARG;
+    if (isRunning())
+        return VFW_E_NOT_STOPPED;
     m_span = span;
     return S_OK;
 }
