@@ -6,7 +6,8 @@ namespace {
 
 enum class Option {
     Encoder, NoEncoder, OutputFolder, BesideSource, DeleteWav, KeepWav, Tags, NoTags, KeepFolders, NoKeepFolders, Jobs,
-    SampleRate, Bits, Channels, ListEncoders, Help, Version
+    SampleRate, Bits, Channels, ListEncoders, Help, Version,
+    PluginSetting // one of plugin_options.h
 };
 
 struct OptionSpec {
@@ -43,7 +44,8 @@ const OptionSpec* findOption(const QString& name)
         if (name == QLatin1String(entry.name))
             return &entry;
     }
-    return nullptr;
+    static constexpr OptionSpec pluginOption{"", Option::PluginSetting, true};
+    return IsPluginOption(name) ? &pluginOption : nullptr;
 }
 
 ParsedCommandLine failure(const QString& error)
@@ -179,6 +181,16 @@ ParsedCommandLine ParseCommandLine(const QStringList& arguments)
                 return failure(
                     QStringLiteral("--channels needs 1, 2, or 0 to keep each source's, not \"%1\"").arg(*value));
             break;
+        case Option::PluginSetting: {
+            const ParsedPluginOption parsed = ParsePluginOption(name, *value);
+            if (!parsed.setting)
+                return failure(parsed.error);
+            std::erase_if(line.pluginSettings, [&parsed](const PluginSetting& given) {
+                return given.keyPath == parsed.setting->keyPath && given.valueName == parsed.setting->valueName;
+            });
+            line.pluginSettings.push_back(*parsed.setting);
+            break;
+        }
         case Option::ListEncoders:
             listEncoders = true;
             break;
@@ -231,6 +243,7 @@ QString UsageText()
                           "  --channels 1|2        make each WAV file mono or stereo (0 keeps the source's); more\n"
                           "                        channels are mixed down, and without it an MP3 of more than two\n"
                           "                        is mixed down to mono\n"
+                          "%1"
                           "\n"
                           "  --list-encoders       print the display names of the installed encoders, one a line\n"
                           "  -h, --help            print this help\n"
@@ -249,7 +262,8 @@ QString UsageText()
                           "the files after it end cancel, and nothing half-written is left behind).\n"
                           "--list-encoders exits 0 when it read the list (nothing printed: no encoder is\n"
                           "installed) and 1 when the list could not be read in full (the reason goes to\n"
-                          "standard error).\n");
+                          "standard error).\n")
+        .arg(PluginOptionsUsage());
 }
 
 QString VersionText() { return QStringLiteral("wavory-convert %1\n").arg(QStringLiteral(WAVORY_VERSION)); }

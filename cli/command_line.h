@@ -2,10 +2,13 @@
 // The command line of wavory-convert: what to do, and the settings that stand in for the stored
 // ones for this run.
 
+#include "cli/plugin_options.h"
+
 #include <QString>
 #include <QStringList>
 
 #include <optional>
+#include <vector>
 
 // The most files converted at once that --jobs takes.
 inline constexpr int kMostJobs = 256;
@@ -26,6 +29,8 @@ struct CommandLine {
     std::optional<int> sampleRate;       // --sample-rate HZ (0 keeps the source's)
     std::optional<int> bits;             // --bits 16|24 (0 keeps the source's)
     std::optional<int> channels;         // --channels 1|2 (0 keeps the source's)
+    // --mp3-mode, --ape-level, ... (plugin_options.h): one per value, the last given of each.
+    std::vector<PluginSetting> pluginSettings;
 
     // Files and folders, in the order given.
     QStringList paths;

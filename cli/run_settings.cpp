@@ -34,6 +34,8 @@ SettingsOverlay OverlayFor(const CommandLine& line)
         overlay.dwords.push_back({AppSettings::BitsPerSample, static_cast<DWORD>(*line.bits)});
     if (line.channels)
         overlay.dwords.push_back({AppSettings::Channels, static_cast<DWORD>(*line.channels)});
+    for (const PluginSetting& setting : line.pluginSettings)
+        overlay.elsewhere.push_back(registry::dwordOverlay(setting.keyPath, setting.valueName, setting.value));
     return overlay;
 }
 

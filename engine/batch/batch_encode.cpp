@@ -33,6 +33,7 @@ bool BatchDriver::StartEncode(const std::u16string& encoderName)
     job->outputBase = m_outputBase;
     job->shortReason = m_shortReason;
     job->encoder = com::ComPtr<IAudioEncoder>::attach(encoder);
+    job->encoderThreads = m_encoderThreads;
     if (m_settings.CopyTagsIntoOutput())
         job->tagSource = m_sourcePath;
     if (!StartWorker(std::move(job), item_state::kEncoding))

@@ -171,6 +171,8 @@ EncodeOutcome RunEncode(EncodeJob& job)
 
     // What the encoder tells from here on is also the row's reason.
     std::optional<ui::MessageBoxCapture> told(std::in_place);
+    if (const auto threads = encoder.as<IEncoderThreads>(); threads && job.encoderThreads > 0)
+        threads->SetThreadCount(job.encoderThreads);
     encoder->Init(static_cast<long>(layout.samplesPerSecond), layout.bitsPerSample, layout.channels);
     // A plain NUL-terminated buffer, as the contract allows; the encoder copies it.
     std::u16string outputName = output.toStdU16String();

@@ -2,10 +2,12 @@
 // real media made by the ffmpeg tool; outcomes checked by line, by file and by ffprobe.
 
 #include "cli_process.h"
+#include "codecs/lame_enc/mp3_check.h"
 #include "media_fixture.h"
 #include "support/small_disk.h"
 #include "support/test_environment.h"
 
+#include "platform/registry/registry.h"
 #include "settings/app_settings.h"
 
 #include <gtest/gtest.h>
@@ -264,6 +266,86 @@ TEST_F(ConvertTest, TheWavFormatIsStoredOrGivenForOneRun)
         fs::remove(m_out / "b.wav");
         EXPECT_EQ(clitest::fileBytes(m_registry), stored);
     }
+}
+
+// The plug-in options choose the encoding of one run over what the plug-ins have stored, and the
+// registry file stays byte for byte as it was: no plug-in key is made (the MP3 plug-in's reading
+// made its key before), none written.
+TEST_F(ConvertTest, PluginOptionsChooseTheEncodingOfOneRunAndWriteNoSetting)
+{
+    clitest::makeFlac(m_music / "b.flac", 4);
+    {
+        HKEY key = nullptr;
+        ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"Software\\Quorvane Technology\\Plugins\\APE", 0, nullptr, 0,
+                                  KEY_ALL_ACCESS, nullptr, &key, nullptr),
+                  ERROR_SUCCESS);
+        const DWORD level = 2000;
+        RegSetValueExW(key, u"CompressionLevel", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&level), 4);
+        RegCloseKey(key);
+    }
+    const std::string stored = clitest::fileBytes(m_registry);
+    struct Case {
+        std::vector<std::string> options;
+        const char* encoder;
+        const char* extension;
+        const char* mp3Header; // "Info" constant, "Xing" variable or average
+        int kbps;              // the rate of every frame (constant), or the target (average); 0 none
+        int apeLevel;
+    };
+    const Case cases[] = {
+        {{}, "Lame Encoder", ".mp3", "Info", 64, 0},
+        {{"--mp3-bitrate", "192"}, "Lame Encoder", ".mp3", "Info", 192, 0},
+        {{"--mp3-mode", "vbr", "--mp3-quality", "0"}, "Lame Encoder", ".mp3", "Xing", 0, 0},
+        {{"--mp3-mode=vbr", "--mp3-quality=9"}, "Lame Encoder", ".mp3", "Xing", 0, 0},
+        {{"--mp3-mode", "abr", "--mp3-bitrate", "128"}, "Lame Encoder", ".mp3", "Xing", 128, 0},
+        {{}, "APE Encoder", ".ape", nullptr, 0, 2000},
+        {{"--ape-level", "insane"}, "APE Encoder", ".ape", nullptr, 0, 5000},
+        {{"--ape-level=1000"}, "APE Encoder", ".ape", nullptr, 0, 1000},
+        {{"--aac-bitrate", "96"}, "AAC Encoder", ".m4a", nullptr, 96, 0},
+    };
+    std::map<std::string, int> lameQuality;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.options) + " " + c.encoder);
+        std::vector<std::string> arguments{"-j",       "1", "--delete-wav", "--encoder", c.encoder, "--output-folder",
+                                           path(m_out)};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        arguments.push_back(path(m_music / "b.flac"));
+        const auto result = runCli(arguments);
+        const fs::path output = m_out / (std::string("b") + c.extension);
+        ASSERT_EQ(lines(result.out),
+                  std::vector<std::string>{tabbed({"done!", path(m_music / "b.flac"), path(output)})})
+            << result.err;
+        EXPECT_TRUE(clitest::fileBytes(m_registry) == stored) << "the registry file changed";
+        const std::vector<std::uint8_t> bytes = mp3check::readFile(output);
+        if (c.mp3Header) {
+            const std::vector<mp3check::Frame> frames = mp3check::parseFrames(bytes);
+            ASSERT_GT(frames.size(), 10u);
+            const std::string first(bytes.begin() + long(frames[0].offset),
+                                    bytes.begin() + long(frames[0].offset + frames[0].size));
+            EXPECT_NE(first.find(c.mp3Header), std::string::npos);
+            const std::size_t lame = first.find("LAME");
+            ASSERT_TRUE(lame != std::string::npos && lame >= 4);
+            // The quality the LAME tag keeps: 100 - 10 x the VBR quality - the coding quality.
+            lameQuality[c.options.empty() ? "" : c.options.back()] =
+                std::uint8_t(first[lame - 2]) << 8 | std::uint8_t(first[lame - 1]);
+            if (std::string(c.mp3Header) == "Info") {
+                for (std::size_t i = 1; i < frames.size(); ++i)
+                    ASSERT_EQ(frames[i].bitrate, c.kbps);
+            }
+            // The rate the LAME tag keeps: the constant one, or the average's target.
+            if (c.kbps) {
+                ASSERT_GT(first.size(), lame + 20);
+                EXPECT_EQ(std::uint8_t(first[lame + 20]), c.kbps);
+            }
+        } else if (c.apeLevel) {
+            ASSERT_GT(bytes.size(), 54u);
+            EXPECT_EQ(bytes[52] | bytes[53] << 8, c.apeLevel);
+        } else {
+            EXPECT_NEAR(clitest::bitRateOf(output) / 1000.0, c.kbps, c.kbps * 0.2);
+        }
+        fs::remove(output);
+    }
+    EXPECT_EQ(lameQuality["--mp3-quality=9"] + 90, lameQuality["0"]);
 }
 
 // Stored values that name no format are taken for "keep", each on its own.
