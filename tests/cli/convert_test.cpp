@@ -947,6 +947,29 @@ TEST_F(ConvertTest, AWavSourceInAnotherFormatThanAskedForIsDecodedFirst)
     EXPECT_EQ(clitest::fileBytes(source), before);
 }
 
+// A whole WAV source in the format asked for is encoded as it is when its copy would only be
+// deleted after the encode: the output holds the very samples, and no copy is written (an output
+// disk too small for the copy still takes the encoded file).
+TEST_F(ConvertTest, AWavSourceWhoseCopyWouldBeDeletedIsEncodedAsItIs)
+{
+    fs::create_directories(m_music);
+    const fs::path source = m_music / "tone.wav";
+    fs::copy_file(testenv::sharedMedia("-f lavfi -i sine=frequency=440:duration=4 -ac 2 -ar 44100 -sample_fmt s16",
+                                       "wav"),
+                  source);
+    const std::string before = clitest::fileBytes(source);
+    testenv::SmallDisk disk(before.size() / 2);
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.whyNot();
+    const auto result = runCli(
+        {"-j", "1", "--encoder", "FLAC Encoder", "--delete-wav", "--output-folder", path(disk.path()), path(source)});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(lines(result.out),
+              std::vector<std::string>{tabbed({"done!", path(source), path(disk.path() / "tone.flac")})});
+    EXPECT_TRUE(mp3check::decode(disk.path() / "tone.flac").samples == mp3check::decode(source).samples);
+    EXPECT_EQ(clitest::fileBytes(source), before);
+}
+
 TEST_F(ConvertTest, ADiskFullAfterTheWavNamesTheWriteError)
 {
     const fs::path source = m_music / "noise.flac";
