@@ -6,7 +6,7 @@
 #include "platform/com/automation.h"
 #include "platform/shell/native_path.h"
 #include "platform/ui/messagebox.h"
-#include "tags/copy_tags.h"
+#include "tags/tag_library.h"
 
 #include <QFile>
 #include <QStringList>
@@ -104,7 +104,7 @@ void copyTags(EncodeJob& job, const QString& staged, const QString& finalName)
     if (job.tagSource.isEmpty())
         return;
     const tags::TagCopyResult result =
-        tags::CopyTags(job.tagSource.toStdU16String(), staged.toStdU16String(), finalName.toStdU16String());
+        tags::CopyTagsOnDemand(job.tagSource.toStdU16String(), staged.toStdU16String(), finalName.toStdU16String());
     job.tagNotice = QString::fromStdString(result.reason);
 }
 

@@ -866,6 +866,42 @@ void writeWav(const fs::path& file, std::uint32_t rate, std::uint16_t bits, std:
     std::ofstream(file, std::ios::binary) << h << samples;
 }
 
+// FFmpeg's libraries and TagLib (well over a hundred libraries with theirs) are loaded only by a
+// run that needs them: to decode a source (the media filters) or to copy tags (the tag library).
+TEST_F(ConvertTest, FfmpegAndTagLibAreLoadedOnlyWhenARunNeedsThem)
+{
+    clitest::makeFlac(m_music / "song.flac");
+    const fs::path wav = m_music / "plain.wav";
+    writeWav(wav, 44100, 16, 2, 44100);
+    struct Case {
+        std::vector<std::string> args;
+        bool decodes;
+        bool tags;
+    };
+    const std::string flac = path(m_music / "song.flac");
+    const Case cases[] = {
+        {{"--version"}, false, false},
+        {{"--no-tags", "--delete-wav", "--encoder", "FLAC Encoder", "--output-folder", path(m_out), path(wav)},
+         false,
+         false},
+        {{"--no-tags", "--encoder", "FLAC Encoder", "--output-folder", path(m_out / "a"), flac}, true, false},
+        {{"--tags", "--encoder", "FLAC Encoder", "--output-folder", path(m_out / "b"), flac}, true, true},
+    };
+    struct LoaderLog {
+        LoaderLog() { ::setenv("LD_DEBUG", "files", 1); }
+        ~LoaderLog() { ::unsetenv("LD_DEBUG"); }
+    } loaderLog;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        const auto result = runCli(c.args);
+        EXPECT_EQ(result.exitCode, 0);
+        EXPECT_NE(result.err.find("libwavory_com.so"), std::string::npos) << "the loader's log is read";
+        EXPECT_EQ(result.err.find("file=libavformat") != std::string::npos, c.decodes || c.tags);
+        EXPECT_EQ(result.err.find("file=libwavory_tags.so") != std::string::npos, c.tags);
+        EXPECT_EQ(result.err.find("file=libtag.so") != std::string::npos, c.tags);
+    }
+}
+
 // Headers no plug-in takes whole, beside one every plug-in takes; the WAV files are their own
 // output's place, so each header reaches the plug-in as it is.
 TEST_F(ConvertTest, EachPluginRefusesAHeaderItCannotEncodeWithTheLimitAndTheBatchGoesOn)
