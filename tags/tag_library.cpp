@@ -16,6 +16,10 @@ struct Loaded {
 Loaded load()
 {
     void* library = ::dlopen(kTagLibraryName, RTLD_NOW | RTLD_LOCAL);
+    // No sanitizer wraps dlmopen, so it searches with this program's run path even where a
+    // wrapped dlopen would not.
+    if (!library)
+        library = ::dlmopen(LM_ID_BASE, kTagLibraryName, RTLD_NOW | RTLD_LOCAL);
     if (!library)
         return {nullptr, std::string("the tag library could not be loaded: ") + ::dlerror()};
     auto* entry = reinterpret_cast<CopyTagsEntry>(::dlsym(library, kCopyTagsEntryName));
