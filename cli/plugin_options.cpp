@@ -91,7 +91,8 @@ QString PluginOptionsUsage()
 {
     return QStringLiteral("  --mp3-mode MODE       MP3 at a constant (cbr), variable (vbr) or average (abr) bit rate\n"
                           "  --mp3-quality Q       the quality of variable and average MP3: 0 (best) to 9 (smallest)\n"
-                          "  --mp3-bitrate KBPS    the MP3 bit rate, constant or the average's target: 32 to 320\n"
+                          "  --mp3-bitrate KBPS    the MP3 bit rate, constant or the average's target: an MPEG-1 rate\n"
+                          "                        from 32 to 320\n"
                           "  --ape-level LEVEL     APE compression: 1000 (fast), 2000 (normal), 3000 (high),\n"
                           "                        4000 (extra), 5000 (insane), as a number or its name\n"
                           "  --aac-bitrate KBPS    the AAC bit rate: 64, 96, 128, 160, 192, 256 or 320\n");
