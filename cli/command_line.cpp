@@ -5,8 +5,28 @@
 namespace {
 
 enum class Option {
-    Encoder, NoEncoder, OutputFolder, BesideSource, DeleteWav, KeepWav, Tags, NoTags, KeepFolders, NoKeepFolders, Jobs,
-    SampleRate, Bits, Channels, NamePattern, Existing, SafeNames, NoSafeNames, ListEncoders, Help, Version
+    Encoder,
+    NoEncoder,
+    OutputFolder,
+    BesideSource,
+    DeleteWav,
+    KeepWav,
+    Tags,
+    NoTags,
+    KeepFolders,
+    NoKeepFolders,
+    Jobs,
+    SampleRate,
+    Bits,
+    Channels,
+    NamePattern,
+    Existing,
+    SafeNames,
+    NoSafeNames,
+    ListEncoders,
+    Help,
+    Version,
+    PluginSetting // one of plugin_options.h
 };
 
 struct OptionSpec {
@@ -47,13 +67,11 @@ const OptionSpec* findOption(const QString& name)
         if (name == QLatin1String(entry.name))
             return &entry;
     }
-    return nullptr;
+    static constexpr OptionSpec pluginOption{"", Option::PluginSetting, true};
+    return IsPluginOption(name) ? &pluginOption : nullptr;
 }
 
-ParsedCommandLine failure(const QString& error)
-{
-    return ParsedCommandLine{std::nullopt, error};
-}
+ParsedCommandLine failure(const QString& error) { return ParsedCommandLine{std::nullopt, error}; }
 
 // value as a number that is 0 or one allowed; nothing when it is neither.
 template <typename Allowed>
@@ -152,7 +170,9 @@ ParsedCommandLine ParseCommandLine(const QStringList& arguments)
             const int jobs = value->toInt(&number);
             if (!number || jobs < 1 || jobs > kMostJobs)
                 return failure(QStringLiteral("%1 needs a number of files from 1 to %2, not \"%3\"")
-                                   .arg(name).arg(kMostJobs).arg(*value));
+                                   .arg(name)
+                                   .arg(kMostJobs)
+                                   .arg(*value));
             line.jobs = jobs;
             break;
         }
@@ -197,6 +217,16 @@ ParsedCommandLine ParseCommandLine(const QStringList& arguments)
             if (line.safeNames && *line.safeNames != safe)
                 return failure(QStringLiteral("--safe-names and --no-safe-names contradict each other"));
             line.safeNames = safe;
+            break;
+        }
+        case Option::PluginSetting: {
+            const ParsedPluginOption parsed = ParsePluginOption(name, *value);
+            if (!parsed.setting)
+                return failure(parsed.error);
+            std::erase_if(line.pluginSettings, [&parsed](const PluginSetting& given) {
+                return given.keyPath == parsed.setting->keyPath && given.valueName == parsed.setting->valueName;
+            });
+            line.pluginSettings.push_back(*parsed.setting);
             break;
         }
         case Option::ListEncoders:
@@ -265,6 +295,7 @@ QString UsageText()
                           "  --safe-names          names fit for FAT, exFAT and NTFS (no : ? * \" < > | \\, no dot\n"
                           "                        or space at the end) on every file system\n"
                           "  --no-safe-names       such names only where the output folder's file system needs them\n"
+                          "%1"
                           "\n"
                           "  --list-encoders       print the display names of the installed encoders, one a line\n"
                           "  -h, --help            print this help\n"
@@ -283,7 +314,8 @@ QString UsageText()
                           "the files after it end cancel, and nothing half-written is left behind).\n"
                           "--list-encoders exits 0 when it read the list (nothing printed: no encoder is\n"
                           "installed) and 1 when the list could not be read in full (the reason goes to\n"
-                          "standard error).\n");
+                          "standard error).\n")
+        .arg(PluginOptionsUsage());
 }
 
 QString VersionText() { return QStringLiteral("wavory-convert %1\n").arg(QStringLiteral(WAVORY_VERSION)); }

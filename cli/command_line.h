@@ -2,10 +2,13 @@
 // The command line of wavory-convert: what to do, and the settings that stand in for the stored
 // ones for this run.
 
+#include "cli/plugin_options.h"
+
 #include <QString>
 #include <QStringList>
 
 #include <optional>
+#include <vector>
 
 // The most files converted at once that --jobs takes.
 inline constexpr int kMostJobs = 256;
@@ -29,6 +32,8 @@ struct CommandLine {
     std::optional<QString> namePattern;  // --name-pattern PATTERN (empty: the source's own name)
     std::optional<bool> skipExisting;    // --existing number|skip
     std::optional<bool> safeNames;       // --safe-names / --no-safe-names
+    // --mp3-mode, --ape-level, ... (plugin_options.h): one per value, the last given of each.
+    std::vector<PluginSetting> pluginSettings;
 
     // Files and folders, in the order given.
     QStringList paths;

@@ -40,6 +40,8 @@ SettingsOverlay OverlayFor(const CommandLine& line)
         overlay.dwords.push_back({AppSettings::ExistingOutput, *line.skipExisting ? 1u : 0u});
     if (line.safeNames)
         overlay.dwords.push_back({AppSettings::SafeNames, *line.safeNames ? 1u : 0u});
+    for (const PluginSetting& setting : line.pluginSettings)
+        overlay.elsewhere.push_back(registry::dwordOverlay(setting.keyPath, setting.valueName, setting.value));
     return overlay;
 }
 

@@ -8,10 +8,16 @@
 
 #include <algorithm>
 
-DecodeGraph::DecodeGraph()
+DecodeGraph::DecodeGraph() = default;
+
+HRESULT DecodeGraph::makeManager() const
 {
-    m_creationStatus =
-        CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IGraphBuilder::iid, m_graph.putVoid());
+    if (!m_managerTried) {
+        m_managerTried = true;
+        m_creationStatus =
+            CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IGraphBuilder::iid, m_graph.putVoid());
+    }
+    return m_creationStatus;
 }
 
 DecodeGraph::~DecodeGraph()
@@ -25,7 +31,7 @@ DecodeGraph::~DecodeGraph()
 HRESULT DecodeGraph::Build(const std::u16string& sourcePath, const std::u16string& wavPath, HWND notifyWindow,
                            const PcmOutputFormat& format, const DecodeSpan& span)
 {
-    if (!m_graph)
+    if (FAILED(makeManager()))
         return m_creationStatus;
     if (!span.valid())
         return E_INVALIDARG;
@@ -105,7 +111,7 @@ HRESULT DecodeGraph::Build(const std::u16string& sourcePath, const std::u16strin
 
 HRESULT DecodeGraph::Run(HWND notifyWindow)
 {
-    if (!m_graph)
+    if (FAILED(makeManager()))
         return m_creationStatus;
     com::ComPtr<IMediaEventEx> events;
     HRESULT hr = m_graph->QueryInterface(IMediaEventEx::iid, events.putVoid());
@@ -124,7 +130,7 @@ HRESULT DecodeGraph::Run(HWND notifyWindow)
 
 HRESULT DecodeGraph::TakeEvent(LONG* eventCode, LONG_PTR* param1)
 {
-    if (!m_graph)
+    if (FAILED(makeManager()))
         return m_creationStatus;
     com::ComPtr<IMediaEventEx> events;
     HRESULT hr = m_graph->QueryInterface(IMediaEventEx::iid, events.putVoid());

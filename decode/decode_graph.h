@@ -4,7 +4,7 @@
 // audio to the WAV-writing filter ("Wave Dest") followed by the File Writer ("Output file").
 //
 // Use (all on the main thread, COM initialised, never two calls at once):
-//   DecodeGraph graph;                       // creates the filter graph manager, once
+//   DecodeGraph graph;                       // the filter graph manager comes at the first Build
 //   graph.Build(source, wav, hwnd, format);  // failure: mark the row failed; the graph is empty
 //   graph.Run(hwnd);                         // WM_DECODE_EVENT / WM_DECODE_PROGRESS start coming
 //   on WM_DECODE_EVENT: graph.TakeEvent(&code);
@@ -25,8 +25,10 @@
 
 class DecodeGraph {
 public:
-    // [main thread, COM initialised] Creates the filter graph manager. When that fails, every
-    // operation returns CreationStatus() and does nothing.
+    // [main thread, COM initialised] Creates nothing yet: the filter graph manager (and with it the
+    // media filters and FFmpeg) is created, once, by the first call that needs it, so a driver that
+    // never decodes never loads them. When that fails, every operation returns CreationStatus()
+    // and does nothing.
     DecodeGraph();
     // [main thread] Stops and empties the graph, then releases it.
     ~DecodeGraph();
@@ -34,7 +36,7 @@ public:
     DecodeGraph& operator=(const DecodeGraph&) = delete;
 
     // S_OK, or the failure of creating the graph manager (for instance it is not registered).
-    HRESULT CreationStatus() const { return m_creationStatus; }
+    HRESULT CreationStatus() const { return makeManager(); }
 
     // [main thread, empty graph] Builds the graph that decodes sourcePath into wavPath and names
     // notifyWindow for WM_DECODE_PROGRESS. S_OK when the source was rendered and its audio joined
@@ -76,9 +78,17 @@ public:
     void Clear();
 
     // The graph manager itself, for inspection (tests, diagnostics); null when creation failed.
-    IGraphBuilder* graph() const { return m_graph.get(); }
+    IGraphBuilder* graph() const
+    {
+        makeManager();
+        return m_graph.get();
+    }
 
 private:
-    com::ComPtr<IGraphBuilder> m_graph;
-    HRESULT m_creationStatus = E_UNEXPECTED;
+    // [main thread] Creates the graph manager on the first call; its creation's status.
+    HRESULT makeManager() const;
+
+    mutable com::ComPtr<IGraphBuilder> m_graph;
+    mutable HRESULT m_creationStatus = E_UNEXPECTED;
+    mutable bool m_managerTried = false;
 };

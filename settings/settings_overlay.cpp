@@ -34,12 +34,14 @@ void apply(const SettingsOverlay& overlay, const std::u16string& keyPath, std::v
 
 void UseSettingsOverlay(SettingsOverlay overlay)
 {
+    registry::useReadOverlay(overlay.elsewhere);
     overlayInUse() = std::make_unique<const SettingsOverlay>(std::move(overlay));
 }
 
 void StopUsingSettingsOverlay()
 {
     overlayInUse().reset();
+    registry::stopUsingReadOverlay();
 }
 
 const SettingsOverlay* ActiveSettingsOverlay()

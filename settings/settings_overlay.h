@@ -1,8 +1,10 @@
 #pragma once
 // Settings for one process only: values that stand in for the stored ones, for the command-line
 // host's options. While an overlay is in use nothing writes the user's settings: the key is opened
-// for reading only (a missing key stays missing), and the write functions store nothing.
+// for reading only (a missing key stays missing), the write functions store nothing, and the
+// registry refuses every change (registry::useReadOverlay), the plug-ins' own settings included.
 
+#include "platform/registry/read_overlay.h"
 #include "settings/app_settings.h"
 
 #include <string>
@@ -14,8 +16,10 @@ struct SettingsOverlay {
     std::vector<StringValue> strings{};
     // Names that count as absent, whatever is stored.
     std::vector<std::u16string> absent{};
+    // Stand in for values of other keys (the encoder plug-ins' settings) wherever they are read.
+    std::vector<registry::OverlayValue> elsewhere{};
 
-    bool empty() const { return dwords.empty() && strings.empty() && absent.empty(); }
+    bool empty() const { return dwords.empty() && strings.empty() && absent.empty() && elsewhere.empty(); }
 };
 
 // [GUI thread, before any setting is read; once per process] From now on reads of the settings key

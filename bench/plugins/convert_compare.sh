@@ -1,22 +1,23 @@
 #!/usr/bin/env bash
-# WAV -> FLAC, Opus and Vorbis the way a user runs it (wavory-convert on a 4-minute WAV, one job,
-# tags off) beside `flac -5`, `opusenc --bitrate 128` and `oggenc -q 5` on the same WAV. Runs
+# WAV -> FLAC, Opus, Vorbis and AAC the way a user runs it (wavory-convert on a 4-minute WAV, one
+# job, tags off) beside `flac -5`, `opusenc --bitrate 128`, `oggenc -q 5` and
+# `ffmpeg -c:a aac -b:a 192k` on the same WAV (the AAC plug-in at its default 192 kbit/s). Runs
 # alternate, five of each; prints the median CPU seconds (user + system, so other load on the
 # machine tilts it little) and wall seconds of each side, their ratio, and the output sizes.
-# Goals: FLAC at most 1.05x, Opus and Vorbis at most 1.03x, sizes within 1 %.
+# Goals: FLAC at most 1.05x, Opus and Vorbis at most 1.03x, sizes within 1 %; AAC: the ratio.
 # Usage: bench/plugins/convert_compare.sh [build folder] [runs]   (default: build 5)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 build_dir="$(realpath "${1:-build}")"
 runs="${2:-5}"
 WAVORY_BUILD_DIR="$build_dir" scripts/build.sh --target wavory-convert regsvr media_filters wavedest tallyset \
-    flaxen opaline vesper >/dev/null
+    flaxen opaline vesper ambrine >/dev/null
 
 work="$(mktemp -d /tmp/wavory-bench-convert-XXXXXX)"
 trap 'rm -rf "$work"' EXIT
 export WAVORY_REGISTRY="$work/registry.reg"
 export WAVORY_MACHINE_REGISTRY="$work/machine.reg"
-for lib in media_filters wavedest tallyset flaxen opaline vesper; do
+for lib in media_filters wavedest tallyset flaxen opaline vesper ambrine; do
     "$build_dir/bin/regsvr" "$build_dir/lib/lib$lib.so" >/dev/null
 done
 
@@ -63,3 +64,5 @@ compare() {
 compare "FLAC Encoder" "FLAC   vs flac -5              " flac flac -s -f -5 -o "$work/tool.flac" "$work/music.wav"
 compare "Opus Encoder" "Opus   vs opusenc --bitrate 128" opus opusenc --quiet --bitrate 128 "$work/music.wav" "$work/tool.opus"
 compare "Vorbis Encoder" "Vorbis vs oggenc -q 5           " ogg oggenc -Q -q 5 -o "$work/tool.ogg" "$work/music.wav"
+compare "AAC Encoder" "AAC    vs ffmpeg -c:a aac -b:a 192k" m4a ffmpeg -nostdin -loglevel error -y -i "$work/music.wav" \
+    -c:a aac -b:a 192k "$work/tool.m4a"

@@ -34,6 +34,7 @@ void ApeStream::open(const std::u16string& fileName)
         encoders::tellHostOnly(u"out of memory");
         return;
     }
+    m_compressor->SetNumberOfThreads(m_threads);
     const int result = m_compressor->Start(m_fileName.c_str(), &m_inputFormat, MAX_AUDIO_BYTES_UNKNOWN, m_level,
                                            nullptr, CREATE_WAV_HEADER_ON_DECOMPRESSION);
     if (result != ERROR_SUCCESS)

@@ -32,6 +32,8 @@ public:
     ApeStream(const ApeStream&) = delete;
     ApeStream& operator=(const ApeStream&) = delete;
 
+    // The most threads a stream opened from now on codes its frames on (every processor until set).
+    void setThreads(int threads) { m_threads = threads; }
     // The PCM format, as the compressor takes it (FillWaveFormatEx, no validation); reads the
     // compression level (kLevelSetting).
     void init(long sampleRate, long bitsPerSample, long channels);
@@ -52,6 +54,7 @@ private:
     WAVEFORMATEX m_inputFormat{};
     long m_announced[3] = {0, 0, 0}; // rate, bits, channels as init gave them
     int m_level = COMPRESSION_LEVEL_HIGH;
+    int m_threads = 0; // 0: every processor
     // Present only between a successful open and close.
     std::unique_ptr<IAPECompress> m_compressor;
 };

@@ -6,6 +6,7 @@
 //   void open(const std::u16string& fileName);
 //   void write(std::span<const std::uint8_t> bytes);
 //   void close();
+//   void setThreads(int threads);   // optional: the stream codes on several threads (IEncoderThreads)
 // and is default-constructible. Its options dialog, if it has one, is its options library
 // (options_library.h):
 //
@@ -33,7 +34,7 @@ namespace encoders {
 template <class Derived, class DefaultInterface, class Stream>
 class CStreamEncoder : public com::ComObject<Derived, com::NoLateBinding<DefaultInterface>,
                                              com::NoLateBinding<IAudioEncoderWithDispatch>,
-                                             com::NoLateBinding<IEncoderSetupWithDispatch>> {
+                                             com::NoLateBinding<IEncoderSetupWithDispatch>, IEncoderThreads> {
 public:
     ~CStreamEncoder() override { SysFreeString(m_outputFileName); }
 
@@ -82,6 +83,16 @@ public:
         if (!ParentWindow)
             return E_FAIL;
         dialog(reinterpret_cast<HWND>(static_cast<std::intptr_t>(ParentWindow)));
+        return S_OK;
+    }
+
+    // [worker thread] Passed on to a stream that threads; one that does not ignores it.
+    HRESULT SetThreadCount(long Threads) override
+    {
+        if (Threads < 1)
+            return E_INVALIDARG;
+        if constexpr (requires(Stream & s) { s.setThreads(1); })
+            m_stream.setThreads(int(std::min<long>(Threads, 1024)));
         return S_OK;
     }
 

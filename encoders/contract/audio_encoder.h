@@ -110,6 +110,18 @@ struct IEncoderSetup : IUnknown {
     virtual HRESULT Setup(long ParentWindow) = 0;
 };
 
+// Optional: a plug-in that codes one stream on several threads answers this, so a host that runs
+// several encodes at once keeps their threads together near the processors it has.
+struct IEncoderThreads : IUnknown {
+    COM_INTERFACE_IID("A9B58201-5D9A-46E3-BAAB-FC8BE1D2F573");
+
+    // slot 3. [worker thread; before Init] The most threads the plug-in may code the coming streams
+    // of this object on (1: the calling thread only); the output is the same whatever the number.
+    // Without this call, as many as the processors. E_INVALIDARG below 1 (nothing changes).
+    // Ownership: a plain value.
+    virtual HRESULT SetThreadCount(long Threads) = 0;
+};
+
 struct IEnumAudioEncoder : IDispatch {
     COM_INTERFACE_IID("F59B24F0-C49A-43B6-ACF6-285248028714");
     using base_interface = IDispatch;
@@ -168,6 +180,7 @@ struct EnumAudioEncoderDispId {
 
 inline constexpr IID IID_IAudioEncoder = IAudioEncoder::iid;
 inline constexpr IID IID_IEncoderSetup = IEncoderSetup::iid;
+inline constexpr IID IID_IEncoderThreads = IEncoderThreads::iid;
 inline constexpr IID IID_IEnumAudioEncoder = IEnumAudioEncoder::iid;
 
 // The encoder list: one REG_SZ value per plug-in under HKEY_CURRENT_USER, data

@@ -32,6 +32,7 @@ void FlacStream::readSettings()
 
 std::u16string FlacStream::start()
 {
+    m_gathered = 0;
     m_encoder.reset(FLAC__stream_encoder_new());
     if (!m_encoder)
         return u"out of memory";
@@ -55,26 +56,44 @@ std::u16string FlacStream::start()
 
 bool FlacStream::encode(const std::int32_t* samples, std::size_t frames)
 {
-    const std::int32_t* pcm = samples;
-    if (m_dropBits > 0) {
-        m_narrowed.resize(frames * format().channels);
-        for (std::size_t i = 0; i < m_narrowed.size(); ++i)
-            m_narrowed[i] = samples[i] >> m_dropBits;
-        pcm = m_narrowed.data();
+    // Gathered in planes, one per channel as libFLAC keeps them, and handed over a block at a time:
+    // its own split of interleaved samples, and calls of a few hundred frames, cost more.
+    const unsigned channels = format().channels;
+    m_planes.resize(channels);
+    for (unsigned channel = 0; channel < channels; ++channel) {
+        std::vector<FLAC__int32>& plane = m_planes[channel];
+        plane.resize(m_gathered + frames);
+        const std::int32_t* in = samples + channel;
+        for (std::size_t i = m_gathered; i < plane.size(); ++i, in += channels)
+            plane[i] = *in >> m_dropBits;
     }
-    return FLAC__stream_encoder_process_interleaved(m_encoder.get(), pcm, static_cast<uint32_t>(frames));
+    m_gathered += frames;
+    return m_gathered < kGatheredFrames || handOver();
+}
+
+bool FlacStream::handOver()
+{
+    if (m_gathered == 0)
+        return true;
+    for (std::size_t channel = 0; channel < m_planes.size(); ++channel)
+        m_planePointers[channel] = m_planes[channel].data();
+    const auto frames = static_cast<uint32_t>(m_gathered);
+    m_gathered = 0;
+    return FLAC__stream_encoder_process(m_encoder.get(), m_planePointers.data(), frames);
 }
 
 bool FlacStream::finish()
 {
+    const bool handedOver = handOver();
     // Writes the last block, then seeks back to fill in STREAMINFO (sample count, MD5).
     const bool finished = FLAC__stream_encoder_finish(m_encoder.get());
     m_encoder.reset();
-    return finished;
+    return handedOver && finished;
 }
 
 void FlacStream::abandon()
 {
+    m_gathered = 0;
     m_encoder.reset();
 }
 

@@ -9,6 +9,7 @@
 
 #include <FLAC/stream_encoder.h>
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -52,7 +53,13 @@ private:
     unsigned m_level = 5;
     unsigned m_dropBits = 0; // low bits a 32-bit source loses
     std::unique_ptr<FLAC__StreamEncoder, EncoderDelete> m_encoder;
-    std::vector<FLAC__int32> m_narrowed;
+    // [worker thread] Passes the gathered frames to libFLAC; false when it fails.
+    bool handOver();
+
+    static constexpr std::size_t kGatheredFrames = 4096;
+    std::size_t m_gathered = 0;                                           // frames in m_planes not yet handed over
+    std::vector<std::vector<FLAC__int32>> m_planes;                       // one per channel
+    std::array<const FLAC__int32*, FLAC__MAX_CHANNELS> m_planePointers{}; // m_planes' data
 };
 
 } // namespace flaxen

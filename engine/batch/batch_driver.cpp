@@ -32,6 +32,23 @@ QString encoderMissingReason(const std::u16string& name)
     return QStringLiteral("encoder '%1' is not installed").arg(QString::fromStdU16String(name));
 }
 
+// Whether the WAV's samples are what its decode would make in the format asked for: integer PCM
+// an encoder takes as it is, at the rate, width and channels wanted (0 keeps the source's).
+bool EncodesAsItIs(const WavLayout& wav, const PcmOutputFormat& wanted)
+{
+    return wav.isIntegerPcm() && (wanted.rate == 0 || std::cmp_equal(wanted.rate, wav.samplesPerSecond))
+           && (wanted.bits == 0 || std::cmp_equal(wanted.bits, wav.bitsPerSample))
+           && (wanted.channels == 0 || std::cmp_equal(wanted.channels, wav.channels));
+}
+
+// All the samples its header declares, in whole frames of whole bytes.
+bool IsWholeWav(const WavLayout& wav)
+{
+    const std::uint64_t frameBytes = std::uint64_t{wav.channels} * (wav.bitsPerSample / 8u);
+    return wav.bitsPerSample % 8 == 0 && frameBytes > 0 && wav.dataSize == wav.declaredDataSize
+           && wav.dataSize % frameBytes == 0;
+}
+
 } // namespace
 
 BatchDriver::BatchDriver(BatchRows& rows, const BatchSettings& settings) : m_rows(rows), m_settings(settings) { }
@@ -178,24 +195,21 @@ bool BatchDriver::StartRow(int row)
     // A WAV source in its own output place: with no encoder there is nothing to do, whatever its
     // samples. It already is its WAV file when it holds integer PCM the encoder can take as it is,
     // in the format asked for; any other WAV, and a track of one, is decoded like every other source.
-    if (sourceIsItsWav) {
-        if (!encoder) {
-            EndRow(row, RowOutcome::Skipped);
-            return false;
-        }
-        const PcmOutputFormat wanted = m_settings.WavFormat();
-        const bool inWantedFormat = (wanted.rate == 0 || std::cmp_equal(wanted.rate, sourceWav.samplesPerSecond))
-                                    && (wanted.bits == 0 || std::cmp_equal(wanted.bits, sourceWav.bitsPerSample))
-                                    && (wanted.channels == 0 || std::cmp_equal(wanted.channels, sourceWav.channels));
-        if (sourceWav.isIntegerPcm() && inWantedFormat) {
-            m_shortReason = ShortDecodeReason(sourceWav.milliseconds(sourceWav.dataSize), m_statedLengthMs);
-            m_wavPath = source;
-            m_wavIsOurs = false;
-            if (StartEncode(*encoder))
-                return true;
-            EndRow(row, RowOutcome::Failed, encoderMissingReason(*encoder));
-            return false;
-        }
+    // Such a whole WAV elsewhere is encoded as it is too when the copy would be deleted after the
+    // encode anyway (the copy's samples would be its own).
+    if (sourceIsItsWav && !encoder) {
+        EndRow(row, RowOutcome::Skipped);
+        return false;
+    }
+    if (!track && encoder && EncodesAsItIs(sourceWav, m_settings.WavFormat())
+        && (sourceIsItsWav || (m_settings.DeleteWavAfterEncode() && IsWholeWav(sourceWav)))) {
+        m_shortReason = ShortDecodeReason(sourceWav.milliseconds(sourceWav.dataSize), m_statedLengthMs);
+        m_wavPath = source;
+        m_wavIsOurs = false;
+        if (StartEncode(*encoder))
+            return true;
+        EndRow(row, RowOutcome::Failed, encoderMissingReason(*encoder));
+        return false;
     }
 
     // Decoded into a staged file, named (never over an existing file, the row's own source

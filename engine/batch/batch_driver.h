@@ -50,6 +50,8 @@ public:
 
     // [GUI thread] The window whose handlers pass the four messages to this driver.
     void SetMessageWindow(HWND window) { m_window = window; }
+    // [GUI thread] The most threads each encode from now on may code on (0: the encoder's choice).
+    void SetEncoderThreads(int threads) { m_encoderThreads = threads; }
     // [GUI thread] listener is told from now on until removed; the caller keeps it alive.
     void AddListener(BatchListener* listener);
     void RemoveListener(BatchListener* listener);
@@ -172,6 +174,7 @@ private:
     // Set when the row's decode gave less than its source states: the row fails, keeping its files.
     QString m_shortReason;
     // The row being converted (or last converted).
+    int m_encoderThreads = 0;
     std::int32_t m_row = 0;
     std::uint32_t m_bytesCopied = 0;
     bool m_converting = false;

@@ -34,6 +34,7 @@ bool BatchDriver::StartEncode(const std::u16string& encoderName)
     job->shortReason = m_shortReason;
     job->encoder = com::ComPtr<IAudioEncoder>::attach(encoder);
     job->skipExisting = m_settings.SkipExistingOutput();
+    job->encoderThreads = m_encoderThreads;
     if (m_settings.CopyTagsIntoOutput()) {
         job->tagSource = m_sourcePath;
         job->tagOverrides = m_tagOverrides;

@@ -4,6 +4,7 @@
 
 #include "engine/batch/batch_pool_engine.h"
 #include "engine/batch/row_state.h"
+#include "platform/base/processors.h"
 
 #include <QTimer>
 
@@ -49,6 +50,10 @@ void BatchPool::Begin(int engines)
                 observer(msg, wParam, lParam, after);
         };
     }
+    // Engines that encode at once share the processors rather than each taking them all.
+    const int threads = std::max(1, base::processorsAvailable() / static_cast<int>(wanted));
+    for (const auto& engine : m_engines)
+        engine->Driver().SetEncoderThreads(threads);
     m_nextRow = 0;
     m_converting = true;
     m_active = true;

@@ -8,7 +8,7 @@
 #include "platform/com/automation.h"
 #include "platform/shell/native_path.h"
 #include "platform/ui/messagebox.h"
-#include "tags/copy_tags.h"
+#include "tags/tag_library.h"
 
 #include <QFile>
 #include <QStringList>
@@ -95,8 +95,8 @@ void copyTags(EncodeJob& job, const QString& staged, const QString& finalName)
 {
     if (job.tagSource.isEmpty())
         return;
-    const tags::TagCopyResult result = tags::CopyTags(job.tagSource.toStdU16String(), staged.toStdU16String(),
-                                                      finalName.toStdU16String(), job.tagOverrides);
+    const tags::TagCopyResult result = tags::CopyTagsOnDemand(job.tagSource.toStdU16String(), staged.toStdU16String(),
+                                                              finalName.toStdU16String(), job.tagOverrides);
     job.tagNotice = QString::fromStdString(result.reason);
 }
 
@@ -173,6 +173,8 @@ EncodeOutcome RunEncode(EncodeJob& job)
 
     // What the encoder tells from here on is also the row's reason.
     std::optional<ui::MessageBoxCapture> told(std::in_place);
+    if (const auto threads = encoder.as<IEncoderThreads>(); threads && job.encoderThreads > 0)
+        threads->SetThreadCount(job.encoderThreads);
     encoder->Init(static_cast<long>(layout.samplesPerSecond), layout.bitsPerSample, layout.channels);
     // A plain NUL-terminated buffer, as the contract allows; the encoder copies it.
     std::u16string outputName = output.toStdU16String();

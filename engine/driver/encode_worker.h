@@ -50,6 +50,8 @@ struct EncodeJob {
     QString shortReason;
     // The encoder; its one reference passes to the worker, which releases it on its own thread.
     com::ComPtr<IAudioEncoder> encoder;
+    // The most threads the encoder may code on (IEncoderThreads, asked before Init); 0: its own choice.
+    int encoderThreads = 0;
     // The row encoded, whose state shows the progress; -1 once the frame has gone, so no row changes.
     std::atomic<int> row{-1};
     // Set to end the encode at the next block (the window is closing, an interrupt).

@@ -4,6 +4,7 @@
 #include "platform/base/path_parts.h"
 #include "platform/base/unique_fd.h"
 #include "platform/registry/machine_hive.h"
+#include "platform/registry/read_overlay.h"
 #include "platform/registry/registry_reader.h"
 #include "platform/registry/text_format.h"
 
@@ -266,19 +267,21 @@ LSTATUS readRegistry(std::shared_ptr<const Key>& root)
     if (t_batch) {
         if (t_batch->status != ERROR_SUCCESS)
             return t_batch->status;
-        root = withMachineBeneath(std::make_shared<const Key>(*t_batch->root));
+        root = withReadOverlay(withMachineBeneath(std::make_shared<const Key>(*t_batch->root)));
         return ERROR_SUCCESS;
     }
     const std::string path = storagePath();
     const Loaded loaded = userCache().load(path);
     if (loaded.state == LoadState::Unreadable)
         return ERROR_CANTREAD;
-    root = withMachineBeneath(loaded.root);
+    root = withReadOverlay(withMachineBeneath(loaded.root));
     return ERROR_SUCCESS;
 }
 
 LSTATUS changeRegistry(const RegistryChange& change)
 {
+    if (readOverlayInUse())
+        return ERROR_ACCESS_DENIED;
     if (t_batch) {
         if (t_batch->status != ERROR_SUCCESS)
             return t_batch->status;
@@ -319,9 +322,11 @@ void beginBatch()
     batch->depth = 1;
     batch->writers = std::unique_lock(writerMutex());
     batch->path = storagePath();
-    if (!makeParents(batch->path)) {
+    // Under a read overlay nothing can change, so nothing is made or locked either.
+    const bool mayChange = !readOverlayInUse();
+    if (mayChange && !makeParents(batch->path)) {
         batch->status = ERROR_CANTWRITE;
-    } else {
+    } else if (mayChange) {
         batch->lock = std::make_unique<FileLock>(batch->path);
         if (!batch->lock->held())
             batch->status = ERROR_CANTWRITE;

@@ -8,7 +8,10 @@
 
 #include <QDir>
 
+#include <cstring>
 #include <optional>
+#include <tuple>
+#include <vector>
 
 namespace {
 
@@ -65,6 +68,16 @@ TEST(CommandLineTest, UsageErrorsSayWhatIsWrong)
         {{"--existing=", "a"}, "--existing needs number or skip, not \"\""},
         {{"--safe-names", "a", "--no-safe-names"}, "--safe-names and --no-safe-names contradict each other"},
         {{"a", "--name-pattern"}, "--name-pattern needs a value"},
+        {{"--mp3-mode", "joint", "a"}, "--mp3-mode needs cbr, vbr or abr, not \"joint\""},
+        {{"--mp3-quality=10", "a"}, "--mp3-quality needs a quality from 0 (best) to 9, not \"10\""},
+        {{"--mp3-bitrate", "192000", "a"},
+         "--mp3-bitrate needs one of 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256 and 320 kbit/s, "
+         "not \"192000\""},
+        {{"--ape-level", "2500", "a"},
+         "--ape-level needs 1000, 2000, 3000, 4000, 5000, fast, normal, high, extra or insane, not \"2500\""},
+        {{"--aac-bitrate=", "a"}, "--aac-bitrate needs one of 64, 96, 128, 160, 192, 256 and 320 kbit/s, not \"\""},
+        {{"a", "--aac-bitrate"}, "--aac-bitrate needs a value"},
+        {{"--mp3-mode"}, "--mp3-mode needs a value"},
     };
     for (const ErrorCase& c : cases) {
         const ParsedCommandLine parsed = ParseCommandLine(args(c.arguments));
@@ -75,8 +88,8 @@ TEST(CommandLineTest, UsageErrorsSayWhatIsWrong)
 
 TEST(CommandLineTest, OptionsAndPathsInTheirOrder)
 {
-    ParsedCommandLine parsed = ParseCommandLine(args({"b.flac", "--encoder", "APE Encoder", "dir",
-                                                      "--output-folder=/out", "--delete-wav", "a.mp3"}));
+    ParsedCommandLine parsed = ParseCommandLine(
+        args({"b.flac", "--encoder", "APE Encoder", "dir", "--output-folder=/out", "--delete-wav", "a.mp3"}));
     ASSERT_TRUE(parsed.commandLine) << parsed.error.toStdString();
     const CommandLine& line = *parsed.commandLine;
     EXPECT_EQ(line.action, CommandLine::Action::Convert);
@@ -95,8 +108,8 @@ TEST(CommandLineTest, OptionsAndPathsInTheirOrder)
 
     // The number of files at once, in each spelling; none given leaves the default to the run.
     EXPECT_EQ(ParseCommandLine(args({"a"})).commandLine->jobs, std::nullopt);
-    for (const auto& spelling : {args({"-j", "3", "a"}), args({"-j3", "a"}), args({"--jobs", "3", "a"}),
-                                 args({"a", "--jobs=3"})}) {
+    for (const auto& spelling :
+         {args({"-j", "3", "a"}), args({"-j3", "a"}), args({"--jobs", "3", "a"}), args({"a", "--jobs=3"})}) {
         parsed = ParseCommandLine(spelling);
         ASSERT_TRUE(parsed.commandLine) << parsed.error.toStdString();
         EXPECT_EQ(parsed.commandLine->jobs, 3);
@@ -169,6 +182,42 @@ TEST(RunSettingsTest, FormatOptionsStandInForTheirSettings)
     EXPECT_EQ(overlay.dwords[2].name, u"Channels");
     EXPECT_EQ(overlay.dwords[2].value, 1u);
     EXPECT_TRUE(OverlayFor(*ParseCommandLine(args({"--bits", "24", "a"})).commandLine).dwords.size() == 1);
+}
+
+// Each plug-in option stands in for its plug-in's value, the last given of each; they leave the
+// settings key alone.
+TEST(RunSettingsTest, PluginOptionsStandInForThePluginsValues)
+{
+    const char16_t* mp3 = u"Software\\Quorvane Technology\\Plugins\\Lame";
+    const char16_t* ape = u"Software\\Quorvane Technology\\Plugins\\APE";
+    const char16_t* aac = u"Software\\Quorvane Technology\\Plugins\\AAC";
+    struct Case {
+        std::initializer_list<const char*> arguments;
+        std::vector<std::tuple<std::u16string, std::u16string, DWORD>> values;
+    };
+    const Case cases[] = {
+        {{"--mp3-mode", "cbr", "--mp3-bitrate=320", "a"}, {{mp3, u"Mode", 0}, {mp3, u"OutputBPS", 320000}}},
+        {{"--mp3-mode=abr", "--mp3-quality", "0", "--mp3-mode", "vbr", "a"},
+         {{mp3, u"VbrQuality", 0}, {mp3, u"Mode", 1}}},
+        {{"--ape-level", "insane", "a"}, {{ape, u"CompressionLevel", 5000}}},
+        {{"--ape-level=1000", "--aac-bitrate", "64", "a"}, {{ape, u"CompressionLevel", 1000}, {aac, u"Bitrate", 64}}},
+        {{"--ape-level", "extra", "--ape-level", "2000", "a"}, {{ape, u"CompressionLevel", 2000}}},
+    };
+    for (const Case& c : cases) {
+        const ParsedCommandLine parsed = ParseCommandLine(args(c.arguments));
+        ASSERT_TRUE(parsed.commandLine) << parsed.error.toStdString();
+        const SettingsOverlay overlay = OverlayFor(*parsed.commandLine);
+        EXPECT_TRUE(overlay.dwords.empty() && overlay.strings.empty());
+        std::vector<std::tuple<std::u16string, std::u16string, DWORD>> values;
+        for (const registry::OverlayValue& value : overlay.elsewhere) {
+            ASSERT_EQ(value.type, REG_DWORD);
+            ASSERT_EQ(value.data.size(), 4u);
+            DWORD number = 0;
+            std::memcpy(&number, value.data.data(), 4);
+            values.emplace_back(value.keyPath, value.name, number);
+        }
+        EXPECT_EQ(values, c.values);
+    }
 }
 
 // Each on/off pair stands in for its stored setting; left out, the stored one applies.
@@ -244,13 +293,16 @@ TEST(ReportFormatTest, LiveLineFitsTheTerminal)
     progress.overall = QStringLiteral("41 % \u00b7 2:31 left");
     EXPECT_EQ(LiveLine(progress, 80),
               QStringLiteral("[#####---------------] 3/12 \u00b7 41 % \u00b7 2:31 left | song.flac: 1024 KB copied"));
-    EXPECT_EQ(LiveLine(progress, 30), QStringLiteral("[#####---------------] 3/12 \u00b7 41 % \u00b7 2:31 left").left(30));
+    EXPECT_EQ(LiveLine(progress, 30),
+              QStringLiteral("[#####---------------] 3/12 \u00b7 41 % \u00b7 2:31 left").left(30));
 }
 
 TEST(ReportFormatTest, LiveLineShowsEveryRowInProgress)
 {
-    LiveProgress progress{2, 40, {{QStringLiteral("one.flac"), QStringLiteral("running ...")},
-                                  {QStringLiteral("two.flac"), QStringLiteral("encoding 41%")}}};
+    LiveProgress progress{2,
+                          40,
+                          {{QStringLiteral("one.flac"), QStringLiteral("running ...")},
+                           {QStringLiteral("two.flac"), QStringLiteral("encoding 41%")}}};
     EXPECT_EQ(LiveLine(progress, 100),
               QStringLiteral("[#-------------------] 2/40 one.flac: running ... | two.flac: encoding 41%"));
 

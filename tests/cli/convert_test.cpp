@@ -2,10 +2,12 @@
 // real media made by the ffmpeg tool; outcomes checked by line, by file and by ffprobe.
 
 #include "cli_process.h"
+#include "codecs/lame_enc/mp3_check.h"
 #include "media_fixture.h"
 #include "support/small_disk.h"
 #include "support/test_environment.h"
 
+#include "platform/registry/registry.h"
 #include "settings/app_settings.h"
 
 #include <gtest/gtest.h>
@@ -257,6 +259,86 @@ TEST_F(ConvertTest, TheWavFormatIsStoredOrGivenForOneRun)
         fs::remove(m_out / "b.wav");
         EXPECT_EQ(clitest::fileBytes(m_registry), stored);
     }
+}
+
+// The plug-in options choose the encoding of one run over what the plug-ins have stored, and the
+// registry file stays byte for byte as it was: no plug-in key is made (the MP3 plug-in's reading
+// made its key before), none written.
+TEST_F(ConvertTest, PluginOptionsChooseTheEncodingOfOneRunAndWriteNoSetting)
+{
+    clitest::makeFlac(m_music / "b.flac", 4);
+    {
+        HKEY key = nullptr;
+        ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"Software\\Quorvane Technology\\Plugins\\APE", 0, nullptr, 0,
+                                  KEY_ALL_ACCESS, nullptr, &key, nullptr),
+                  ERROR_SUCCESS);
+        const DWORD level = 2000;
+        RegSetValueExW(key, u"CompressionLevel", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&level), 4);
+        RegCloseKey(key);
+    }
+    const std::string stored = clitest::fileBytes(m_registry);
+    struct Case {
+        std::vector<std::string> options;
+        const char* encoder;
+        const char* extension;
+        const char* mp3Header; // "Info" constant, "Xing" variable or average
+        int kbps;              // the rate of every frame (constant), or the target (average); 0 none
+        int apeLevel;
+    };
+    const Case cases[] = {
+        {{}, "Lame Encoder", ".mp3", "Info", 64, 0},
+        {{"--mp3-bitrate", "192"}, "Lame Encoder", ".mp3", "Info", 192, 0},
+        {{"--mp3-mode", "vbr", "--mp3-quality", "0"}, "Lame Encoder", ".mp3", "Xing", 0, 0},
+        {{"--mp3-mode=vbr", "--mp3-quality=9"}, "Lame Encoder", ".mp3", "Xing", 0, 0},
+        {{"--mp3-mode", "abr", "--mp3-bitrate", "128"}, "Lame Encoder", ".mp3", "Xing", 128, 0},
+        {{}, "APE Encoder", ".ape", nullptr, 0, 2000},
+        {{"--ape-level", "insane"}, "APE Encoder", ".ape", nullptr, 0, 5000},
+        {{"--ape-level=1000"}, "APE Encoder", ".ape", nullptr, 0, 1000},
+        {{"--aac-bitrate", "96"}, "AAC Encoder", ".m4a", nullptr, 96, 0},
+    };
+    std::map<std::string, int> lameQuality;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.options) + " " + c.encoder);
+        std::vector<std::string> arguments{"-j",       "1", "--delete-wav", "--encoder", c.encoder, "--output-folder",
+                                           path(m_out)};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        arguments.push_back(path(m_music / "b.flac"));
+        const auto result = runCli(arguments);
+        const fs::path output = m_out / (std::string("b") + c.extension);
+        ASSERT_EQ(lines(result.out),
+                  std::vector<std::string>{tabbed({"done!", path(m_music / "b.flac"), path(output)})})
+            << result.err;
+        EXPECT_TRUE(clitest::fileBytes(m_registry) == stored) << "the registry file changed";
+        const std::vector<std::uint8_t> bytes = mp3check::readFile(output);
+        if (c.mp3Header) {
+            const std::vector<mp3check::Frame> frames = mp3check::parseFrames(bytes);
+            ASSERT_GT(frames.size(), 10u);
+            const std::string first(bytes.begin() + long(frames[0].offset),
+                                    bytes.begin() + long(frames[0].offset + frames[0].size));
+            EXPECT_NE(first.find(c.mp3Header), std::string::npos);
+            const std::size_t lame = first.find("LAME");
+            ASSERT_TRUE(lame != std::string::npos && lame >= 4);
+            // The quality the LAME tag keeps: 100 - 10 x the VBR quality - the coding quality.
+            lameQuality[c.options.empty() ? "" : c.options.back()] =
+                std::uint8_t(first[lame - 2]) << 8 | std::uint8_t(first[lame - 1]);
+            if (std::string(c.mp3Header) == "Info") {
+                for (std::size_t i = 1; i < frames.size(); ++i)
+                    ASSERT_EQ(frames[i].bitrate, c.kbps);
+            }
+            // The rate the LAME tag keeps: the constant one, or the average's target.
+            if (c.kbps) {
+                ASSERT_GT(first.size(), lame + 20);
+                EXPECT_EQ(std::uint8_t(first[lame + 20]), c.kbps);
+            }
+        } else if (c.apeLevel) {
+            ASSERT_GT(bytes.size(), 54u);
+            EXPECT_EQ(bytes[52] | bytes[53] << 8, c.apeLevel);
+        } else {
+            EXPECT_NEAR(clitest::bitRateOf(output) / 1000.0, c.kbps, c.kbps * 0.2);
+        }
+        fs::remove(output);
+    }
+    EXPECT_EQ(lameQuality["--mp3-quality=9"] + 90, lameQuality["0"]);
 }
 
 // Stored values that name no format are taken for "keep", each on its own.
@@ -777,6 +859,42 @@ void writeWav(const fs::path& file, std::uint32_t rate, std::uint16_t bits, std:
     std::ofstream(file, std::ios::binary) << h << samples;
 }
 
+// FFmpeg's libraries and TagLib (well over a hundred libraries with theirs) are loaded only by a
+// run that needs them: to decode a source (the media filters) or to copy tags (the tag library).
+TEST_F(ConvertTest, FfmpegAndTagLibAreLoadedOnlyWhenARunNeedsThem)
+{
+    clitest::makeFlac(m_music / "song.flac");
+    const fs::path wav = m_music / "plain.wav";
+    writeWav(wav, 44100, 16, 2, 44100);
+    struct Case {
+        std::vector<std::string> args;
+        bool decodes;
+        bool tags;
+    };
+    const std::string flac = path(m_music / "song.flac");
+    const Case cases[] = {
+        {{"--version"}, false, false},
+        {{"--no-tags", "--delete-wav", "--encoder", "FLAC Encoder", "--output-folder", path(m_out), path(wav)},
+         false,
+         false},
+        {{"--no-tags", "--encoder", "FLAC Encoder", "--output-folder", path(m_out / "a"), flac}, true, false},
+        {{"--tags", "--encoder", "FLAC Encoder", "--output-folder", path(m_out / "b"), flac}, true, true},
+    };
+    struct LoaderLog {
+        LoaderLog() { ::setenv("LD_DEBUG", "files", 1); }
+        ~LoaderLog() { ::unsetenv("LD_DEBUG"); }
+    } loaderLog;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        const auto result = runCli(c.args);
+        EXPECT_EQ(result.exitCode, 0);
+        EXPECT_NE(result.err.find("libwavory_com.so"), std::string::npos) << "the loader's log is read";
+        EXPECT_EQ(result.err.find("file=libavformat") != std::string::npos, c.decodes || c.tags);
+        EXPECT_EQ(result.err.find("file=libwavory_tags.so") != std::string::npos, c.tags);
+        EXPECT_EQ(result.err.find("file=libtag.so") != std::string::npos, c.tags);
+    }
+}
+
 // Headers no plug-in takes whole, beside one every plug-in takes; the WAV files are their own
 // output's place, so each header reaches the plug-in as it is.
 TEST_F(ConvertTest, EachPluginRefusesAHeaderItCannotEncodeWithTheLimitAndTheBatchGoesOn)
@@ -855,6 +973,29 @@ TEST_F(ConvertTest, AWavSourceInAnotherFormatThanAskedForIsDecodedFirst)
     EXPECT_EQ(lines(result.out), std::vector<std::string>{tabbed({"done!", path(source), path(m_music / "w (2).wav"),
                                                                    path(m_music / "w.flac")})});
     EXPECT_EQ(clitest::wavFormatOf(m_music / "w (2).wav"), (clitest::WavHeaderFormat{22050, 16, 2}));
+    EXPECT_EQ(clitest::fileBytes(source), before);
+}
+
+// A whole WAV source in the format asked for is encoded as it is when its copy would only be
+// deleted after the encode: the output holds the very samples, and no copy is written (an output
+// disk too small for the copy still takes the encoded file).
+TEST_F(ConvertTest, AWavSourceWhoseCopyWouldBeDeletedIsEncodedAsItIs)
+{
+    fs::create_directories(m_music);
+    const fs::path source = m_music / "tone.wav";
+    fs::copy_file(testenv::sharedMedia("-f lavfi -i sine=frequency=440:duration=4 -ac 2 -ar 44100 -sample_fmt s16",
+                                       "wav"),
+                  source);
+    const std::string before = clitest::fileBytes(source);
+    testenv::SmallDisk disk(before.size() / 2);
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.whyNot();
+    const auto result = runCli(
+        {"-j", "1", "--encoder", "FLAC Encoder", "--delete-wav", "--output-folder", path(disk.path()), path(source)});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(lines(result.out),
+              std::vector<std::string>{tabbed({"done!", path(source), path(disk.path() / "tone.flac")})});
+    EXPECT_TRUE(mp3check::decode(disk.path() / "tone.flac").samples == mp3check::decode(source).samples);
     EXPECT_EQ(clitest::fileBytes(source), before);
 }
 

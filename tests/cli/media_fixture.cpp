@@ -131,6 +131,12 @@ double durationOf(const std::filesystem::path& path)
     return text.empty() ? -1 : std::stod(text);
 }
 
+double bitRateOf(const std::filesystem::path& path)
+{
+    const std::string text = probe(path, "-show_entries format=bit_rate");
+    return text.empty() ? -1 : std::stod(text);
+}
+
 bool isCompleteWav(const std::filesystem::path& path)
 {
     const std::string bytes = fileBytes(path);

@@ -34,6 +34,9 @@ std::string audioCodecOf(const std::filesystem::path& path);
 // The file's duration in seconds as ffprobe gives it; -1 when it gives none.
 double durationOf(const std::filesystem::path& path);
 
+// The file's bit rate in bit/s as ffprobe gives it (its size over its duration); -1 when none.
+double bitRateOf(const std::filesystem::path& path);
+
 // Whether the file is a complete canonical WAV file: RIFF and data sizes match the file's size.
 bool isCompleteWav(const std::filesystem::path& path);
 

@@ -167,7 +167,8 @@ TEST_F(Pellimore, AnswersItsInterfacesFromEachOfThemButNotIDispatch)
     auto encoder = createEncoder();
     com::ComPtr<IUnknown> identity;
     ASSERT_EQ(encoder->QueryInterface(IID_IUnknown, identity.putVoid()), S_OK);
-    const IID answered[] = {IID_IUnknown, IID_IAPEEncoderForTest, IID_IAudioEncoder, IID_IEncoderSetup};
+    const IID answered[] = {IID_IUnknown, IID_IAPEEncoderForTest, IID_IAudioEncoder, IID_IEncoderSetup,
+                            IID_IEncoderThreads};
     const IID refused[] = {IID_IDispatch, IID_IEnumAudioEncoder, IID_IClassFactory, CLSID_APEEncoder};
     for (const IID& from : answered) {
         com::ComPtr<IUnknown> start;
@@ -325,6 +326,38 @@ TEST_F(Pellimore, StreamsDecodeLosslessly)
         EXPECT_TRUE(decoded.pcm == pcm);
         const Bytes ape = apetest::readFile(out);
         EXPECT_EQ(ape[52] | ape[53] << 8, 3000) << "compression level";
+    }
+}
+
+// The threads a host allows (several encodes at once share the processors): a stream codes its
+// frames on that many workers, none for one, and its file is the same byte for byte.
+TEST_F(Pellimore, TheThreadCountAHostAllowsBoundsTheWorkersAndKeepsTheBytes)
+{
+    storeLevel(REG_DWORD, 5000);
+    const PcmFormat format{44100, 16, 2};
+    const Bytes pcm = apetest::makeSignal(apetest::Signal::Tone, format, 44100 * 4);
+    const auto taskCount = [] {
+        return std::distance(fs::directory_iterator("/proc/self/task"), fs::directory_iterator{});
+    };
+    encode(createEncoder().get(), pcm, format, m_dir / "default.ape");
+    const Bytes expected = apetest::readFile(m_dir / "default.ape");
+    for (const long threads : {1L, 2L, 3L}) {
+        SCOPED_TRACE(threads);
+        auto encoder = createEncoder();
+        const auto threading = encoder.as<IEncoderThreads>();
+        ASSERT_TRUE(threading);
+        EXPECT_EQ(threading->SetThreadCount(0), E_INVALIDARG);
+        EXPECT_EQ(threading->SetThreadCount(threads), S_OK);
+        const fs::path out = m_dir / "threads.ape";
+        EXPECT_EQ(encoder->Init(format.rate, format.bits, format.channels), S_OK);
+        std::u16string path = out.u16string();
+        EXPECT_EQ(encoder->SetOutputFileName(path.data()), S_OK);
+        const auto before = taskCount();
+        EXPECT_EQ(encoder->Open(), S_OK);
+        EXPECT_EQ(taskCount() - before, threads == 1 ? 0 : threads);
+        writeBlocks(encoder.get(), pcm);
+        EXPECT_EQ(encoder->Close(), S_OK);
+        EXPECT_TRUE(apetest::readFile(out) == expected);
     }
 }
 

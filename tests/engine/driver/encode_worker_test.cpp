@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <future>
 
 using namespace drivertest;
@@ -36,10 +37,12 @@ protected:
     QString path(const QString& name) const { return m_dir + u'/' + name; }
 
     // Runs the worker's body on wavPath with a fresh recording encoder; the row is 7.
-    EncodeOutcome encode(const QString& wavPath, EncoderBehaviour behaviour = {}, const QString& tagSource = {})
+    EncodeOutcome encode(const QString& wavPath, EncoderBehaviour behaviour = {}, const QString& tagSource = {},
+                         int encoderThreads = 0)
     {
         m_log = std::make_shared<EncoderLog>();
         m_job = std::make_unique<EncodeJob>();
+        m_job->encoderThreads = encoderThreads;
         m_job->wavPath = wavPath;
         m_job->tagSource = tagSource;
         m_job->outputBase = m_outputBase;
@@ -111,6 +114,23 @@ TEST_F(EncodeWorkerTest, BlocksAndProgressFigures)
         EXPECT_FALSE(QFile::exists(m_log->outputName));
         EXPECT_EQ(m_job->outputPath, expectedOutput);
     }
+}
+
+// The thread count the job carries reaches the encoder before Init; without one it is not told.
+TEST_F(EncodeWorkerTest, TheJobsThreadCountIsToldBeforeInit)
+{
+    const QString wav = path(QStringLiteral("threads.wav"));
+    writeFile(wav, wavBytes(samplePattern(1000)));
+    EXPECT_EQ(encode(wav, {}, {}, 3), EncodeOutcome::Encoded);
+    const std::vector<std::string> told = {"GetExtName", "SetThreadCount", "Init", "SetOutputFileName",
+                                           "Open",       "WriteStream",    "Close"};
+    EXPECT_EQ(m_log->callNames(), told);
+    EXPECT_EQ(m_log->threads, 3);
+    QFile::remove(m_job->outputPath);
+
+    EXPECT_EQ(encode(wav), EncodeOutcome::Encoded);
+    const auto calls = m_log->callNames();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "SetThreadCount"), 0);
 }
 
 TEST_F(EncodeWorkerTest, ProgressIsTheCountOverTheWholeFileCutTowardZero)

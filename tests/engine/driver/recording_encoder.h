@@ -27,6 +27,7 @@ struct EncoderLog {
     std::vector<VARTYPE> arrayTypes;     // element type of each array
     QByteArray bytes;                    // every byte consumed, in order
     bool released = false;
+    long threads = 0; // the last SetThreadCount
 
     void add(const char* call)
     {
@@ -50,7 +51,7 @@ struct EncoderBehaviour {
     std::function<void(int block)> onBlock;
 };
 
-class CRecordingEncoder : public com::ComObject<CRecordingEncoder, IAudioEncoder> {
+class CRecordingEncoder : public com::ComObject<CRecordingEncoder, IAudioEncoder, IEncoderThreads> {
 public:
     CRecordingEncoder(std::shared_ptr<EncoderLog> log, EncoderBehaviour behaviour)
         : m_log(std::move(log)), m_behaviour(std::move(behaviour))
@@ -116,6 +117,12 @@ public:
         m_log->bytes.append(bytes, len);
         if (m_file.isOpen())
             m_file.write(bytes, len);
+        return S_OK;
+    }
+    HRESULT SetThreadCount(long threads) override
+    {
+        m_log->add("SetThreadCount");
+        m_log->threads = threads;
         return S_OK;
     }
     HRESULT Close() override
