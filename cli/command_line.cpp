@@ -1,12 +1,13 @@
 #include "cli/command_line.h"
 
+#include <algorithm>
 #include <array>
 
 namespace {
 
 enum class Option {
     Encoder, NoEncoder, OutputFolder, BesideSource, DeleteWav, KeepWav, Tags, NoTags, KeepFolders, NoKeepFolders, Jobs,
-    SampleRate, Bits, Channels, ListEncoders, Help, Version
+    SampleRate, Bits, Channels, ReplayGain, ListEncoders, Help, Version
 };
 
 struct OptionSpec {
@@ -15,7 +16,7 @@ struct OptionSpec {
     bool takesValue;
 };
 
-constexpr std::array<OptionSpec, 19> kOptions{{
+constexpr std::array<OptionSpec, 20> kOptions{{
     {"--encoder", Option::Encoder, true},
     {"--no-encoder", Option::NoEncoder, false},
     {"--output-folder", Option::OutputFolder, true},
@@ -31,6 +32,7 @@ constexpr std::array<OptionSpec, 19> kOptions{{
     {"--sample-rate", Option::SampleRate, true},
     {"--bits", Option::Bits, true},
     {"--channels", Option::Channels, true},
+    {"--replaygain", Option::ReplayGain, true},
     {"--list-encoders", Option::ListEncoders, false},
     {"--help", Option::Help, false},
     {"-h", Option::Help, false},
@@ -179,6 +181,15 @@ ParsedCommandLine ParseCommandLine(const QStringList& arguments)
                 return failure(
                     QStringLiteral("--channels needs 1, 2, or 0 to keep each source's, not \"%1\"").arg(*value));
             break;
+        case Option::ReplayGain: {
+            static constexpr std::array<const char*, 3> kModes{"off", "track", "album"};
+            const auto mode = std::find_if(kModes.begin(), kModes.end(),
+                                           [&](const char* m) { return *value == QLatin1String(m); });
+            if (mode == kModes.end())
+                return failure(QStringLiteral("--replaygain needs off, track or album, not \"%1\"").arg(*value));
+            line.replayGain = static_cast<int>(mode - kModes.begin());
+            break;
+        }
         case Option::ListEncoders:
             listEncoders = true;
             break;
@@ -231,6 +242,9 @@ QString UsageText()
                           "  --channels 1|2        make each WAV file mono or stereo (0 keeps the source's); more\n"
                           "                        channels are mixed down, and without it an MP3 of more than two\n"
                           "                        is mixed down to mono\n"
+                          "  --replaygain off|track|album  measure each file's loudness as it is converted and\n"
+                          "                        write its ReplayGain tags (Opus: R128 gains); album: also\n"
+                          "                        the album's, for the files of one folder with one album tag\n"
                           "\n"
                           "  --list-encoders       print the display names of the installed encoders, one a line\n"
                           "  -h, --help            print this help\n"

@@ -26,6 +26,7 @@ struct CommandLine {
     std::optional<int> sampleRate;       // --sample-rate HZ (0 keeps the source's)
     std::optional<int> bits;             // --bits 16|24 (0 keeps the source's)
     std::optional<int> channels;         // --channels 1|2 (0 keeps the source's)
+    std::optional<int> replayGain;       // --replaygain off|track|album: 0, 1, 2
 
     // Files and folders, in the order given.
     QStringList paths;

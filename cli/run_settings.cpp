@@ -34,6 +34,8 @@ SettingsOverlay OverlayFor(const CommandLine& line)
         overlay.dwords.push_back({AppSettings::BitsPerSample, static_cast<DWORD>(*line.bits)});
     if (line.channels)
         overlay.dwords.push_back({AppSettings::Channels, static_cast<DWORD>(*line.channels)});
+    if (line.replayGain)
+        overlay.dwords.push_back({AppSettings::ReplayGain, static_cast<DWORD>(*line.replayGain)});
     return overlay;
 }
 

@@ -33,6 +33,9 @@ struct AppSettings {
     static constexpr const char16_t* SampleRate = u"SampleRate";
     static constexpr const char16_t* BitsPerSample = u"BitsPerSample";
     static constexpr const char16_t* Channels = u"Channels";
+    // REG_DWORD: ReplayGain written into each output: absent or 0 none, 1 the track's, 2 the
+    // track's and its album's.
+    static constexpr const char16_t* ReplayGain = u"ReplayGain";
 
     // Limits of one enumerated value: the name with its NUL, and the data.
     static constexpr DWORD NameCapacity = 1024;

@@ -79,8 +79,12 @@ TagCopyResult copy(const std::u16string& source, const std::u16string& output, c
         return {TagCopyOutcome::SourceNotRead, "tags could not be read from the source"};
     MappedFields fields = MapFields(found.fields);
     const MappedFields known = MapFields(overrides);
-    for (const auto& [name, values] : known.properties)
-        fields.properties.replace(name, values);
+    for (const auto& [name, values] : known.properties) {
+        if (values == TagLib::StringList(TagLib::String()))
+            fields.properties.erase(name);
+        else
+            fields.properties.replace(name, values);
+    }
     fields.unnamed.insert(fields.unnamed.end(), known.unnamed.begin(), known.unnamed.end());
     if (fields.properties.isEmpty() && found.pictures.empty())
         return {TagCopyOutcome::NothingToCopy, {}};

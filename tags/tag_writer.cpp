@@ -275,9 +275,13 @@ TagWriteResult writeMp4(TagLib::IOStream* file, const MappedFields& fields, cons
         return picture->type == static_cast<int>(PictureType::FrontCover);
     });
     // What the atoms have no name for (ReplayGain among them) goes into iTunes' free-form atoms,
-    // which FFmpeg reads under the same names.
-    for (const auto& entry : tag.setProperties(properties))
-        tag.setItem("----:com.apple.iTunes:" + entry.first, TagLib::MP4::Item(entry.second));
+    // which FFmpeg reads under the same names; ReplayGain's under the lower-case names players read.
+    for (const auto& entry : tag.setProperties(properties)) {
+        std::string name = entry.first.to8Bit(true);
+        if (name.starts_with("REPLAYGAIN_"))
+            std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+        tag.setItem("----:com.apple.iTunes:" + TagLib::String(name, TagLib::String::UTF8), TagLib::MP4::Item(entry.second));
+    }
     TagLib::MP4::CoverArtList covers;
     for (const SourcePicture* picture : fitting)
         covers.append(TagLib::MP4::CoverArt(mp4CoverFormat(picture->mimeType), bytesOf(picture->bytes)));

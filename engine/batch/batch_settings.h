@@ -3,6 +3,7 @@
 // cached, so a change applies from the next row or stage on). StoredBatchSettings answers from the
 // settings store.
 
+#include "engine/driver/gain_tags.h"
 #include "platform/media/pcm_output_format.h"
 
 #include <QString>
@@ -34,4 +35,6 @@ public:
     virtual bool KeepFoldersBelowOutput() const = 0;
     // [GUI thread] The PCM the WAV file is made in; each part 0 keeps the source's.
     virtual PcmOutputFormat WavFormat() const { return {}; }
+    // [GUI thread] The ReplayGain measured and written into each output.
+    virtual ReplayGainMode ReplayGain() const { return ReplayGainMode::Off; }
 };

@@ -19,6 +19,8 @@ public:
     bool KeepFoldersBelowOutput() const override;
     // [GUI thread] "SampleRate", "BitsPerSample", "Channels" (GetWavFormat).
     PcmOutputFormat WavFormat() const override;
+    // [GUI thread] "ReplayGain": 1 track, 2 track and album; absent, 0 or any other value: off.
+    ReplayGainMode ReplayGain() const override;
     // [GUI thread] "FilesAtOnce": how many rows the window converts at once; absent or 0 gives 1.
     int FilesAtOnce() const;
 };

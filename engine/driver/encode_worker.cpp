@@ -1,4 +1,5 @@
 #include "engine/driver/encode_worker.h"
+#include "engine/driver/gain_tags.h"
 
 #include "engine/driver/output_paths.h"
 #include "engine/driver/wav_layout.h"
@@ -103,9 +104,13 @@ void copyTags(EncodeJob& job, const QString& staged, const QString& finalName)
 {
     if (job.tagSource.isEmpty())
         return;
+    const std::vector<tags::SourceField> gain =
+        job.trackGain ? GainFields(finalName, *job.trackGain) : std::vector<tags::SourceField>{};
     const tags::TagCopyResult result =
-        tags::CopyTags(job.tagSource.toStdU16String(), staged.toStdU16String(), finalName.toStdU16String());
+        tags::CopyTags(job.tagSource.toStdU16String(), staged.toStdU16String(), finalName.toStdU16String(), gain);
     job.tagNotice = QString::fromStdString(result.reason);
+    if (job.readAlbumTag)
+        job.albumTag = AlbumTagOf(job.tagSource);
 }
 
 // Gives the whole staged file its final name (wanted, or the first free numbered one); on failure
