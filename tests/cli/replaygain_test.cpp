@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -188,10 +189,14 @@ TEST_P(ReplayGainFormats, TracksAndAlbumsInEveryFormat)
         EXPECT_NEAR(std::stod(value("REPLAYGAIN_ALBUM_PEAK")), e.albumPeak, 0.001);
         EXPECT_EQ(value("REPLAYGAIN_REFERENCE_LOUDNESS"), "-18.00 LUFS");
         // The source's own tags are still there beside the gains.
-        EXPECT_TRUE(tags.count("album") + tags.count("Album") + tags.count("TALB")
-                        + tags.count("\xc2\xa9"
-                                     "alb")
-                    > 0);
+        EXPECT_TRUE(std::any_of(tags.begin(), tags.end(), [](const auto& tag) {
+            std::string name = tag.first;
+            std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+            return name == "album" || name == "talb"
+                   || name
+                          == "\xc2\xa9"
+                             "alb";
+        }));
     }
 }
 
