@@ -3,6 +3,7 @@
 #include <ebur128.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -19,26 +20,18 @@ namespace {
 
 constexpr int kMode = EBUR128_MODE_I | EBUR128_MODE_TRUE_PEAK;
 
-// One sample of the given width as a float of full scale 1.0.
+// One 8-bit (unsigned) or 24-bit sample as a float of full scale 1.0.
 float sampleAt(const BYTE* at, int bytes)
 {
-    switch (bytes) {
-    case 1:
+    if (bytes == 1)
         return static_cast<float>(static_cast<int>(at[0]) - 128) / 128.0f;
-    case 2:
-        return static_cast<float>(static_cast<std::int16_t>(at[0] | at[1] << 8)) / 32768.0f;
-    case 3: {
-        const auto raw = static_cast<std::int32_t>(std::uint32_t{at[0]} << 8 | std::uint32_t{at[1]} << 16
-                                                   | std::uint32_t{at[2]} << 24);
-        return static_cast<float>(raw / 256) / 8388608.0f;
-    }
-    default: {
-        const auto raw = static_cast<std::int32_t>(std::uint32_t{at[0]} | std::uint32_t{at[1]} << 8
-                                                   | std::uint32_t{at[2]} << 16 | std::uint32_t{at[3]} << 24);
-        return static_cast<float>(static_cast<double>(raw) / 2147483648.0);
-    }
-    }
+    const auto raw =
+        static_cast<std::int32_t>(std::uint32_t{at[0]} << 8 | std::uint32_t{at[1]} << 16 | std::uint32_t{at[2]} << 24);
+    return static_cast<float>(raw / 256) / 8388608.0f;
 }
+
+// 16 and 32-bit samples are handed over in the host's order, which must be the WAV's.
+static_assert(std::endian::native == std::endian::little);
 
 bool sameFormat(const WAVEFORMATEX& a, const WAVEFORMATEX& b)
 {
@@ -87,18 +80,30 @@ void LoudnessMeter::pcmWritten(const WAVEFORMATEX& format, const BYTE* data, std
 
 void LoudnessMeter::measure(const BYTE* frames, std::size_t frameCount)
 {
-    // In pieces, so the float copy stays small whatever the block size.
+    // Little-endian 16 and 32-bit samples go to the library as they are (it widens them itself);
+    // 8 and 24-bit ones are widened here, in pieces, so the copy stays small whatever the block.
     constexpr std::size_t kFramesPerPiece = 4096;
     const int width = m_format.wBitsPerSample / 8;
     const std::size_t channels = m_format.nChannels;
+    const std::size_t frameBytes = channels * static_cast<std::size_t>(width);
     while (frameCount > 0 && !m_failed) {
         const std::size_t piece = std::min(frameCount, kFramesPerPiece);
-        m_samples.resize(piece * channels);
-        for (std::size_t i = 0; i < piece * channels; ++i)
-            m_samples[i] = sampleAt(frames + i * static_cast<std::size_t>(width), width);
-        if (ebur128_add_frames_float(m_state->measure, m_samples.data(), piece) != EBUR128_SUCCESS)
+        int result = EBUR128_SUCCESS;
+        if (width == 2 || width == 4) {
+            m_raw.resize(piece * frameBytes / sizeof(std::int32_t) + 1);
+            std::memcpy(m_raw.data(), frames, piece * frameBytes); // aligned for the library
+            result = width == 2 ? ebur128_add_frames_short(m_state->measure,
+                                                           reinterpret_cast<const short*>(m_raw.data()), piece)
+                                : ebur128_add_frames_int(m_state->measure, m_raw.data(), piece);
+        } else {
+            m_samples.resize(piece * channels);
+            for (std::size_t i = 0; i < piece * channels; ++i)
+                m_samples[i] = sampleAt(frames + i * static_cast<std::size_t>(width), width);
+            result = ebur128_add_frames_float(m_state->measure, m_samples.data(), piece);
+        }
+        if (result != EBUR128_SUCCESS)
             m_failed = true;
-        frames += piece * channels * static_cast<std::size_t>(width);
+        frames += piece * frameBytes;
         frameCount -= piece;
     }
 }
