@@ -267,4 +267,64 @@ TEST_F(ReplayGainTest, WithinATenthOfADecibelOfLoudgain)
     }
 }
 
+// A source's own gains are of other audio: with ReplayGain on, the output carries only what was
+// measured (a track run leaves no album gain, an Opus file no ReplayGain fields); off, they stay
+// as the tag step copies every field.
+struct StaleCase {
+    const char* mode;
+    const char* encoder;
+    const char* extension;
+    std::map<std::string, std::string> expected; // field -> value; "" must be absent
+};
+
+class StaleGains : public ReplayGainTest, public ::testing::WithParamInterface<StaleCase> { };
+
+void PrintTo(const StaleCase& c, std::ostream* os) { *os << c.mode << c.extension; }
+
+TEST_P(StaleGains, OnlyTheMeasuredGainsStay)
+{
+    const StaleCase c = GetParam();
+    const fs::path source = m_root / "music" / "s.flac";
+    fs::create_directories(source.parent_path());
+    fs::copy_file(testenv::sharedMedia(sineRecipe(-20, "S")
+                                           + " -metadata REPLAYGAIN_TRACK_GAIN='+9.99 dB' -metadata "
+                                             "REPLAYGAIN_ALBUM_GAIN='+9.99 dB' -metadata R128_TRACK_GAIN=999",
+                                       "flac"),
+                  source);
+    const fs::path out = m_root / "out";
+    const auto result = runCli({"--replaygain", c.mode, "--encoder", c.encoder, "--delete-wav", "--output-folder",
+                                out.string(), source.string()});
+    ASSERT_EQ(result.exitCode, 0) << result.err << result.out;
+    const auto tags = mutagenTags(m_script, out / (std::string("s") + c.extension));
+    for (const auto& [name, value] : c.expected) {
+        SCOPED_TRACE(name);
+        const auto found = tags.find(name);
+        if (value.empty())
+            EXPECT_EQ(found, tags.end()) << found->second;
+        else
+            EXPECT_EQ(found == tags.end() ? std::string("(none)") : found->second, value);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sources, StaleGains,
+                         ::testing::Values(StaleCase{"track",
+                                                     "FLAC Encoder",
+                                                     ".flac",
+                                                     {{"replaygain_track_gain", "2.00 dB"},
+                                                      {"replaygain_album_gain", ""},
+                                                      {"r128_track_gain", ""}}},
+                                           StaleCase{"album",
+                                                     "Opus Encoder",
+                                                     ".opus",
+                                                     {{"r128_track_gain", "-768"},
+                                                      {"r128_album_gain", "-768"},
+                                                      {"replaygain_track_gain", ""},
+                                                      {"replaygain_album_gain", ""}}},
+                                           StaleCase{"off",
+                                                     "FLAC Encoder",
+                                                     ".flac",
+                                                     {{"replaygain_track_gain", "+9.99 dB"},
+                                                      {"replaygain_album_gain", "+9.99 dB"},
+                                                      {"replaygain_reference_loudness", ""}}}));
+
 } // namespace
