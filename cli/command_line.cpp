@@ -183,8 +183,8 @@ ParsedCommandLine ParseCommandLine(const QStringList& arguments)
             break;
         case Option::ReplayGain: {
             static constexpr std::array<const char*, 3> kModes{"off", "track", "album"};
-            const auto mode = std::find_if(kModes.begin(), kModes.end(),
-                                           [&](const char* m) { return *value == QLatin1String(m); });
+            const auto mode =
+                std::find_if(kModes.begin(), kModes.end(), [&](const char* m) { return *value == QLatin1String(m); });
             if (mode == kModes.end())
                 return failure(QStringLiteral("--replaygain needs off, track or album, not \"%1\"").arg(*value));
             line.replayGain = static_cast<int>(mode - kModes.begin());

@@ -280,7 +280,8 @@ TagWriteResult writeMp4(TagLib::IOStream* file, const MappedFields& fields, cons
         std::string name = entry.first.to8Bit(true);
         if (name.starts_with("REPLAYGAIN_"))
             std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
-        tag.setItem("----:com.apple.iTunes:" + TagLib::String(name, TagLib::String::UTF8), TagLib::MP4::Item(entry.second));
+        tag.setItem("----:com.apple.iTunes:" + TagLib::String(name, TagLib::String::UTF8),
+                    TagLib::MP4::Item(entry.second));
     }
     TagLib::MP4::CoverArtList covers;
     for (const SourcePicture* picture : fitting)

@@ -50,7 +50,8 @@ void BatchPool::Begin(int engines)
         };
     }
     const bool albums = m_settings.ReplayGain() == ReplayGainMode::Album;
-    m_albums.Begin(m_rows, [&](int row) { return albums && item_state::isPickedUpByBeginConvert(m_rows.rowState(row)); });
+    m_albums.Begin(m_rows,
+                   [&](int row) { return albums && item_state::isPickedUpByBeginConvert(m_rows.rowState(row)); });
     m_nextRow = 0;
     m_converting = true;
     m_active = true;
