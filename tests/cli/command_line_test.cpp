@@ -60,6 +60,8 @@ TEST(CommandLineTest, UsageErrorsSayWhatIsWrong)
         {{"--bits=-16", "a"}, "--bits needs 16, 24, or 0 to keep each source's, not \"-16\""},
         {{"--channels", "6", "a"}, "--channels needs 1, 2, or 0 to keep each source's, not \"6\""},
         {{"a", "--channels"}, "--channels needs a value"},
+        {{"--replaygain", "on", "a"}, "--replaygain needs off, track or album, not \"on\""},
+        {{"--replaygain=Album", "a"}, "--replaygain needs off, track or album, not \"Album\""},
     };
     for (const ErrorCase& c : cases) {
         const ParsedCommandLine parsed = ParseCommandLine(args(c.arguments));
@@ -164,6 +166,19 @@ TEST(RunSettingsTest, FormatOptionsStandInForTheirSettings)
     EXPECT_EQ(overlay.dwords[2].name, u"Channels");
     EXPECT_EQ(overlay.dwords[2].value, 1u);
     EXPECT_TRUE(OverlayFor(*ParseCommandLine(args({"--bits", "24", "a"})).commandLine).dwords.size() == 1);
+}
+
+// --replaygain's three words stand in for the setting's three numbers; "off" too, over a stored one.
+TEST(RunSettingsTest, ReplayGainStandsInForItsSetting)
+{
+    for (const auto& [word, number] : {std::pair{"off", 0u}, std::pair{"track", 1u}, std::pair{"album", 2u}}) {
+        const ParsedCommandLine parsed = ParseCommandLine(args({"--replaygain", word, "a"}));
+        ASSERT_TRUE(parsed.commandLine) << parsed.error.toStdString();
+        const SettingsOverlay overlay = OverlayFor(*parsed.commandLine);
+        ASSERT_EQ(overlay.dwords.size(), 1u) << word;
+        EXPECT_EQ(overlay.dwords[0].name, u"ReplayGain");
+        EXPECT_EQ(overlay.dwords[0].value, number) << word;
+    }
 }
 
 // Each on/off pair stands in for its stored setting; left out, the stored one applies.
