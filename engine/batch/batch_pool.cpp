@@ -156,7 +156,8 @@ bool BatchPool::StopForClose()
     bool idle = true;
     for (const auto& engine : m_engines)
         idle = engine->Driver().StopForClose() && idle;
-    return idle;
+    // An album's re-tagging is let finish: it leaves no staged copy behind.
+    return idle && !m_albums.IsRunning();
 }
 
 void BatchPool::Abandon()

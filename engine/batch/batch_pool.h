@@ -50,7 +50,8 @@ public:
     // listeners hearing finishingEncode() meanwhile); every row not started reads "cancel".
     void Stop();
     // [GUI thread] Before closing: Stop(), and every running encode worker stops at its next block
-    // (its row reads "cancel"). False while a worker still runs; the end then comes as batchEnded().
+    // (its row reads "cancel"). False while a worker or an album's re-tagging still runs; the end
+    // then comes as batchEnded().
     bool StopForClose();
     // [GUI thread] The host goes without closing: decodes stop, workers are left to end by
     // themselves. No listener is told.
