@@ -1,37 +1,59 @@
 #include "engine/driver/loudness_meter.h"
 
+#include "engine/driver/true_peak.h"
+
 #include <ebur128.h>
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 
 struct LoudnessMeter::State {
-    explicit State(ebur128_state* made) : measure(made) { }
+    State(ebur128_state* made, const WAVEFORMATEX& format)
+        : measure(made),
+          truePeak(format.nSamplesPerSec, format.nChannels)
+    {
+    }
     ~State() { ebur128_destroy(&measure); }
     State(const State&) = delete;
     State& operator=(const State&) = delete;
     ebur128_state* measure;
+    TruePeak truePeak;
 };
 
 namespace {
 
-constexpr int kMode = EBUR128_MODE_I | EBUR128_MODE_TRUE_PEAK;
+constexpr int kMode = EBUR128_MODE_I;
 
-// One 8-bit (unsigned) or 24-bit sample as a float of full scale 1.0.
-float sampleAt(const BYTE* at, int bytes)
+// count little-endian integer samples of width bytes (8-bit unsigned, the others signed) as
+// floats of full scale 1.0.
+void toFloats(const BYTE* from, int width, std::size_t count, float* to)
 {
-    if (bytes == 1)
-        return static_cast<float>(static_cast<int>(at[0]) - 128) / 128.0f;
-    const auto raw =
-        static_cast<std::int32_t>(std::uint32_t{at[0]} << 8 | std::uint32_t{at[1]} << 16 | std::uint32_t{at[2]} << 24);
-    return static_cast<float>(raw / 256) / 8388608.0f;
+    switch (width) {
+    case 1:
+        for (std::size_t i = 0; i < count; ++i)
+            to[i] = static_cast<float>(static_cast<int>(from[i]) - 128) * (1.0f / 128.0f);
+        return;
+    case 2:
+        for (std::size_t i = 0; i < count; ++i, from += 2)
+            to[i] = static_cast<float>(static_cast<std::int16_t>(from[0] | from[1] << 8)) * (1.0f / 32768.0f);
+        return;
+    case 3:
+        for (std::size_t i = 0; i < count; ++i, from += 3) {
+            const auto raw = static_cast<std::int32_t>(std::uint32_t{from[0]} << 8 | std::uint32_t{from[1]} << 16
+                                                       | std::uint32_t{from[2]} << 24);
+            to[i] = static_cast<float>(raw >> 8) * (1.0f / 8388608.0f);
+        }
+        return;
+    default:
+        for (std::size_t i = 0; i < count; ++i, from += 4) {
+            const auto raw = static_cast<std::int32_t>(std::uint32_t{from[0]} | std::uint32_t{from[1]} << 8
+                                                       | std::uint32_t{from[2]} << 16 | std::uint32_t{from[3]} << 24);
+            to[i] = static_cast<float>(static_cast<double>(raw) * (1.0 / 2147483648.0));
+        }
+    }
 }
-
-// 16 and 32-bit samples are handed over in the host's order, which must be the WAV's.
-static_assert(std::endian::native == std::endian::little);
 
 bool sameFormat(const WAVEFORMATEX& a, const WAVEFORMATEX& b)
 {
@@ -57,7 +79,7 @@ void LoudnessMeter::pcmWritten(const WAVEFORMATEX& format, const BYTE* data, std
             m_failed = true;
             return;
         }
-        m_state = std::make_unique<State>(made);
+        m_state = std::make_unique<State>(made, format);
     } else if (!sameFormat(format, m_format)) {
         m_failed = true;
         return;
@@ -80,50 +102,22 @@ void LoudnessMeter::pcmWritten(const WAVEFORMATEX& format, const BYTE* data, std
 
 void LoudnessMeter::measure(const BYTE* frames, std::size_t frameCount)
 {
-    // Little-endian 16 and 32-bit samples go to the library as they are (it widens them itself);
-    // 8 and 24-bit ones are widened here, in pieces, so the copy stays small whatever the block.
+    // In pieces, so the float copy stays small whatever the block size.
     constexpr std::size_t kFramesPerPiece = 4096;
     const int width = m_format.wBitsPerSample / 8;
     const std::size_t channels = m_format.nChannels;
-    const std::size_t frameBytes = channels * static_cast<std::size_t>(width);
     while (frameCount > 0 && !m_failed) {
         const std::size_t piece = std::min(frameCount, kFramesPerPiece);
-        int result = EBUR128_SUCCESS;
-        if (width == 2 || width == 4) {
-            m_raw.resize(piece * frameBytes / sizeof(std::int32_t) + 1);
-            std::memcpy(m_raw.data(), frames, piece * frameBytes); // aligned for the library
-            result = width == 2 ? ebur128_add_frames_short(m_state->measure,
-                                                           reinterpret_cast<const short*>(m_raw.data()), piece)
-                                : ebur128_add_frames_int(m_state->measure, m_raw.data(), piece);
-        } else {
-            m_samples.resize(piece * channels);
-            for (std::size_t i = 0; i < piece * channels; ++i)
-                m_samples[i] = sampleAt(frames + i * static_cast<std::size_t>(width), width);
-            result = ebur128_add_frames_float(m_state->measure, m_samples.data(), piece);
-        }
-        if (result != EBUR128_SUCCESS)
+        const std::size_t count = piece * channels;
+        m_samples.resize(count);
+        toFloats(frames, width, count, m_samples.data());
+        if (ebur128_add_frames_float(m_state->measure, m_samples.data(), piece) != EBUR128_SUCCESS)
             m_failed = true;
-        frames += piece * frameBytes;
+        m_state->truePeak.add(m_samples.data(), piece);
+        frames += count * static_cast<std::size_t>(width);
         frameCount -= piece;
     }
 }
-
-namespace {
-
-// The highest true peak over the meter's channels.
-std::optional<double> truePeakOf(ebur128_state* state, unsigned channels)
-{
-    double highest = 0;
-    for (unsigned channel = 0; channel < channels; ++channel) {
-        double peak = 0;
-        if (ebur128_true_peak(state, channel, &peak) != EBUR128_SUCCESS)
-            return std::nullopt;
-        highest = std::max(highest, peak);
-    }
-    return highest;
-}
-
-} // namespace
 
 std::optional<LoudnessFigures> LoudnessMeter::Figures() const
 {
@@ -132,10 +126,7 @@ std::optional<LoudnessFigures> LoudnessMeter::Figures() const
     double loudness = 0;
     if (ebur128_loudness_global(m_state->measure, &loudness) != EBUR128_SUCCESS || !std::isfinite(loudness))
         return std::nullopt;
-    const std::optional<double> peak = truePeakOf(m_state->measure, m_format.nChannels);
-    if (!peak)
-        return std::nullopt;
-    return LoudnessFigures{loudness, *peak};
+    return LoudnessFigures{loudness, m_state->truePeak.peak()};
 }
 
 std::optional<LoudnessFigures> AlbumFigures(const std::vector<std::shared_ptr<const LoudnessMeter>>& meters)

@@ -13,7 +13,6 @@
 #include "platform/media/wave_dest.h"
 
 #include <cstddef>
-#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -54,7 +53,6 @@ private:
     // The start of a frame split between two calls.
     std::vector<BYTE> m_partial;
     std::vector<float> m_samples;
-    std::vector<std::int32_t> m_raw;
 };
 
 // [after the last pcmWritten of each] The album of the measured rows: the loudness of all their

@@ -3,6 +3,9 @@
 
 #include "engine/driver/gain_tags.h"
 #include "engine/driver/loudness_meter.h"
+#include "engine/driver/true_peak.h"
+
+#include <ebur128.h>
 
 #include <gtest/gtest.h>
 
@@ -11,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <numbers>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -126,6 +130,43 @@ TEST(AlbumFigures, GatesTheTracksTogether)
     EXPECT_NEAR(album->peak, 0.1, 0.002);
     EXPECT_FALSE(AlbumFigures({silent}));
     EXPECT_FALSE(AlbumFigures({}));
+}
+
+// Our true peak is the loudness library's own, at every oversampling it uses: on noise with a
+// run of alternating full-scale samples (whose peak lies between them), fed in odd pieces.
+TEST(TruePeak, IsTheLibrarysOwnFigure)
+{
+    for (const unsigned rate : {44100u, 48000u, 96000u, 192000u}) {
+        SCOPED_TRACE(rate);
+        constexpr unsigned kChannels = 2;
+        std::mt19937 random(rate);
+        std::normal_distribution<float> noise(0.0f, 0.2f);
+        std::vector<float> samples(static_cast<std::size_t>(rate) * kChannels * 2);
+        float last = 0;
+        for (float& sample : samples)
+            sample = last = std::clamp(0.7f * last + noise(random), -1.0f, 1.0f);
+        for (std::size_t i = 3000; i < 3012; ++i)
+            samples[i * kChannels + 1] = i % 2 ? 0.9f : -0.9f;
+
+        ebur128_state* library = ebur128_init(kChannels, rate, EBUR128_MODE_TRUE_PEAK);
+        ASSERT_NE(library, nullptr);
+        ebur128_add_frames_float(library, samples.data(), samples.size() / kChannels);
+        double expected = 0;
+        for (unsigned channel = 0; channel < kChannels; ++channel) {
+            double peak = 0;
+            ebur128_true_peak(library, channel, &peak);
+            expected = std::max(expected, peak);
+        }
+        ebur128_destroy(&library);
+
+        TruePeak ours(rate, kChannels);
+        for (std::size_t at = 0; at < samples.size() / kChannels; at += 1001)
+            ours.add(samples.data() + at * kChannels, std::min<std::size_t>(1001, samples.size() / kChannels - at));
+        EXPECT_NEAR(ours.peak(), expected, 1e-6);
+        if (rate < 192000) {
+            EXPECT_GT(ours.peak(), 1.0); // the run's peak lies between its samples
+        }
+    }
 }
 
 std::map<std::string, std::string> asMap(const std::vector<tags::SourceField>& fields)
