@@ -29,6 +29,12 @@ TruePeak::TruePeak(unsigned rate, unsigned channels)
         const double window = 0.5 * (1 - std::cos(2 * std::numbers::pi * static_cast<double>(j) / (kFilterTaps - 1)));
         m_phases[(j % m_factor) * m_taps + j / m_factor] = static_cast<float>(sinc * window);
     }
+    for (unsigned phase = 0; phase < m_factor; ++phase) {
+        float sum = 0;
+        for (std::size_t k = 0; k < m_taps; ++k)
+            sum += std::fabs(m_phases[phase * m_taps + k]);
+        m_gain = std::max(m_gain, sum);
+    }
 }
 
 void TruePeak::add(const float* samples, std::size_t frames)
@@ -37,12 +43,20 @@ void TruePeak::add(const float* samples, std::size_t frames)
     for (unsigned channel = 0; channel < m_channels; ++channel) {
         std::vector<float>& signal = m_history[channel];
         signal.resize(kept + frames);
-        for (std::size_t n = 0; n < frames; ++n)
-            signal[kept + n] = samples[n * m_channels + channel];
+        float largest = 0;
+        for (std::size_t n = 0; n < kept; ++n)
+            largest = std::max(largest, std::fabs(signal[n]));
+        for (std::size_t n = 0; n < frames; ++n) {
+            const float sample = samples[n * m_channels + channel];
+            signal[kept + n] = sample;
+            largest = std::max(largest, std::fabs(sample));
+        }
         // Sample n of this call is at[kept + n]; the taps reach back into the kept ones.
         const float* at = signal.data();
         float highest = 0;
-        if (m_factor == 1) {
+        if (static_cast<double>(largest) * m_gain <= m_peak) {
+            // Nothing here can reach the peak found so far.
+        } else if (m_factor == 1) {
             for (std::size_t n = 0; n < frames; ++n)
                 highest = std::max(highest, std::fabs(at[kept + n]));
         } else if (m_factor == 4) {

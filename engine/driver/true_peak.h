@@ -28,5 +28,9 @@ private:
     std::vector<float> m_phases;
     // Each channel's last m_taps - 1 samples, then the new ones while a call measures.
     std::vector<std::vector<float>> m_history;
+    // The most a filtered value can exceed the largest sample it is made of (the largest sum of
+    // one phase's absolute coefficients): a piece whose samples stay below the peak found so far
+    // divided by it cannot raise the peak, and is not filtered.
+    float m_gain = 1;
     double m_peak = 0;
 };

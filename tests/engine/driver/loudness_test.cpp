@@ -133,7 +133,8 @@ TEST(AlbumFigures, GatesTheTracksTogether)
 }
 
 // Our true peak is the loudness library's own, at every oversampling it uses: on noise with a
-// run of alternating full-scale samples (whose peak lies between them), fed in odd pieces.
+// run of alternating samples (whose peak lies between them) and quieter and louder stretches,
+// fed in odd pieces.
 TEST(TruePeak, IsTheLibrarysOwnFigure)
 {
     for (const unsigned rate : {44100u, 48000u, 96000u, 192000u}) {
@@ -147,6 +148,14 @@ TEST(TruePeak, IsTheLibrarysOwnFigure)
             sample = last = std::clamp(0.7f * last + noise(random), -1.0f, 1.0f);
         for (std::size_t i = 3000; i < 3012; ++i)
             samples[i * kChannels + 1] = i % 2 ? 0.9f : -0.9f;
+        // After the first second, quieter, then a run whose samples stay below the peak found so far
+        // while its peak between them is the highest: pieces that cannot raise the peak may be
+        // skipped, that one may not.
+        for (std::size_t i = samples.size() / 2; i < samples.size(); ++i)
+            samples[i] *= 0.3f;
+        const std::size_t late = samples.size() / kChannels * 3 / 4;
+        for (std::size_t i = late; i < late + 12; ++i)
+            samples[i * kChannels] = i % 2 ? 0.95f : -0.95f;
 
         ebur128_state* library = ebur128_init(kChannels, rate, EBUR128_MODE_TRUE_PEAK);
         ASSERT_NE(library, nullptr);
