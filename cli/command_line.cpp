@@ -1,5 +1,6 @@
 #include "cli/command_line.h"
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -19,6 +20,7 @@ enum class Option {
     SampleRate,
     Bits,
     Channels,
+    ReplayGain,
     NamePattern,
     Existing,
     SafeNames,
@@ -35,7 +37,7 @@ struct OptionSpec {
     bool takesValue;
 };
 
-constexpr std::array<OptionSpec, 23> kOptions{{
+constexpr std::array<OptionSpec, 24> kOptions{{
     {"--encoder", Option::Encoder, true},
     {"--no-encoder", Option::NoEncoder, false},
     {"--output-folder", Option::OutputFolder, true},
@@ -55,6 +57,7 @@ constexpr std::array<OptionSpec, 23> kOptions{{
     {"--existing", Option::Existing, true},
     {"--safe-names", Option::SafeNames, false},
     {"--no-safe-names", Option::NoSafeNames, false},
+    {"--replaygain", Option::ReplayGain, true},
     {"--list-encoders", Option::ListEncoders, false},
     {"--help", Option::Help, false},
     {"-h", Option::Help, false},
@@ -229,6 +232,15 @@ ParsedCommandLine ParseCommandLine(const QStringList& arguments)
             line.pluginSettings.push_back(*parsed.setting);
             break;
         }
+        case Option::ReplayGain: {
+            static constexpr std::array<const char*, 3> kModes{"off", "track", "album"};
+            const auto mode =
+                std::find_if(kModes.begin(), kModes.end(), [&](const char* m) { return *value == QLatin1String(m); });
+            if (mode == kModes.end())
+                return failure(QStringLiteral("--replaygain needs off, track or album, not \"%1\"").arg(*value));
+            line.replayGain = static_cast<int>(mode - kModes.begin());
+            break;
+        }
         case Option::ListEncoders:
             listEncoders = true;
             break;
@@ -296,6 +308,10 @@ QString UsageText()
                           "                        or space at the end) on every file system\n"
                           "  --no-safe-names       such names only where the output folder's file system needs them\n"
                           "%1"
+                          "  --replaygain MODE     off, track or album: measure each file's loudness as it is\n"
+                          "                        converted and write its ReplayGain tags (Opus: R128 gains)\n"
+                          "                        with the other tags; album also writes each album's (the\n"
+                          "                        files of one folder with one album tag)\n"
                           "\n"
                           "  --list-encoders       print the display names of the installed encoders, one a line\n"
                           "  -h, --help            print this help\n"

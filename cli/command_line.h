@@ -34,6 +34,7 @@ struct CommandLine {
     std::optional<bool> safeNames;       // --safe-names / --no-safe-names
     // --mp3-mode, --ape-level, ... (plugin_options.h): one per value, the last given of each.
     std::vector<PluginSetting> pluginSettings;
+    std::optional<int> replayGain; // --replaygain off|track|album: 0, 1, 2
 
     // Files and folders, in the order given.
     QStringList paths;

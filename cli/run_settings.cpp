@@ -42,6 +42,8 @@ SettingsOverlay OverlayFor(const CommandLine& line)
         overlay.dwords.push_back({AppSettings::SafeNames, *line.safeNames ? 1u : 0u});
     for (const PluginSetting& setting : line.pluginSettings)
         overlay.elsewhere.push_back(registry::dwordOverlay(setting.keyPath, setting.valueName, setting.value));
+    if (line.replayGain)
+        overlay.dwords.push_back({AppSettings::ReplayGain, static_cast<DWORD>(*line.replayGain)});
     return overlay;
 }
 

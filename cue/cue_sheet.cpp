@@ -210,24 +210,6 @@ CueSheet tracksOf(const Cd* cd, const fs::path& folder, const fs::path* onlyImag
 
 } // namespace
 
-std::string SheetTime(std::int64_t frames)
-{
-    char text[48];
-    std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld", static_cast<long long>(frames / (75 * 60)),
-                  static_cast<long long>(frames / 75 % 60), static_cast<long long>(frames % 75));
-    return text;
-}
-
-double TrackSeconds(const CueTrack& track, double imageSeconds)
-{
-    const double units = track.span.unitsPerSecond;
-    if (track.span.end != DecodeSpan::kToTheEnd)
-        return static_cast<double>(track.span.end - track.span.start) / units;
-    if (imageSeconds < 0)
-        return -1;
-    return std::max(0.0, imageSeconds - static_cast<double>(track.span.start) / units);
-}
-
 std::string SheetText(std::string_view bytes)
 {
     constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
@@ -304,14 +286,6 @@ CueSheet ReadCueSheet(const std::u16string& path)
         return sheet;
     }
     return ParseCueSheet(bytes, textOfPath(file.parent_path()));
-}
-
-bool IsCueSheetPath(std::u16string_view path)
-{
-    if (path.size() < 4)
-        return false;
-    const std::u16string_view tail = path.substr(path.size() - 4);
-    return tail[0] == u'.' && (tail[1] | 0x20) == u'c' && (tail[2] | 0x20) == u'u' && (tail[3] | 0x20) == u'e';
 }
 
 } // namespace cue

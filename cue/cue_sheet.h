@@ -6,8 +6,7 @@
 // Call sequence: ReadCueSheet(sheet) or ReadEmbeddedCueSheet(image) -> tracks[i] (its failure
 // empty: decode tracks[i].image over tracks[i].span and tag it with tracks[i].fields).
 
-#include "platform/media/decode_span.h"
-#include "tags/source_tags.h"
+#include "cue/cue_track.h"
 
 #include <cstdint>
 #include <string>
@@ -15,24 +14,6 @@
 #include <vector>
 
 namespace cue {
-
-struct CueTrack {
-    int number = 0;       // as the sheet numbers it (TRACK nn)
-    std::u16string image; // the file the track is cut from, as found on the disk
-    DecodeSpan span;      // INDEX 01 to the next track's INDEX 01 in the same file, or to its end
-    std::string title;    // UTF-8, may be empty
-    // TITLE, ARTIST, ALBUM, ALBUMARTIST, TRACKNUMBER, TRACKTOTAL, DATE, GENRE, ISRC, COMPOSER
-    // (those the sheet has), keyed as tags::CopyTags takes them.
-    std::vector<tags::SourceField> fields;
-    // Why the track cannot be converted ("the file x.flac is missing"); empty when it can.
-    std::string failure;
-};
-
-struct CueSheet {
-    std::vector<CueTrack> tracks;
-    // Why the sheet as a whole gives no track ("not a CUE sheet"); empty when it gives some.
-    std::string failure;
-};
 
 // [any thread] The sheet in bytes. FILE names are looked for in folder (UTF-16, no trailing
 // separator needed); a name missing there is matched by its base name to an image beside it
@@ -50,16 +31,6 @@ CueSheet ReadEmbeddedCueSheet(const std::u16string& image);
 // [any thread] The length in seconds image states (its headers read), -1 when it states none or
 // cannot be opened.
 double ImageSeconds(const std::u16string& image);
-
-// The length of track's span in seconds, given its image's length (-1: unknown; then a track to
-// the end has no length either, -1).
-double TrackSeconds(const CueTrack& track, double imageSeconds);
-
-// "mm:ss:ff": a time in 1/75 s as a sheet writes it.
-std::string SheetTime(std::int64_t frames);
-
-// True for a path whose extension is ".cue" (letter case ignored).
-bool IsCueSheetPath(std::u16string_view path);
 
 // The text of sheet bytes in UTF-8: a leading byte-order mark removed; UTF-16 read after its mark;
 // Latin-1 read when the bytes are no UTF-8.

@@ -20,22 +20,6 @@ extern "C" {
 namespace cue {
 namespace {
 
-// The image formats that carry a sheet inside; other files are not opened to look.
-bool mayHoldSheet(std::u16string_view path)
-{
-    for (std::u16string_view extension : {u".flac", u".ape", u".wv"}) {
-        if (path.size() > extension.size()) {
-            const std::u16string_view tail = path.substr(path.size() - extension.size());
-            bool same = true;
-            for (std::size_t i = 0; i < tail.size() && same; ++i)
-                same = (tail[i] | 0x20) == extension[i];
-            if (same)
-                return true;
-        }
-    }
-    return false;
-}
-
 const char* sheetField(const AVDictionary* dict)
 {
     const AVDictionaryEntry* entry = av_dict_get(dict, "cuesheet", nullptr, 0); // letter case ignored
@@ -102,7 +86,7 @@ CueSheet flacBlockTracks(const std::u16string& image)
 
 CueSheet ReadEmbeddedCueSheet(const std::u16string& image)
 {
-    if (!mayHoldSheet(image))
+    if (!MayHoldEmbeddedSheet(image))
         return {};
     media::ff::InputFormatContextPtr context;
     if (FAILED(media::openMediaFile(image, &context, media::MediaExamination::HeadersOnly)))

@@ -109,6 +109,17 @@ HRESULT DecodeGraph::Build(const std::u16string& sourcePath, const std::u16strin
     return S_OK;
 }
 
+HRESULT DecodeGraph::SetPcmObserver(PcmObserver* observer)
+{
+    if (!m_graph)
+        return m_creationStatus;
+    com::ComPtr<IBaseFilter> waveDest;
+    if (FAILED(m_graph->FindFilterByName(kWaveDestName, waveDest.put())))
+        return E_NOINTERFACE;
+    const auto observed = waveDest.as<IWaveDestObserver>();
+    return observed ? observed->SetPcmObserver(observer) : E_NOINTERFACE;
+}
+
 HRESULT DecodeGraph::Run(HWND notifyWindow)
 {
     if (FAILED(makeManager()))

@@ -20,6 +20,7 @@
 #include "platform/media/decode_span.h"
 #include "platform/media/media_errors.h"
 #include "platform/media/pcm_output_format.h"
+#include "platform/media/wave_dest.h"
 
 #include <string>
 
@@ -54,6 +55,11 @@ public:
     // MEDIA_E_SPAN_ENDS_PAST_END when it ends before the span's stated end (kToTheEnd never does).
     HRESULT Build(const std::u16string& sourcePath, const std::u16string& wavPath, HWND notifyWindow,
                   const PcmOutputFormat& format = {}, const DecodeSpan& span = {});
+
+    // [main thread, built graph, before Run] observer sees every sample written to the WAV file, on
+    // the streaming thread; the caller keeps it alive until Stop returns. E_NOINTERFACE when the
+    // WAV-writing filter cannot be found in the graph, else S_OK.
+    HRESULT SetPcmObserver(PcmObserver* observer);
 
     // [main thread, built graph] Names notifyWindow for WM_DECODE_EVENT and starts the graph.
     // Returns a failing QueryInterface's status, else S_OK. A graph that fails to start is not

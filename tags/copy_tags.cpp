@@ -82,8 +82,12 @@ TagCopyResult copy(const std::u16string& source, const std::u16string& output, c
     fields.textDetails = std::move(found.textDetails);
     fields.ratings = std::move(found.ratings);
     const MappedFields known = MapFields(overrides);
-    for (const auto& [name, values] : known.properties)
-        fields.properties.replace(name, values);
+    for (const auto& [name, values] : known.properties) {
+        if (values == TagLib::StringList(TagLib::String()))
+            fields.properties.erase(name);
+        else
+            fields.properties.replace(name, values);
+    }
     fields.unnamed.insert(fields.unnamed.end(), known.unnamed.begin(), known.unnamed.end());
     if (fields.properties.isEmpty() && found.pictures.empty() && fields.ratings.empty())
         return {TagCopyOutcome::NothingToCopy, {}};

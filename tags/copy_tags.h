@@ -32,7 +32,8 @@ struct TagCopyResult {
 // whole, so the output's audio is never damaged; on NotWritten the output is as it was. The format
 // is the one formatName's extension names (the output's final name). overrides are fields the batch
 // knows better than the source (a sheet's track title, a measured gain): each replaces every value
-// the source has under the same property name, the others are added. Never throws.
+// the source has under the same property name, the others are added; one with an empty value
+// removes the source's field of that name (a gain that no longer holds). Never throws.
 TagCopyResult CopyTags(const std::u16string& source, const std::u16string& output, const std::u16string& formatName,
                        const std::vector<SourceField>& overrides = {});
 

@@ -2,30 +2,21 @@
 
 #include "tags/tag_library_entry.h"
 
-#include <dlfcn.h>
+#include "platform/base/library_on_demand.h"
 
 namespace tags {
 namespace {
 
-struct Loaded {
-    CopyTagsEntry copyTags = nullptr;
-    std::string whyNot;
-};
-
-// Never closed: the libraries it brings in do not all unload cleanly.
-Loaded load()
+const base::LibraryOnDemand& tagLibrary()
 {
-    void* library = ::dlopen(kTagLibraryName, RTLD_NOW | RTLD_LOCAL);
-    // No sanitizer wraps dlmopen, so it searches with this program's run path even where a
-    // wrapped dlopen would not.
-    if (!library)
-        library = ::dlmopen(LM_ID_BASE, kTagLibraryName, RTLD_NOW | RTLD_LOCAL);
-    if (!library)
-        return {nullptr, std::string("the tag library could not be loaded: ") + ::dlerror()};
-    auto* entry = reinterpret_cast<CopyTagsEntry>(::dlsym(library, kCopyTagsEntryName));
-    if (!entry)
-        return {nullptr, std::string("the tag library has no ") + kCopyTagsEntryName};
-    return {entry, {}};
+    static const base::LibraryOnDemand library(kTagLibraryName);
+    return library;
+}
+
+std::string whyNot(const char* entryName)
+{
+    const std::string failure = tagLibrary().failure();
+    return failure.empty() ? std::string("the tag library has no ") + entryName : failure;
 }
 
 } // namespace
@@ -33,10 +24,26 @@ Loaded load()
 TagCopyResult CopyTagsOnDemand(const std::u16string& source, const std::u16string& output,
                                const std::u16string& formatName, const std::vector<SourceField>& overrides)
 {
-    static const Loaded loaded = load();
-    if (!loaded.copyTags)
-        return {TagCopyOutcome::NotWritten, loaded.whyNot};
-    return loaded.copyTags(source, output, formatName, overrides);
+    static const auto entry = tagLibrary().entry<CopyTagsEntry>(kCopyTagsEntryName);
+    if (!entry)
+        return {TagCopyOutcome::NotWritten, "tags could not be written: " + whyNot(kCopyTagsEntryName)};
+    return entry(source, output, formatName, overrides);
+}
+
+HRESULT ReadSourceTagsOnDemand(const std::u16string& path, SourceTags* out)
+{
+    static const auto entry = tagLibrary().entry<ReadSourceTagsEntry>(kReadSourceTagsEntryName);
+    if (!entry) {
+        *out = {};
+        return E_FAIL;
+    }
+    return entry(path, out);
+}
+
+std::string PropertyNameForOnDemand(const std::string& sourceKey)
+{
+    static const auto entry = tagLibrary().entry<PropertyNameForEntry>(kPropertyNameForEntryName);
+    return entry ? entry(sourceKey) : std::string();
 }
 
 } // namespace tags

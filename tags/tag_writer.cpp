@@ -270,11 +270,13 @@ TagWriteResult writeMp4(TagLib::IOStream* file, const MappedFields& fields, cons
         return picture->type == static_cast<int>(PictureType::FrontCover);
     });
     // What the atoms have no name for (ReplayGain among them) goes into iTunes' free-form atoms,
-    // which FFmpeg reads under the same names.
+    // which FFmpeg reads under the same names; ReplayGain's under the lower-case names players read.
     for (const auto& [key, values] : tag.setProperties(properties)) {
         const std::string_view libraryName = LibraryFieldName(key.to8Bit(true));
-        const TagLib::String name = libraryName.empty() ? key : utf8(std::string(libraryName));
-        tag.setItem("----:com.apple.iTunes:" + name, TagLib::MP4::Item(values));
+        std::string name = libraryName.empty() ? key.to8Bit(true) : std::string(libraryName);
+        if (name.starts_with("REPLAYGAIN_"))
+            std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+        tag.setItem("----:com.apple.iTunes:" + TagLib::String(name, TagLib::String::UTF8), TagLib::MP4::Item(values));
     }
     TagLib::MP4::CoverArtList covers;
     for (const SourcePicture* picture : fitting)

@@ -1,6 +1,6 @@
 #include "engine/adding/sheet_rows.h"
 
-#include "cue/cue_sheet.h"
+#include "cue/cue_on_demand.h"
 
 #include <QFileInfo>
 
@@ -22,7 +22,10 @@ std::vector<AddedRow> RowsOfAddedFile(const QString& path)
 {
     const std::u16string widePath = path.toStdU16String();
     const bool isSheet = cue::IsCueSheetPath(widePath);
-    const cue::CueSheet sheet = isSheet ? cue::ReadCueSheet(widePath) : cue::ReadEmbeddedCueSheet(widePath);
+    if (!isSheet && !cue::MayHoldEmbeddedSheet(widePath))
+        return {AddedRow{path}};
+    const cue::CueSheet sheet =
+        isSheet ? cue::ReadCueSheetOnDemand(widePath) : cue::ReadEmbeddedCueSheetOnDemand(widePath);
     if (sheet.tracks.empty()) {
         AddedRow whole;
         whole.path = path;
@@ -38,7 +41,7 @@ std::vector<AddedRow> RowsOfAddedFile(const QString& path)
     for (const cue::CueTrack& track : sheet.tracks) {
         if (track.image != lastImage) {
             lastImage = track.image;
-            imageSeconds = track.failure.empty() ? cue::ImageSeconds(track.image) : -1;
+            imageSeconds = track.failure.empty() ? cue::ImageSecondsOnDemand(track.image) : -1;
             imageBytes = QFileInfo(QString::fromStdU16String(track.image)).size();
         }
         const double seconds = cue::TrackSeconds(track, imageSeconds);
@@ -56,7 +59,7 @@ QSet<QString> SheetImagesAmong(const QStringList& files)
     for (const QString& file : files) {
         if (!cue::IsCueSheetPath(file.toStdU16String()))
             continue;
-        for (const cue::CueTrack& track : cue::ReadCueSheet(file.toStdU16String()).tracks)
+        for (const cue::CueTrack& track : cue::ReadCueSheetOnDemand(file.toStdU16String()).tracks)
             images.insert(QFileInfo(QString::fromStdU16String(track.image)).absoluteFilePath());
     }
     return images;

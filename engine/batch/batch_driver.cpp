@@ -66,14 +66,15 @@ void BatchDriver::SetRowState(int row, QStringView state)
     Tell([&](BatchListener& l) { l.rowStateChanged(row, text); });
 }
 
-void BatchDriver::EndRow(int row, RowOutcome outcome, const QString& reason, const QStringList& files)
+void BatchDriver::EndRow(int row, RowOutcome outcome, const QString& reason, const QStringList& files,
+                         std::shared_ptr<const MeasuredRow> measured)
 {
     m_rows.setRowReason(row, reason);
     const QStringView state = item_state::textOf(outcome);
     SetRowState(row, state);
     if (!reason.isEmpty())
         qCInfo(lcRows).noquote() << state << m_rows.rowFolder(row) + m_rows.rowFileName(row) << reason;
-    const RowEnd end{row, outcome, reason, files};
+    const RowEnd end{row, outcome, reason, files, std::move(measured)};
     Tell([&](BatchListener& l) { l.rowEnded(end); });
 }
 
@@ -160,6 +161,7 @@ bool BatchDriver::StartRow(int row)
     }
     m_sourcePath = source;
     m_outputBase = base;
+    m_meter.reset();
     // A WAV source states its length in its data chunk, which the decoder disbelieves (and so
     // states nothing) when the file holds less; a track of it states its share.
     const WavLayout sourceWav = ReadWavLayout(source);
@@ -226,6 +228,11 @@ bool BatchDriver::StartRow(int row)
     m_wavIdentity = FileIdentityOf(reserved);
     const HWND self = m_window;
     HRESULT hr = m_graph.Build(source.toStdU16String(), reserved.toStdU16String(), self, m_settings.WavFormat(), span);
+    if (SUCCEEDED(hr) && m_settings.ReplayGain() != ReplayGainMode::Off) {
+        m_meter = std::make_shared<LoudnessMeter>();
+        if (FAILED(m_graph.SetPcmObserver(m_meter.get())))
+            m_meter.reset();
+    }
     if (SUCCEEDED(hr))
         hr = m_graph.Run(self);
     if (FAILED(hr)) {

@@ -20,12 +20,14 @@
 // own rows, message window and graph; output names are reserved atomically (output_paths.h).
 
 #include "decode/decode_graph.h"
+#include "engine/batch/album_gain.h"
 #include "engine/batch/batch_listener.h"
 #include "engine/batch/batch_rows.h"
 #include "engine/batch/batch_settings.h"
 #include "engine/batch/file_identity.h"
 #include "engine/batch/track_row.h"
 #include "engine/driver/encode_worker.h"
+#include "engine/driver/loudness_meter.h"
 #include "platform/ui/window.h"
 
 #include <QString>
@@ -111,6 +113,8 @@ private:
     // Row m_row has no encoder: starts the worker on the tag step alone for its WAV file
     // m_wavPath (written by this batch). False when no thread could start.
     bool StartTagWav();
+    // Gives the job the row's measured loudness, and asks for its album tag when albums are wanted.
+    void AddGain(EncodeJob& job) const;
     // Starts the worker on job for row m_row, showing state (if any) in the row. False when
     // no thread could start; the job then goes with the call.
     bool StartWorker(std::shared_ptr<EncodeJob> job, QStringView state);
@@ -129,7 +133,11 @@ private:
     // Ends row m_row with state and reason (its WAV kept, if still there), and so the row's work.
     void FinishRow(RowOutcome outcome, const QString& reason = {});
     // Ends a row: its reason, then its state, the log, the listeners. files: what the row keeps.
-    void EndRow(int row, RowOutcome outcome, const QString& reason = {}, const QStringList& files = {});
+    // measured: the row's figures for its album, when it is part of one.
+    void EndRow(int row, RowOutcome outcome, const QString& reason = {}, const QStringList& files = {},
+                std::shared_ptr<const MeasuredRow> measured = {});
+    // The done row's figures for its album's gain; null when it has none or no album is asked for.
+    std::shared_ptr<const MeasuredRow> MeasuredFor(const EncodeJob& job) const;
     // Writes a state text into a row and tells the listeners.
     void SetRowState(int row, QStringView state);
     // The current row's WAV when this batch wrote it and it is still the file it created.
@@ -150,6 +158,10 @@ private:
     HWND m_window = nullptr;
     std::vector<BatchListener*> m_listeners;
 
+    // The current row's loudness, measured as its decode writes its WAV (null when no ReplayGain is
+    // asked for or the row is not decoded). Declared before the graph, which may still call it
+    // until it is stopped.
+    std::shared_ptr<LoudnessMeter> m_meter;
     // Created with the driver, empty between rows.
     DecodeGraph m_graph;
     // The current row's WAV file (its staged name while it is being written), the name it is

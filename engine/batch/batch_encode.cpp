@@ -39,6 +39,7 @@ bool BatchDriver::StartEncode(const std::u16string& encoderName)
         job->tagSource = m_sourcePath;
         job->tagOverrides = m_tagOverrides;
     }
+    AddGain(*job);
     if (!StartWorker(std::move(job), item_state::kEncoding))
         return false;
     // The encode stage begins: whoever weighs the stages times it from here.
@@ -58,7 +59,33 @@ bool BatchDriver::StartTagWav()
     job->tagWavOnly = true;
     job->skipExisting = m_settings.SkipExistingOutput();
     job->wavFinalName = m_wavFinalName;
+    AddGain(*job);
     return StartWorker(std::move(job), {});
+}
+
+void BatchDriver::AddGain(EncodeJob& job) const
+{
+    // The graph has stopped: the meter has seen every sample it will.
+    if (!m_meter)
+        return;
+    job.trackGain = m_meter->Figures();
+    job.readAlbumTag = job.trackGain && m_settings.ReplayGain() == ReplayGainMode::Album;
+}
+
+std::shared_ptr<const MeasuredRow> BatchDriver::MeasuredFor(const EncodeJob& job) const
+{
+    if (!job.readAlbumTag || job.tagSource.isEmpty() || !m_meter)
+        return {};
+    const QString output = job.tagWavOnly ? job.wavPath : job.outputPath;
+    auto measured = std::make_shared<MeasuredRow>();
+    measured->folder = m_rows.rowFolder(job.row.load());
+    measured->album = job.albumTag;
+    measured->source = job.tagSource;
+    measured->output = output;
+    measured->overrides = job.tagOverrides;
+    measured->identity = FileIdentityOf(output);
+    measured->meter = m_meter;
+    return measured;
 }
 
 bool BatchDriver::StartWorker(std::shared_ptr<EncodeJob> job, QStringView state)
@@ -149,7 +176,7 @@ void BatchDriver::EndEncodedRow(const EncodeJob& job, EncodeOutcome outcome)
         if (outcome == EncodeOutcome::Encoded)
             deleteWav();
         // Tags left behind never fail a row whose audio is complete: they are its note.
-        EndRow(row, RowOutcome::Done, JoinNotes({job.formatNotice, job.tagNotice}), kept());
+        EndRow(row, RowOutcome::Done, JoinNotes({job.formatNotice, job.tagNotice}), kept(), MeasuredFor(job));
         return;
     case EncodeOutcome::OutputExists:
         // Another converter named its output first; what this row made of it is gone, its own WAV

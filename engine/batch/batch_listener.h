@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 // The stage a row is in.
@@ -23,6 +24,8 @@ struct RowProgress {
 // How a row ended; its text ("done!", "failed", ...) is made where it is shown (row_state.h).
 enum class RowOutcome { Done, Skipped, Failed, Cancelled };
 
+struct MeasuredRow;
+
 // A row that has ended, for good in this batch.
 struct RowEnd {
     // The row's index in the list as it ended.
@@ -32,6 +35,8 @@ struct RowEnd {
     QString reason;
     // The files the batch wrote for the row and left in place, each still the file the row created.
     QStringList files;
+    // A row done with its loudness measured for its album's gain (album_gain.h); null otherwise.
+    std::shared_ptr<const MeasuredRow> measured;
 };
 
 class BatchListener {

@@ -20,7 +20,7 @@ void BatchPool::RemoveListener(BatchListener* listener) { std::erase(m_listeners
 
 bool BatchPool::IsRunning() const
 {
-    return m_converting
+    return m_converting || m_albums.IsRunning()
            || std::any_of(m_engines.begin(), m_engines.end(), [](const auto& e) { return e->Driver().IsRunning(); });
 }
 
@@ -54,6 +54,9 @@ void BatchPool::Begin(int engines)
     const int threads = std::max(1, base::processorsAvailable() / static_cast<int>(wanted));
     for (const auto& engine : m_engines)
         engine->Driver().SetEncoderThreads(threads);
+    const bool albums = m_settings.ReplayGain() == ReplayGainMode::Album;
+    m_albums.Begin(m_rows,
+                   [&](int row) { return albums && item_state::isPickedUpByBeginConvert(m_rows.rowState(row)); });
     m_nextRow = 0;
     m_converting = true;
     m_active = true;
@@ -115,6 +118,8 @@ void BatchPool::EndIfIdle()
         || std::any_of(m_engines.begin(), m_engines.end(), [](const auto& e) { return e->Driver().IsRunning(); }))
         return;
     m_converting = false;
+    if (m_albums.IsRunning())
+        return;
     if (!m_active)
         return;
     m_active = false;
@@ -142,8 +147,9 @@ void BatchPool::Stop()
         m_rows.setRowState(row, item_state::kCancel);
         const QString text = QString::fromUtf16(item_state::kCancel);
         Tell([&](BatchListener& l) { l.rowStateChanged(row, text); });
-        const RowEnd end{row, RowOutcome::Cancelled, {}, {}};
+        const RowEnd end{row, RowOutcome::Cancelled, {}, {}, {}};
         Tell([&](BatchListener& l) { l.rowEnded(end); });
+        m_albums.RowEnded(m_rows.rowKey(row), nullptr);
     }
     m_feeding = false;
     EndIfIdle();
@@ -155,7 +161,8 @@ bool BatchPool::StopForClose()
     bool idle = true;
     for (const auto& engine : m_engines)
         idle = engine->Driver().StopForClose() && idle;
-    return idle;
+    // An album's re-tagging is let finish: it leaves no staged copy behind.
+    return idle && !m_albums.IsRunning();
 }
 
 void BatchPool::Abandon()
@@ -171,6 +178,7 @@ void BatchPool::RowsRemoved(const std::vector<int>& rows)
     if (rows.empty())
         return;
     m_nextRow -= static_cast<int>(std::lower_bound(rows.begin(), rows.end(), m_nextRow) - rows.begin());
+    m_albums.RowsRemoved(m_rows);
     if (m_active)
         Tell([&](BatchListener& l) { l.rowsRemoved(rows); });
 }
@@ -240,6 +248,7 @@ void BatchPool::Engine::rowEnded(const RowEnd& end)
     listEnd.row = Row();
     if (listEnd.row >= 0)
         m_pool.Tell([&](BatchListener& l) { l.rowEnded(listEnd); });
+    m_pool.m_albums.RowEnded(m_key, end.measured);
 }
 
 void BatchPool::Engine::finishingEncode()

@@ -16,6 +16,7 @@
 //   listener.batchEnded() once nothing of the batch runs.
 // The GUI thread never waits for a worker.
 
+#include "engine/batch/album_gain.h"
 #include "engine/batch/batch_listener.h"
 #include "engine/batch/batch_rows.h"
 #include "engine/batch/batch_settings.h"
@@ -49,7 +50,8 @@ public:
     // listeners hearing finishingEncode() meanwhile); every row not started reads "cancel".
     void Stop();
     // [GUI thread] Before closing: Stop(), and every running encode worker stops at its next block
-    // (its row reads "cancel"). False while a worker still runs; the end then comes as batchEnded().
+    // (its row reads "cancel"). False while a worker or an album's re-tagging still runs; the end
+    // then comes as batchEnded().
     bool StopForClose();
     // [GUI thread] The host goes without closing: decodes stop, workers are left to end by
     // themselves. No listener is told.
@@ -104,6 +106,8 @@ private:
     unsigned m_feedTicket = 0;
     // Owns the waiting feeds: they go with the pool.
     QObject m_feedContext;
+    // The album gains of the batch: the batch ends once their outputs are re-tagged.
+    AlbumGain m_albums{[this] { EndIfIdle(); }};
     // Tests watch the engines' messages: told before (after false) and after each is handled.
     std::function<void(UINT msg, WPARAM wParam, LPARAM lParam, bool after)> m_messageObserver;
 };

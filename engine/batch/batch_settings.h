@@ -3,6 +3,7 @@
 // cached, so a change applies from the next row or stage on). StoredBatchSettings answers from the
 // settings store.
 
+#include "engine/driver/gain_tags.h"
 #include "platform/media/pcm_output_format.h"
 
 #include <QString>
@@ -42,4 +43,6 @@ public:
     virtual bool SafeNamesAlways() const { return false; }
     // [GUI thread] Whether a row whose output name is taken is skipped (else numbered).
     virtual bool SkipExistingOutput() const { return false; }
+    // [GUI thread] The ReplayGain measured and written into each output.
+    virtual ReplayGainMode ReplayGain() const { return ReplayGainMode::Off; }
 };

@@ -53,6 +53,16 @@ bool StoredBatchSettings::KeepFoldersBelowOutput() const
     return folder != strings.end() && !folder->value.empty();
 }
 
+ReplayGainMode StoredBatchSettings::ReplayGain() const
+{
+    std::vector<DwordValue> numbers;
+    ReadDwordValues(AppSettings::KeyPath, numbers);
+    const auto mode = FindValue(numbers, AppSettings::ReplayGain);
+    if (mode == numbers.end() || mode->value > 2)
+        return ReplayGainMode::Off;
+    return static_cast<ReplayGainMode>(mode->value);
+}
+
 PcmOutputFormat StoredBatchSettings::WavFormat() const
 {
     const WavFormatSetting stored = GetWavFormat();

@@ -25,6 +25,8 @@ public:
     bool SafeNamesAlways() const override;
     // [GUI thread] "ExistingOutput" is 1.
     bool SkipExistingOutput() const override;
+    // [GUI thread] "ReplayGain": 1 track, 2 track and album; absent, 0 or any other value: off.
+    ReplayGainMode ReplayGain() const override;
     // [GUI thread] "FilesAtOnce": how many rows the window converts at once; absent or 0 gives 1.
     int FilesAtOnce() const;
 };

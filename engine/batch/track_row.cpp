@@ -1,6 +1,6 @@
 #include "engine/batch/track_row.h"
 
-#include "cue/cue_sheet.h"
+#include "cue/cue_on_demand.h"
 #include "engine/driver/failure_reasons.h"
 #include "engine/driver/name_pattern.h"
 #include "platform/media/media_errors.h"
@@ -13,7 +13,7 @@ std::optional<TrackOfRow> ResolveTrackRow(const QString& source, int track)
     const bool isSheet = cue::IsCueSheetPath(path);
     if (!isSheet && track == 0)
         return std::nullopt;
-    const cue::CueSheet sheet = isSheet ? cue::ReadCueSheet(path) : cue::ReadEmbeddedCueSheet(path);
+    const cue::CueSheet sheet = isSheet ? cue::ReadCueSheetOnDemand(path) : cue::ReadEmbeddedCueSheetOnDemand(path);
     TrackOfRow out;
     if (!sheet.failure.empty()) {
         out.failure = QString::fromStdString(sheet.failure);
@@ -50,7 +50,7 @@ QString TrackDecodeReason(const TrackOfRow& track, HRESULT status, const QString
 {
     if (status != MEDIA_E_SPAN_STARTS_PAST_END && status != MEDIA_E_SPAN_ENDS_PAST_END)
         return TrackFailureReason(track, DecodeFailureReason(status, wavPath));
-    const double seconds = cue::ImageSeconds(track.image.toStdU16String());
+    const double seconds = cue::ImageSecondsOnDemand(track.image.toStdU16String());
     const QString length = seconds < 0
                                ? QStringLiteral("?")
                                : QString::fromStdString(cue::SheetTime(static_cast<std::int64_t>(seconds * 75)));

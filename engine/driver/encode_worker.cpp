@@ -1,4 +1,5 @@
 #include "engine/driver/encode_worker.h"
+#include "engine/driver/gain_tags.h"
 
 #include "engine/driver/failure_reasons.h"
 #include "engine/driver/find_encoder.h"
@@ -95,9 +96,17 @@ void copyTags(EncodeJob& job, const QString& staged, const QString& finalName)
 {
     if (job.tagSource.isEmpty())
         return;
+    // The batch's own fields first: a track's sheet, then its measured gain.
+    std::vector<tags::SourceField> overrides = job.tagOverrides;
+    if (job.trackGain) {
+        const std::vector<tags::SourceField> gain = GainFields(finalName, *job.trackGain);
+        overrides.insert(overrides.end(), gain.begin(), gain.end());
+    }
     const tags::TagCopyResult result = tags::CopyTagsOnDemand(job.tagSource.toStdU16String(), staged.toStdU16String(),
-                                                              finalName.toStdU16String(), job.tagOverrides);
+                                                              finalName.toStdU16String(), overrides);
     job.tagNotice = QString::fromStdString(result.reason);
+    if (job.readAlbumTag)
+        job.albumTag = AlbumTagOf(job.tagSource, job.tagOverrides);
 }
 
 // Gives the whole staged file its final name (wanted, or the first free numbered one); on failure

@@ -10,6 +10,7 @@
 // (writes to a dead window change nothing). So the frame may go away while a worker still runs.
 
 #include "encoders/contract/audio_encoder.h"
+#include "engine/driver/loudness_meter.h"
 #include "platform/com/comptr.h"
 #include "tags/source_tags.h"
 
@@ -19,6 +20,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -93,6 +95,13 @@ struct EncodeJob {
     // the name it took.
     bool tagWavOnly = false;
     QString wavFinalName;
+    // The row's measured loudness: the tag step writes its ReplayGain fields (gain_tags.h) over any
+    // the source has; none: no such fields are added.
+    std::optional<LoudnessFigures> trackGain;
+    // Set to have the worker read the source's album tag into albumTag once the tag step has run:
+    // the album of the row's gain.
+    bool readAlbumTag = false;
+    QString albumTag;
     // Set by the worker before it reports: what the tag step could not carry over (one line), empty
     // when everything was copied or there was nothing to copy. Never a reason to fail the row: it
     // is the note kept beside the row's "done!".

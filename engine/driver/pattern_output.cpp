@@ -4,13 +4,13 @@
 #include "platform/base/file_system_kind.h"
 #include "platform/shell/native_path.h"
 #include "platform/shell/path.h"
-#include "tags/source_tags.h"
+#include "tags/tag_library.h"
 
 QString PatternOutputBase(const QString& pattern, const QString& source, const QString& outputFolder, bool safeAlways,
                           const std::vector<tags::SourceField>& known)
 {
     tags::SourceTags sourceTags;
-    tags::ReadSourceTags(source.toStdU16String(), &sourceTags);
+    tags::ReadSourceTagsOnDemand(source.toStdU16String(), &sourceTags);
     // The first value of a field counts.
     std::vector<tags::SourceField> fields = known;
     fields.insert(fields.end(), sourceTags.fields.begin(), sourceTags.fields.end());

@@ -10,7 +10,10 @@
 // instead of end of stream.
 
 #include "platform/com/unknown.h"
+#include "platform/media/media_types.h"
 #include "platform/ui/window.h"
+
+#include <cstddef>
 
 inline constexpr CLSID CLSID_WavDest = com::guidLiteral("D99244B3-C802-433c-A0E9-A93562A792CA");
 
@@ -24,4 +27,25 @@ struct IWaveDestProgress : IUnknown {
     // [control thread] The window that gets WAVEDEST_PROGRESS_MESSAGE; null stops the messages.
     // Always S_OK; the messages are posted, a dead window is skipped quietly.
     virtual HRESULT SetProgressWindow(HWND hwnd) = 0;
+};
+
+// Sees the samples the WAV-writing filter writes, as it writes them (after any format step before
+// it), to measure them without a second decode. Not a COM object: whoever names it keeps it alive.
+class PcmObserver {
+public:
+    // [streaming thread] Interleaved integer PCM in format (8-bit unsigned, 16, 24 or 32-bit signed
+    // little-endian) in the order written, a frame possibly split between two calls; never bytes
+    // that were cut off.
+    virtual void pcmWritten(const WAVEFORMATEX& format, const BYTE* data, std::size_t length) = 0;
+
+protected:
+    ~PcmObserver() = default;
+};
+
+struct IWaveDestObserver : IUnknown {
+    COM_INTERFACE_IID("6F1C2A8E-3B57-4D1E-9C0B-2E7A45D3B918");
+    // [control thread, graph stopped] observer is told of every sample from the next run on; null
+    // tells no one. The caller keeps observer alive until the graph has stopped or it is replaced.
+    // Always S_OK.
+    virtual HRESULT SetPcmObserver(PcmObserver* observer) = 0;
 };

@@ -78,6 +78,8 @@ TEST(CommandLineTest, UsageErrorsSayWhatIsWrong)
         {{"--aac-bitrate=", "a"}, "--aac-bitrate needs one of 64, 96, 128, 160, 192, 256 and 320 kbit/s, not \"\""},
         {{"a", "--aac-bitrate"}, "--aac-bitrate needs a value"},
         {{"--mp3-mode"}, "--mp3-mode needs a value"},
+        {{"--replaygain", "on", "a"}, "--replaygain needs off, track or album, not \"on\""},
+        {{"--replaygain=Album", "a"}, "--replaygain needs off, track or album, not \"Album\""},
     };
     for (const ErrorCase& c : cases) {
         const ParsedCommandLine parsed = ParseCommandLine(args(c.arguments));
@@ -217,6 +219,19 @@ TEST(RunSettingsTest, PluginOptionsStandInForThePluginsValues)
             values.emplace_back(value.keyPath, value.name, number);
         }
         EXPECT_EQ(values, c.values);
+    }
+}
+
+// --replaygain's three words stand in for the setting's three numbers; "off" too, over a stored one.
+TEST(RunSettingsTest, ReplayGainStandsInForItsSetting)
+{
+    for (const auto& [word, number] : {std::pair{"off", 0u}, std::pair{"track", 1u}, std::pair{"album", 2u}}) {
+        const ParsedCommandLine parsed = ParseCommandLine(args({"--replaygain", word, "a"}));
+        ASSERT_TRUE(parsed.commandLine) << parsed.error.toStdString();
+        const SettingsOverlay overlay = OverlayFor(*parsed.commandLine);
+        ASSERT_EQ(overlay.dwords.size(), 1u) << word;
+        EXPECT_EQ(overlay.dwords[0].name, u"ReplayGain");
+        EXPECT_EQ(overlay.dwords[0].value, number) << word;
     }
 }
 

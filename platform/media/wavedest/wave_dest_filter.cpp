@@ -29,6 +29,12 @@ HRESULT CWavDest::SetProgressWindow(HWND hwnd)
     return S_OK;
 }
 
+HRESULT CWavDest::SetPcmObserver(PcmObserver* observer)
+{
+    m_observer = observer;
+    return S_OK;
+}
+
 HRESULT CWavDest::onRun()
 {
     // Samples with nowhere to go would be lost while the graph reports success.
@@ -119,6 +125,8 @@ HRESULT CWavDest::receive(IMediaSample* sample)
         if (FAILED(hr))
             return hr;
         m_dataBytes += static_cast<std::uint64_t>(sendable);
+        if (PcmObserver* observer = m_observer.load())
+            observer->pcmWritten(m_format, data, static_cast<std::size_t>(sendable));
         countProgress(static_cast<std::uint64_t>(sendable), false);
     }
     if (!fits)

@@ -10,16 +10,17 @@
 
 namespace media {
 
-class CWavDest final : public FilterBase<CWavDest, IWaveDestProgress>,
+class CWavDest final : public FilterBase<CWavDest, IWaveDestProgress, IWaveDestObserver>,
                        private InputPinHandler,
                        private OutputPinHandler {
 public:
     HRESULT SetProgressWindow(HWND hwnd) override;
+    HRESULT SetPcmObserver(PcmObserver* observer) override;
 
     HRESULT finalConstruct();
 
 private:
-    friend class com::ComObject<CWavDest, IBaseFilter, IWaveDestProgress>;
+    friend class com::ComObject<CWavDest, IBaseFilter, IWaveDestProgress, IWaveDestObserver>;
     CWavDest();
 
     HRESULT onRun() override;
@@ -48,6 +49,7 @@ private:
     std::chrono::steady_clock::time_point m_lastReport;
 
     std::atomic<HWND> m_progressWindow{nullptr};
+    std::atomic<PcmObserver*> m_observer{nullptr};
 };
 
 } // namespace media
