@@ -327,4 +327,41 @@ INSTANTIATE_TEST_SUITE_P(Sources, StaleGains,
                                                       {"replaygain_album_gain", "+9.99 dB"},
                                                       {"replaygain_reference_loudness", ""}}}));
 
+// The tracks of an untagged album image: the sheet names the album, and the album's gains join the
+// tracks' own fields from the sheet rather than replacing them with the image's.
+TEST_F(ReplayGainTest, TracksOfASheetAreOneAlbumAndKeepTheirSheetsFields)
+{
+    const fs::path music = m_root / "music";
+    fs::create_directories(music);
+    // 4 s at -20 dBFS, then 4 s at -30 dBFS.
+    const std::string wave = "if(lt(t\\,4)\\,0.1\\,0.0316228)*sin(2*PI*997*t)";
+    fs::copy_file(testenv::sharedMedia("-f lavfi -i 'aevalsrc=" + wave + "|" + wave
+                                           + ":s=48000:d=8' -c:a flac -sample_fmt s16",
+                                       "flac"),
+                  music / "image.flac");
+    std::ofstream(music / "image.cue") << "PERFORMER \"Band\"\nTITLE \"Sheet Album\"\nFILE \"image.wav\" WAVE\n"
+                                          "  TRACK 01 AUDIO\n    TITLE \"One\"\n    INDEX 01 00:00:00\n"
+                                          "  TRACK 02 AUDIO\n    TITLE \"Two\"\n    INDEX 01 00:04:00\n";
+    const fs::path out = m_root / "out";
+    const auto result = runCli({"--replaygain", "album", "--encoder", "FLAC Encoder", "--delete-wav", "--jobs", "2",
+                                "--output-folder", out.string(), (music / "image.cue").string()});
+    ASSERT_EQ(result.exitCode, 0) << result.err << result.out;
+    // Mean energy of -20 and -30 LUFS: -22.60 LUFS, so 4.60 dB to -18.
+    const struct {
+        const char* file;
+        const char* title;
+        double trackGain;
+    } tracks[] = {{"01 - One.flac", "One", 2.0}, {"02 - Two.flac", "Two", 12.0}};
+    for (const auto& track : tracks) {
+        SCOPED_TRACE(track.file);
+        auto tags = mutagenTags(m_script, out / track.file);
+        EXPECT_EQ(tags["title"], track.title);
+        EXPECT_EQ(tags["album"], "Sheet Album");
+        ASSERT_FALSE(tags["replaygain_track_gain"].empty());
+        ASSERT_FALSE(tags["replaygain_album_gain"].empty());
+        EXPECT_NEAR(gainOf(tags["replaygain_track_gain"]), track.trackGain, 0.05);
+        EXPECT_NEAR(gainOf(tags["replaygain_album_gain"]), 4.60, 0.05);
+    }
+}
+
 } // namespace
