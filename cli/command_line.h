@@ -26,8 +26,10 @@ struct CommandLine {
     std::optional<int> sampleRate;       // --sample-rate HZ (0 keeps the source's)
     std::optional<int> bits;             // --bits 16|24 (0 keeps the source's)
     std::optional<int> channels;         // --channels 1|2 (0 keeps the source's)
+    QStringList filesFrom;               // --files-from FILE, each list in the order given ("-": standard input)
+    bool nulSeparated = false;           // -0, --null: the lists' paths are NUL-separated
 
-    // Files and folders, in the order given.
+    // Files and folders, in the order given; a list's paths come after these.
     QStringList paths;
 };
 

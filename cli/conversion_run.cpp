@@ -5,6 +5,7 @@
 #include "cli/console.h"
 #include "cli/conversion_session.h"
 #include "cli/exit_status.h"
+#include "cli/file_list.h"
 #include "cli/interrupts.h"
 #include "cli/row_reporter.h"
 #include "cli/run_settings.h"
@@ -56,6 +57,13 @@ int RunConversion(const CommandLine& given, int argc, char** argv)
     QStringList paths;
     for (const QString& path : line.paths)
         paths.push_back(AbsolutePath(path));
+    for (const QString& list : line.filesFrom) {
+        const FileListRead read = ReadFileList(list, line.nulSeparated);
+        if (!read.error.isEmpty())
+            return usageError(QStringLiteral("--files-from: %1").arg(read.error));
+        for (const QString& path : read.paths)
+            paths.push_back(AbsolutePath(path));
+    }
 
     qInstallMessageHandler(quietQtMessages);
     // Qt sees no arguments: a path must never be taken for one of its options.

@@ -1,8 +1,10 @@
 // The command line of wavory-convert, the overlay its options make, and the texts it writes.
 
 #include "cli/command_line.h"
+#include "cli/file_list.h"
 #include "cli/report_format.h"
 #include "cli/run_settings.h"
+#include "platform/shell/native_path.h"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +39,8 @@ TEST(CommandLineTest, UsageErrorsSayWhatIsWrong)
         {{"--output-folder=", "a.mp3"}, "--output-folder needs a folder"},
         {{"--no-encoder=yes", "a.mp3"}, "--no-encoder takes no value"},
         {{"--encoder", "Lame Encoder", "--no-encoder", "a.mp3"}, "--encoder and --no-encoder contradict each other"},
-        {{"--output-folder", "/o", "--beside-source", "a"}, "--output-folder and --beside-source contradict each other"},
+        {{"--output-folder", "/o", "--beside-source", "a"},
+         "--output-folder and --beside-source contradict each other"},
         {{"--delete-wav", "--keep-wav", "a"}, "--delete-wav and --keep-wav contradict each other"},
         {{"--no-tags", "a", "--tags"}, "--tags and --no-tags contradict each other"},
         {{"--keep-folders", "--no-keep-folders", "a"}, "--keep-folders and --no-keep-folders contradict each other"},
@@ -60,6 +63,11 @@ TEST(CommandLineTest, UsageErrorsSayWhatIsWrong)
         {{"--bits=-16", "a"}, "--bits needs 16, 24, or 0 to keep each source's, not \"-16\""},
         {{"--channels", "6", "a"}, "--channels needs 1, 2, or 0 to keep each source's, not \"6\""},
         {{"a", "--channels"}, "--channels needs a value"},
+        {{"--files-from"}, "--files-from needs a value"},
+        {{"--files-from="}, "--files-from needs a file, or - for standard input"},
+        {{"--files-from", "-", "--files-from=-"}, "--files-from - reads standard input once"},
+        {{"-0", "a"}, "-0 (--null) separates the paths of a --files-from list; none is given"},
+        {{"--list-encoders", "--files-from", "list"}, "--list-encoders takes no PATH"},
     };
     for (const ErrorCase& c : cases) {
         const ParsedCommandLine parsed = ParseCommandLine(args(c.arguments));
@@ -102,6 +110,51 @@ TEST(CommandLineTest, OptionsAndPathsInTheirOrder)
     parsed = ParseCommandLine(args({"--encoder=", "a"}));
     ASSERT_TRUE(parsed.commandLine);
     EXPECT_EQ(parsed.commandLine->encoder, QString());
+}
+
+// A list alone is enough to convert; the lists stay in their order, after the paths given.
+TEST(CommandLineTest, FileListsNeedNoPath)
+{
+    ParsedCommandLine parsed = ParseCommandLine(args({"--files-from", "-", "-0", "a", "--files-from=l.txt"}));
+    ASSERT_TRUE(parsed.commandLine) << parsed.error.toStdString();
+    EXPECT_EQ(parsed.commandLine->filesFrom, args({"-", "l.txt"}));
+    EXPECT_TRUE(parsed.commandLine->nulSeparated);
+    EXPECT_EQ(parsed.commandLine->paths, args({"a"}));
+
+    parsed = ParseCommandLine(args({"--null", "--files-from", "l.txt"}));
+    ASSERT_TRUE(parsed.commandLine) << parsed.error.toStdString();
+    EXPECT_TRUE(parsed.commandLine->paths.isEmpty());
+    EXPECT_TRUE(parsed.commandLine->nulSeparated);
+}
+
+TEST(FileListTest, EachSeparatorSplitsAsFindAndEditorsWriteIt)
+{
+    struct SplitCase {
+        std::string_view bytes;
+        bool nul;
+        std::vector<std::string_view> paths;
+    };
+    using namespace std::string_view_literals;
+    const SplitCase cases[] = {
+        {"a.mp3\nb c.flac\n", false, {"a.mp3", "b c.flac"}},
+        {"a.mp3", false, {"a.mp3"}},
+        {"\n\na.mp3\r\n\r\n-b.mp3\r\n", false, {"a.mp3", "-b.mp3"}},
+        {" lead.mp3 \n--help\n-\n", false, {" lead.mp3 ", "--help", "-"}},
+        {"caf\xe9.flac\n", false, {"caf\xe9.flac"}},
+        {"", false, {}},
+        {"two\nlines.flac\0cr\r\0\0last"sv, true, {"two\nlines.flac", "cr\r", "last"}},
+        {"a.mp3\0"sv, true, {"a.mp3"}},
+    };
+    for (const SplitCase& c : cases) {
+        QStringList expected;
+        for (std::string_view path : c.paths)
+            expected.push_back(shell::pathFromNative(path));
+        const QStringList paths = SplitFileList(c.bytes, c.nul);
+        EXPECT_EQ(paths, expected) << c.bytes;
+        // Each path names the same bytes again on the way to the system.
+        for (qsizetype i = 0; i < paths.size() && i < expected.size(); ++i)
+            EXPECT_EQ(shell::nativePath(paths[i]).toStdString(), c.paths[static_cast<std::size_t>(i)]);
+    }
 }
 
 TEST(CommandLineTest, HelpVersionAndListEncoders)

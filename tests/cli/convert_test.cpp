@@ -368,10 +368,13 @@ TEST_F(ConvertTest, UsageErrorsConvertNothing)
          "wavory-convert: --output-folder: cannot create " + path(m_music / "a.mp3" / "out") + ": Not a directory\n"},
         {{"--output-folder", path(m_root / "never"), "--encoder", "Lame encoder", path(m_music)},
          "wavory-convert: no installed encoder is named \"Lame encoder\" (see --list-encoders)\n"},
-        {{"--jobs", "0", path(m_music)},
-         "wavory-convert: --jobs needs a number of files from 1 to 256, not \"0\"\n"},
+        {{"--jobs", "0", path(m_music)}, "wavory-convert: --jobs needs a number of files from 1 to 256, not \"0\"\n"},
         {{"--delete", path(m_music)}, "wavory-convert: unknown option --delete\n"},
         {{"--keep-wav"}, "wavory-convert: no PATH given\n"},
+        {{"--files-from", path(m_root / "no-list.txt"), path(m_music)},
+         "wavory-convert: --files-from: cannot read " + path(m_root / "no-list.txt") + ": No such file or directory\n"},
+        {{"--files-from", path(m_music)},
+         "wavory-convert: --files-from: cannot read " + path(m_music) + ": Is a directory\n"},
     };
     for (const UsageCase& c : cases) {
         const auto result = runCli(c.args);
@@ -409,6 +412,58 @@ TEST_F(ConvertTest, NamesThatAreNotUtf8KeepTheirBytes)
     for (const auto& entry : fs::directory_iterator(out))
         written.push_back(entry.path().filename().native());
     EXPECT_EQ(written, std::vector<std::string>{"caf\xe9.mp3"});
+}
+
+// A list from find or a database: names of every kind, relative ones from the current folder, the
+// paths given first; with -0 from standard input, names holding a line break.
+TEST_F(ConvertTest, FilesFromAListConvertEveryNameAsItIs)
+{
+    const fs::path spaced = m_music / " with  spaces .flac";
+    const fs::path dashed = m_music / "-j 2.flac";
+    const fs::path latin1 = m_music / "caf\xe9.flac";
+    const fs::path broken = m_music / "two\nlines.flac";
+    const fs::path given = m_root / "given.flac";
+    for (const fs::path& source : {spaced, dashed, latin1, broken, given})
+        clitest::makeFlac(source, 0.3);
+    const fs::path list = m_root / "list.txt";
+    std::ofstream(list) << "\n-j 2.flac\r\n\r\n"
+                        << path(latin1) << "\n"
+                        << "./" << spaced.filename().string();
+    const std::vector<std::string> common{"-j", "1", "--no-encoder", "--output-folder", path(m_out)};
+
+    std::vector<std::string> args = common;
+    args.insert(args.end(), {"--files-from", path(list), path(given)});
+    auto result = runCli(args, {std::nullopt, m_music});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(lines(result.out), (std::vector<std::string>{
+                                     tabbed({"done!", path(given), path(m_out / "given.wav")}),
+                                     tabbed({"done!", path(dashed), path(m_out / "-j 2.wav")}),
+                                     tabbed({"done!", path(latin1), path(m_out / "caf\xe9.wav")}),
+                                     tabbed({"done!", path(spaced), path(m_out / " with  spaces .wav")}),
+                                 }));
+    for (const char* wav : {"given.wav", "-j 2.wav", "caf\xe9.wav", " with  spaces .wav"})
+        EXPECT_TRUE(clitest::isCompleteWav(m_out / wav)) << wav;
+
+    args = common;
+    args.insert(args.end(), {"-0", "--files-from", "-"});
+    result = runCli(args, {path(broken) + std::string(1, '\0') + path(given) + std::string(1, '\0'), {}});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(lines(result.out),
+              (std::vector<std::string>{
+                  tabbed({"done!", path(m_music) + "/two\\nlines.flac", path(m_out) + "/two\\nlines.wav"}),
+                  tabbed({"done!", path(given), path(m_out / "given (2).wav")}),
+              }));
+    EXPECT_TRUE(clitest::isCompleteWav(m_out / "two\nlines.wav"));
+
+    // A listed file that is not there fails as a PATH given does; an empty list converts nothing.
+    result = runCli({"-j", "1", "--no-encoder", "--output-folder", path(m_out), "--files-from", "-"},
+                    {path(m_music / "gone.flac") + "\n", {}});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.out.rfind("failed\t" + path(m_music / "gone.flac") + "\t", 0), 0u) << result.out;
+    result = runCli({"--files-from", "-"}, {"\r\n\n", {}});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.err, "wavory-convert: no files to convert\n");
 }
 
 TEST_F(ConvertTest, AnEmptyFolderConvertsNothing)
