@@ -103,7 +103,7 @@ int RunConversion(const CommandLine& given, int argc, char** argv)
     // From here on the stored settings are only read, with the options standing in for them.
     UseSettingsOverlay(OverlayFor(line));
 
-    ConversionSession session(paths, reporter, line.jobs.value_or(base::processorsAvailable()));
+    ConversionSession session(std::move(paths), reporter, line.jobs.value_or(base::processorsAvailable()));
     InterruptWatcher interrupts([&session](int signal) { session.interrupt(signal); });
     session.start();
     QCoreApplication::exec();

@@ -12,7 +12,7 @@
 
 #include <algorithm>
 
-ConversionSession::ConversionSession(const QStringList& paths, RowReporter& reporter, int jobs)
+ConversionSession::ConversionSession(QStringList paths, RowReporter& reporter, int jobs)
     : m_reporter(reporter),
       m_jobs(std::max(jobs, 1))
 {
@@ -48,8 +48,10 @@ void ConversionSession::addRow(const QString& path, const QString& addedFolder)
     if (!shell::fitsPathLimit(path))
         return;
     const shell::PathParts parts = shell::splitPath(path);
+    // Files come folder by folder: the row before most often has this one's folder.
+    const QString folder = !m_list.empty() && m_list.back().folder == parts.dir ? m_list.back().folder : parts.dir;
     m_list.push_back(
-        ConversionRow{parts.dir, parts.fname + parts.ext, QString::fromUtf16(item_state::kConvert), {}, addedFolder});
+        ConversionRow{folder, parts.fname + parts.ext, item_state::keptText(item_state::kConvert), addedFolder});
 }
 
 void ConversionSession::nextStep()
