@@ -6,7 +6,7 @@ namespace {
 
 enum class Option {
     Encoder, NoEncoder, OutputFolder, BesideSource, DeleteWav, KeepWav, Tags, NoTags, KeepFolders, NoKeepFolders, Jobs,
-    SampleRate, Bits, Channels, ListEncoders, Help, Version,
+    SampleRate, Bits, Channels, NamePattern, Existing, SafeNames, NoSafeNames, ListEncoders, Help, Version,
     FilesFrom, NulSeparated
 };
 
@@ -16,7 +16,7 @@ struct OptionSpec {
     bool takesValue;
 };
 
-constexpr std::array<OptionSpec, 22> kOptions{{
+constexpr std::array<OptionSpec, 26> kOptions{{
     {"--encoder", Option::Encoder, true},
     {"--no-encoder", Option::NoEncoder, false},
     {"--output-folder", Option::OutputFolder, true},
@@ -32,6 +32,10 @@ constexpr std::array<OptionSpec, 22> kOptions{{
     {"--sample-rate", Option::SampleRate, true},
     {"--bits", Option::Bits, true},
     {"--channels", Option::Channels, true},
+    {"--name-pattern", Option::NamePattern, true},
+    {"--existing", Option::Existing, true},
+    {"--safe-names", Option::SafeNames, false},
+    {"--no-safe-names", Option::NoSafeNames, false},
     {"--files-from", Option::FilesFrom, true},
     {"-0", Option::NulSeparated, false},
     {"--null", Option::NulSeparated, false},
@@ -185,6 +189,22 @@ ParsedCommandLine ParseCommandLine(const QStringList& arguments)
                 return failure(
                     QStringLiteral("--channels needs 1, 2, or 0 to keep each source's, not \"%1\"").arg(*value));
             break;
+        case Option::NamePattern:
+            line.namePattern = *value;
+            break;
+        case Option::Existing:
+            if (*value != QLatin1String("number") && *value != QLatin1String("skip"))
+                return failure(QStringLiteral("--existing needs number or skip, not \"%1\"").arg(*value));
+            line.skipExisting = *value == QLatin1String("skip");
+            break;
+        case Option::SafeNames:
+        case Option::NoSafeNames: {
+            const bool safe = entry->option == Option::SafeNames;
+            if (line.safeNames && *line.safeNames != safe)
+                return failure(QStringLiteral("--safe-names and --no-safe-names contradict each other"));
+            line.safeNames = safe;
+            break;
+        }
         case Option::FilesFrom:
             if (value->isEmpty())
                 return failure(QStringLiteral("--files-from needs a file, or - for standard input"));
@@ -255,6 +275,20 @@ QString UsageText()
                           "  --channels 1|2        make each WAV file mono or stereo (0 keeps the source's); more\n"
                           "                        channels are mixed down, and without it an MP3 of more than two\n"
                           "                        is mixed down to mono\n"
+                          "  --name-pattern PATTERN\n"
+                          "                        name each output from its source's tags: <artist>,\n"
+                          "                        <albumartist>, <album>, <title>, <track> (two digits), <disc>,\n"
+                          "                        <year>, <genre>, <composer>, <filename>; a / makes a folder,\n"
+                          "                        e.g. \"<albumartist>/<album>/<track> - <title>\" (missing tags\n"
+                          "                        fall back: Unknown Artist, the file name, ...); an empty\n"
+                          "                        PATTERN names each output after its source\n"
+                          "  --existing number|skip\n"
+                          "                        an output name that is taken: add a number (\"song (2).mp3\",\n"
+                          "                        the default) or skip the file (\"already converted\"), so a\n"
+                          "                        batch run again converts only what is new; never overwrites\n"
+                          "  --safe-names          names fit for FAT, exFAT and NTFS (no : ? * \" < > | \\, no dot\n"
+                          "                        or space at the end) on every file system\n"
+                          "  --no-safe-names       such names only where the output folder's file system needs them\n"
                           "\n"
                           "  --list-encoders       print the display names of the installed encoders, one a line\n"
                           "  -h, --help            print this help\n"

@@ -26,6 +26,9 @@ struct CommandLine {
     std::optional<int> sampleRate;       // --sample-rate HZ (0 keeps the source's)
     std::optional<int> bits;             // --bits 16|24 (0 keeps the source's)
     std::optional<int> channels;         // --channels 1|2 (0 keeps the source's)
+    std::optional<QString> namePattern;  // --name-pattern PATTERN (empty: the source's own name)
+    std::optional<bool> skipExisting;    // --existing number|skip
+    std::optional<bool> safeNames;       // --safe-names / --no-safe-names
     QStringList filesFrom;               // --files-from FILE, each list in the order given ("-": standard input)
     bool nulSeparated = false;           // -0, --null: the lists' paths are NUL-separated
 

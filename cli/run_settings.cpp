@@ -34,6 +34,12 @@ SettingsOverlay OverlayFor(const CommandLine& line)
         overlay.dwords.push_back({AppSettings::BitsPerSample, static_cast<DWORD>(*line.bits)});
     if (line.channels)
         overlay.dwords.push_back({AppSettings::Channels, static_cast<DWORD>(*line.channels)});
+    if (line.namePattern)
+        overlay.strings.push_back({AppSettings::NamePattern, line.namePattern->toStdU16String()});
+    if (line.skipExisting)
+        overlay.dwords.push_back({AppSettings::ExistingOutput, *line.skipExisting ? 1u : 0u});
+    if (line.safeNames)
+        overlay.dwords.push_back({AppSettings::SafeNames, *line.safeNames ? 1u : 0u});
     return overlay;
 }
 

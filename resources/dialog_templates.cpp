@@ -118,6 +118,19 @@ ui::DialogTemplate optionsMore()
                 {IDC_STATIC, ControlClass::Static, QStringLiteral("C&hannels"), 20, 80, 60, 8, SS_LEFT},
                 {IDC_CHANNELS, ControlClass::ComboBox, QString(), 84, 78, 60, 120,
                  CBS_DROPDOWNLIST | WS_VSCROLL | WS_GROUP | WS_TABSTOP},
+                {IDC_STATIC, ControlClass::Static, QStringLiteral("Name files from &tags:"), 20, 92, 120, 8, SS_LEFT},
+                {IDC_NAME_PATTERN, ControlClass::Edit, QString(), 20, 101, 225, 12,
+                 WS_BORDER | WS_GROUP | WS_TABSTOP | ES_AUTOHSCROLL},
+                {IDC_NAME_EXAMPLE, ControlClass::Static, QString(), 20, 115, 225, 8, SS_LEFT | SS_NOPREFIX},
+                {IDC_SAFE_NAMES, ControlClass::Button,
+                 QStringLiteral("Always make names safe for &FAT, exFAT and NTFS"), 20, 126, 200, 10,
+                 BS_AUTOCHECKBOX | WS_GROUP | WS_TABSTOP},
+                {IDC_STATIC, ControlClass::Static, QStringLiteral("If the output e&xists"), 20, 140, 76, 8, SS_LEFT},
+                {IDC_EXISTING_OUTPUT, ControlClass::ComboBox, QString(), 100, 138, 90, 120,
+                 CBS_DROPDOWNLIST | WS_VSCROLL | WS_GROUP | WS_TABSTOP},
+                {IDC_STATIC, ControlClass::Static, QStringLiteral("Replay&Gain"), 20, 153, 76, 8, SS_LEFT},
+                {IDC_REPLAY_GAIN, ControlClass::ComboBox, QString(), 100, 151, 90, 120,
+                 CBS_DROPDOWNLIST | WS_VSCROLL | WS_GROUP | WS_TABSTOP},
             }};
 }
 

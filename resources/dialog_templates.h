@@ -24,6 +24,13 @@ inline constexpr int IDC_FILES_AT_ONCE = 1020;
 inline constexpr int IDC_SAMPLE_RATE = 1021;
 inline constexpr int IDC_BITS_PER_SAMPLE = 1022;
 inline constexpr int IDC_CHANNELS = 1023;
+// Options, page "More": the pattern output names are made from and the example it gives, names
+// safe for FAT always, what happens to an output name that is taken, ReplayGain.
+inline constexpr int IDC_NAME_PATTERN = 1024;
+inline constexpr int IDC_NAME_EXAMPLE = 1025;
+inline constexpr int IDC_SAFE_NAMES = 1026;
+inline constexpr int IDC_EXISTING_OUTPUT = 1027;
+inline constexpr int IDC_REPLAY_GAIN = 1028;
 
 // [GUI thread, at start-up] Registers the five templates in this module.
 void registerWavoryDialogs();

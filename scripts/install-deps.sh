@@ -18,6 +18,8 @@ packages=(
     dpkg-dev file lintian desktop-file-utils appstream x11-utils man-db time
     # A private session bus for the desktop notification test (dbus-run-session).
     dbus-daemon
+    # A FUSE mount for the test of names made safe by themselves where the output folder needs it.
+    bindfs
     # Reading outputs back as library tools do, the loudness reference, and spreading a file list.
     python3-mutagen eyed3 loudgain parallel
     # The CPU hog of scripts/flake-check.sh.

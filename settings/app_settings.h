@@ -33,6 +33,17 @@ struct AppSettings {
     static constexpr const char16_t* SampleRate = u"SampleRate";
     static constexpr const char16_t* BitsPerSample = u"BitsPerSample";
     static constexpr const char16_t* Channels = u"Channels";
+    // REG_SZ: the pattern output names are made from ("<albumartist>/<album>/<track> - <title>",
+    // engine/driver/name_pattern.h); absent or empty = each output named after its source.
+    static constexpr const char16_t* NamePattern = u"NamePattern";
+    // REG_DWORD: 1 = output names always fit for FAT, exFAT and NTFS; absent or 0 = only when the
+    // output folder lies on such a file system.
+    static constexpr const char16_t* SafeNames = u"SafeNames";
+    // REG_DWORD: 1 = a row whose output name is taken is skipped; absent or 0 = its output takes
+    // the first free numbered name.
+    static constexpr const char16_t* ExistingOutput = u"ExistingOutput";
+    // REG_DWORD: 0 or absent = no ReplayGain; 1 = track gain; 2 = track and album gain.
+    static constexpr const char16_t* ReplayGain = u"ReplayGain";
 
     // Limits of one enumerated value: the name with its NUL, and the data.
     static constexpr DWORD NameCapacity = 1024;

@@ -22,6 +22,12 @@ void runOptionsCommand(CWnd* owner)
     dlg.m_sampleRate = format.rate;
     dlg.m_bitsPerSample = format.bits;
     dlg.m_channels = format.channels;
+    if (auto it = FindValue(dwords, AppSettings::SafeNames); it != dwords.end())
+        dlg.m_safeNames = it->value == 1 ? 1 : 0;
+    if (auto it = FindValue(dwords, AppSettings::ExistingOutput); it != dwords.end())
+        dlg.m_existingOutput = it->value == 1 ? 1 : 0;
+    if (auto it = FindValue(dwords, AppSettings::ReplayGain); it != dwords.end())
+        dlg.m_replayGain = it->value <= 2 ? static_cast<int>(it->value) : 0;
 
     std::vector<StringValue> strings;
     ReadStringValues(AppSettings::KeyPath, strings);
@@ -29,6 +35,8 @@ void runOptionsCommand(CWnd* owner)
         dlg.m_savedFolder = QString::fromStdU16String(it->value);
     if (auto it = FindValue(strings, AppSettings::Encoder); it != strings.end())
         dlg.m_savedEncoder = QString::fromStdU16String(it->value);
+    if (auto it = FindValue(strings, AppSettings::NamePattern); it != strings.end())
+        dlg.m_namePattern = QString::fromStdU16String(it->value);
 
     if (dlg.DoModal() != IDOK)
         return;
@@ -42,9 +50,13 @@ void runOptionsCommand(CWnd* owner)
                                                {AppSettings::SampleRate, static_cast<DWORD>(dlg.m_sampleRate)},
                                                {AppSettings::BitsPerSample, static_cast<DWORD>(dlg.m_bitsPerSample)},
                                                {AppSettings::Channels, static_cast<DWORD>(dlg.m_channels)},
+                                               {AppSettings::SafeNames, static_cast<DWORD>(dlg.m_safeNames)},
+                                               {AppSettings::ExistingOutput, static_cast<DWORD>(dlg.m_existingOutput)},
+                                               {AppSettings::ReplayGain, static_cast<DWORD>(dlg.m_replayGain)},
                                            });
     WriteStringValues(AppSettings::KeyPath, {
                                                 {AppSettings::Folder, dlg.m_folder.toStdU16String()},
                                                 {AppSettings::Encoder, dlg.m_encoderName.toStdU16String()},
+                                                {AppSettings::NamePattern, dlg.m_namePattern.toStdU16String()},
                                             });
 }

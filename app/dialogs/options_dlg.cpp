@@ -3,6 +3,7 @@
 #include "app/dialogs/encoder_names.h"
 #include "encoders/contract/audio_encoder.h"
 #include "engine/driver/find_encoder.h"
+#include "engine/driver/name_pattern.h"
 #include "platform/base/processors.h"
 #include "platform/com/comptr.h"
 #include "platform/shell/directory.h"
@@ -10,6 +11,8 @@
 #include "platform/shell/music_folder.h"
 #include "resources/dialog_templates.h"
 
+#include <QAbstractButton>
+#include <QLineEdit>
 #include <QUrl>
 
 #include <algorithm>
@@ -33,6 +36,29 @@ constexpr FormatEntry kSampleRates[] = {{"Keep", 0},         {"8000 Hz", 8000}, 
                                         {"96000 Hz", 96000}, {"176400 Hz", 176400}, {"192000 Hz", 192000}};
 constexpr FormatEntry kBitsPerSample[] = {{"Keep", 0}, {"16", 16}, {"24", 24}};
 constexpr FormatEntry kChannels[] = {{"Keep", 0}, {"Mono", 1}, {"Stereo", 2}};
+
+constexpr const char* kExistingOutputChoices[] = {"Add a number", "Skip the file"};
+constexpr const char* kReplayGainChoices[] = {"Off", "Track", "Track and album"};
+
+// The tags the example under the name pattern is made from.
+const std::vector<tags::SourceField>& sampleFields()
+{
+    static const std::vector<tags::SourceField> fields{{"artist", "Ada Lark"},   {"album_artist", "Ada Lark"},
+                                                       {"album", "North Roads"}, {"title", "First Light"},
+                                                       {"track", "3/12"},        {"disc", "1/2"},
+                                                       {"date", "2021-04-02"},   {"genre", "Folk"},
+                                                       {"composer", "Ada Lark"}};
+    return fields;
+}
+
+// Fills list with choices, selecting value's (the first for a value out of range).
+template <std::size_t N>
+void fillChoiceList(CComboBox& list, const char* const (&choices)[N], int value)
+{
+    for (const char* choice : choices)
+        list.AddString(QString::fromLatin1(choice));
+    list.SetCurSel(value >= 0 && std::cmp_less(value, N) ? value : 0);
+}
 
 // Fills list with entries and selects value's, which is added (as "<value> Hz") when missing.
 template <std::size_t N>
@@ -93,10 +119,16 @@ void COptionsDlg::DoDataExchange(CDataExchange* pDX)
     DDX_Control(pDX, IDC_SAMPLE_RATE, m_sampleRateList);
     DDX_Control(pDX, IDC_BITS_PER_SAMPLE, m_bitsPerSampleList);
     DDX_Control(pDX, IDC_CHANNELS, m_channelsList);
+    DDX_Text(pDX, IDC_NAME_PATTERN, m_namePattern);
+    DDX_Check(pDX, IDC_SAFE_NAMES, m_safeNames);
+    DDX_Control(pDX, IDC_EXISTING_OUTPUT, m_existingOutputList);
+    DDX_Control(pDX, IDC_REPLAY_GAIN, m_replayGainList);
     if (pDX->m_bSaveAndValidate) {
         m_sampleRate = chosenValue(m_sampleRateList, m_sampleRate);
         m_bitsPerSample = chosenValue(m_bitsPerSampleList, m_bitsPerSample);
         m_channels = chosenValue(m_channelsList, m_channels);
+        m_existingOutput = m_existingOutputList.GetCurSel() >= 0 ? m_existingOutputList.GetCurSel() : 0;
+        m_replayGain = m_replayGainList.GetCurSel() >= 0 ? m_replayGainList.GetCurSel() : 0;
     }
 }
 
@@ -136,6 +168,14 @@ BOOL COptionsDlg::OnInitDialog()
     fillFormatList(m_sampleRateList, kSampleRates, m_sampleRate);
     fillFormatList(m_bitsPerSampleList, kBitsPerSample, m_bitsPerSample);
     fillFormatList(m_channelsList, kChannels, m_channels);
+    fillChoiceList(m_existingOutputList, kExistingOutputChoices, m_existingOutput);
+    fillChoiceList(m_replayGainList, kReplayGainChoices, m_replayGain);
+    // The example follows each keystroke and the check box.
+    if (auto* edit = qobject_cast<QLineEdit*>(GetDlgItem(IDC_NAME_PATTERN)))
+        QObject::connect(edit, &QLineEdit::textChanged, edit, [this] { showNameExample(); });
+    if (auto* box = qobject_cast<QAbstractButton*>(GetDlgItem(IDC_SAFE_NAMES)))
+        QObject::connect(box, &QAbstractButton::toggled, box, [this] { showNameExample(); });
+    showNameExample();
     return TRUE;
 }
 
@@ -197,4 +237,17 @@ void COptionsDlg::OnEncoderSetup()
     // The handle travels as a long, wide enough for it on this platform.
     static_assert(sizeof(long) >= sizeof(HWND));
     setup->Setup(static_cast<long>(reinterpret_cast<std::intptr_t>(GetSafeHwnd())));
+}
+
+void COptionsDlg::showNameExample()
+{
+    const QString pattern = GetDlgItemText(IDC_NAME_PATTERN);
+    const QString sourceName = QStringLiteral("first light");
+    if (pattern.isEmpty()) {
+        SetDlgItemText(IDC_NAME_EXAMPLE, QStringLiteral("Each file keeps its own name: %1").arg(sourceName));
+        return;
+    }
+    const bool fatSafe = IsDlgButtonChecked(IDC_SAFE_NAMES) == BST_CHECKED;
+    SetDlgItemText(IDC_NAME_EXAMPLE, QStringLiteral("For example: %1")
+                                         .arg(NameFromPattern(pattern, sampleFields(), sourceName, fatSafe)));
 }

@@ -2,8 +2,8 @@
 // COptionsDlg (template 131): where output goes, which encoder plug-in converts the WAV files
 // further (and its own settings), whether the WAV file is deleted after encoding and whether
 // the source's tags and cover art are copied into the output; on its page "More" how many files
-// the window converts at once and the format the WAV file is made in (settings added later go
-// there). The
+// the window converts at once, the format the WAV file is made in, how outputs are named, what
+// happens when an output is there, and ReplayGain (settings added later go there). The
 // members are loaded from the settings before DoModal and written back by the caller on IDOK.
 
 #include "platform/ui/dialog.h"
@@ -49,6 +49,18 @@ public:
     CComboBox m_sampleRateList;
     CComboBox m_bitsPerSampleList;
     CComboBox m_channelsList;
+    // Page "More": "NamePattern" as the edit shows it (empty: each output named after its source),
+    // with an example under it made from sample tags as a batch makes names.
+    QString m_namePattern;
+    // "SafeNames": 1 checked (names safe for FAT always), 0 cleared (only where the output folder
+    // needs it).
+    int m_safeNames = 0;
+    // "ExistingOutput": 0 "Add a number", 1 "Skip the file"; "ReplayGain": 0 "Off", 1 "Track",
+    // 2 "Track and album". A stored value out of range shows as the first entry.
+    int m_existingOutput = 0;
+    int m_replayGain = 0;
+    CComboBox m_existingOutputList;
+    CComboBox m_replayGainList;
 
     static const ui::MessageMap& messageMap();
 
@@ -64,5 +76,7 @@ protected:
 
 private:
     void enableFolderControls(bool enable);
+    // Shows under the pattern what it names a file with the sample tags.
+    void showNameExample();
     bool isWavOnlySelected() const;
 };

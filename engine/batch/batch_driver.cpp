@@ -3,10 +3,15 @@
 #include "engine/batch/batch_driver.h"
 #include "engine/batch/row_state.h"
 #include "engine/driver/failure_reasons.h"
+#include "engine/driver/find_encoder.h"
 #include "engine/driver/kept_folder.h"
 #include "engine/driver/output_paths.h"
+#include "engine/driver/pattern_output.h"
 #include "engine/driver/wav_layout.h"
+#include "platform/com/comptr.h"
 #include "platform/shell/native_path.h"
+
+#include <QFileInfo>
 
 #include <algorithm>
 #include <utility>
@@ -108,9 +113,19 @@ bool BatchDriver::StartRow(int row)
     const QString name = m_rows.rowFileName(row);
     const QString source = joinPath(folder, name);
     const QString outputFolder = OutputFolderOf(row);
-    m_keptFolderRoot = m_settings.KeepFoldersBelowOutput() ? m_settings.OutputFolderFor(folder) : QString();
-    m_keptFolder = outputFolder;
-    const QString base = joinPath(outputFolder, name);
+    const QString pattern = m_settings.NamePattern();
+    // base: the path the row's outputs are named from, their extensions replacing its own.
+    QString base;
+    if (pattern.isEmpty()) {
+        base = joinPath(outputFolder, name);
+        m_keptFolderRoot = m_settings.KeepFoldersBelowOutput() ? m_settings.OutputFolderFor(folder) : QString();
+        m_keptFolder = outputFolder;
+    } else {
+        base = PatternOutputBase(pattern, source, outputFolder, m_settings.SafeNamesAlways());
+        // The pattern's folders are made as the kept ones are, from the top of them down.
+        m_keptFolderRoot = m_settings.KeepFoldersBelowOutput() ? m_settings.OutputFolderFor(folder) : outputFolder;
+        m_keptFolder = QFileInfo(base).path();
+    }
     const QString wavPath = ReplaceExtension(base, QStringLiteral(".wav"));
     m_sourcePath = source;
     m_outputBase = base;
@@ -122,10 +137,20 @@ bool BatchDriver::StartRow(int row)
     m_shortReason.clear();
     m_rows.setRowReason(row, {}); // a reason of an earlier batch no longer holds
     Tell([&](BatchListener& l) { l.rowStarted(row); });
+    const bool sourceIsItsWav = wavPath.compare(base, Qt::CaseInsensitive) == 0 && IsSameFile(base, source);
+    const std::optional<std::u16string> encoder = m_settings.ChosenEncoder();
+    if (m_settings.SkipExistingOutput() && !(sourceIsItsWav && !encoder)) {
+        // Before anything is made: an output that is there is the user's, and this row is done with.
+        const QString finalName = encoder ? EncodedOutputName(*encoder, base) : wavPath;
+        if (!finalName.isEmpty() && NameIsTaken(finalName)) {
+            EndRow(row, RowOutcome::Skipped, AlreadyConvertedReason(finalName));
+            return false;
+        }
+    }
     // Below the output folder the kept folders are made as needed, never through a link, just
     // before the row's first file is created in them.
     if (!m_keptFolderRoot.isEmpty()) {
-        const KeptFolderOutcome kept = MakeKeptFolder(m_keptFolderRoot, outputFolder);
+        const KeptFolderOutcome kept = MakeKeptFolder(m_keptFolderRoot, m_keptFolder);
         if (!kept.made) {
             EndRow(row, RowOutcome::Failed, kept.reason);
             return false;
@@ -135,8 +160,7 @@ bool BatchDriver::StartRow(int row)
     // A WAV source in its own output place: with no encoder there is nothing to do, whatever its
     // samples. It already is its WAV file when it holds integer PCM the encoder can take as it is,
     // in the format asked for; any other WAV is decoded like every other source.
-    if (wavPath.compare(base, Qt::CaseInsensitive) == 0 && IsSameFile(base, source)) {
-        const std::optional<std::u16string> encoder = m_settings.ChosenEncoder();
+    if (sourceIsItsWav) {
         if (!encoder) {
             EndRow(row, RowOutcome::Skipped);
             return false;
@@ -184,9 +208,33 @@ bool BatchDriver::StartRow(int row)
     return true;
 }
 
+QString BatchDriver::EncodedOutputName(const std::u16string& encoderName, const QString& base) const
+{
+    IAudioEncoder* found = nullptr;
+    if (FAILED(FindEncoderByName(encoderName, &found)))
+        return {};
+    const com::ComPtr<IAudioEncoder> encoder = com::ComPtr<IAudioEncoder>::attach(found);
+    const QString extension = ExtensionOf(*encoder.get());
+    return extension.isEmpty() ? QString() : ReplaceExtension(base, extension);
+}
+
 bool BatchDriver::PublishWav()
 {
     QString whyNot;
+    // Without an encoder the WAV is the row's output: in skip mode never a numbered copy of it.
+    if (m_settings.SkipExistingOutput() && !m_settings.ChosenEncoder()) {
+        const ExactPublish exact = PublishStagedFileExactly(m_wavPath, m_wavFinalName, &whyNot);
+        if (exact == ExactPublish::Published) {
+            m_wavPath = m_wavFinalName;
+            return true;
+        }
+        shell::removeFile(m_wavPath);
+        if (exact == ExactPublish::NameTaken)
+            FinishRow(RowOutcome::Skipped, AlreadyConvertedReason(m_wavFinalName));
+        else
+            FinishRow(RowOutcome::Failed, QStringLiteral("cannot write to %1: %2").arg(m_wavFinalName, whyNot));
+        return false;
+    }
     const QString published = PublishStagedFile(m_wavPath, m_wavFinalName, &whyNot);
     if (published.isEmpty()) {
         shell::removeFile(m_wavPath);

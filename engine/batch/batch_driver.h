@@ -112,9 +112,13 @@ private:
     bool StartWorker(std::shared_ptr<EncodeJob> job, QStringView state);
     // The end of an encode worker: the truth of its row (state, reason, delete rule).
     void EndEncodedRow(const EncodeJob& job, EncodeOutcome outcome);
+    // The name the encoder of that display name gives the output named from base; empty when it is
+    // not installed.
+    QString EncodedOutputName(const std::u16string& encoderName, const QString& base) const;
     // Gives the whole staged WAV m_wavPath its final name (m_wavFinalName or the first free numbered
-    // one) and sets m_wavPath to it. False when it cannot: the staged file is gone and the row has
-    // ended "failed".
+    // one; only the first when it is the row's output and outputs that are there are skipped) and
+    // sets m_wavPath to it. False when it cannot: the staged file is gone and the row has ended
+    // "failed" (or "skip" for a name taken meanwhile).
     bool PublishWav();
     // Ends row m_row with state and reason (its WAV kept, if still there), and so the row's work.
     void FinishRow(RowOutcome outcome, const QString& reason = {});

@@ -33,6 +33,7 @@ bool BatchDriver::StartEncode(const std::u16string& encoderName)
     job->outputBase = m_outputBase;
     job->shortReason = m_shortReason;
     job->encoder = com::ComPtr<IAudioEncoder>::attach(encoder);
+    job->skipExisting = m_settings.SkipExistingOutput();
     if (m_settings.CopyTagsIntoOutput())
         job->tagSource = m_sourcePath;
     if (!StartWorker(std::move(job), item_state::kEncoding))
@@ -51,6 +52,7 @@ bool BatchDriver::StartTagWav()
     job->shortReason = m_shortReason;
     job->tagSource = m_sourcePath;
     job->tagWavOnly = true;
+    job->skipExisting = m_settings.SkipExistingOutput();
     job->wavFinalName = m_wavFinalName;
     return StartWorker(std::move(job), {});
 }
@@ -122,6 +124,11 @@ void BatchDriver::EndEncodedRow(const EncodeJob& job, EncodeOutcome outcome)
             files.push_back(job.outputPath);
         return files;
     };
+    // The delete rule: only a WAV file this batch wrote, still the file it created.
+    const auto deleteWav = [&] {
+        if (job.wavIsOurs && m_settings.DeleteWavAfterEncode() && FileIdentityOf(job.wavPath) == m_encodeWavIdentity)
+            shell::removeFile(job.wavPath);
+    };
     switch (outcome) {
     case EncodeOutcome::Encoded:
     case EncodeOutcome::WavTagged:
@@ -135,16 +142,21 @@ void BatchDriver::EndEncodedRow(const EncodeJob& job, EncodeOutcome outcome)
         }
         // Only a WAV file this batch wrote, and only now that the encoder has written a non-empty
         // file (a WAV file that is itself the output stays).
-        if (outcome == EncodeOutcome::Encoded && job.wavIsOurs && m_settings.DeleteWavAfterEncode()
-            && FileIdentityOf(job.wavPath) == m_encodeWavIdentity)
-            shell::removeFile(job.wavPath);
+        if (outcome == EncodeOutcome::Encoded)
+            deleteWav();
         // Tags left behind never fail a row whose audio is complete: they are its note.
         EndRow(row, RowOutcome::Done, JoinNotes({job.formatNotice, job.tagNotice}), kept());
         return;
+    case EncodeOutcome::OutputExists:
+        // Another converter named its output first; what this row made of it is gone, its own WAV
+        // goes as a done row's would.
+        if (!job.tagWavOnly)
+            deleteWav();
+        EndRow(row, RowOutcome::Skipped, job.failureReason, kept());
+        return;
     case EncodeOutcome::Stopped:
         // Abandoned (the window closes, an interrupt): its partial output is gone already.
-        if (job.wavIsOurs && m_settings.DeleteWavAfterEncode() && FileIdentityOf(job.wavPath) == m_encodeWavIdentity)
-            shell::removeFile(job.wavPath);
+        deleteWav();
         EndRow(row, RowOutcome::Cancelled, {}, kept());
         return;
     default: // the WAV file is kept

@@ -34,4 +34,12 @@ public:
     virtual bool KeepFoldersBelowOutput() const = 0;
     // [GUI thread] The PCM the WAV file is made in; each part 0 keeps the source's.
     virtual PcmOutputFormat WavFormat() const { return {}; }
+    // [GUI thread] The pattern output names are made from (name_pattern.h); empty: each output is
+    // named after its source.
+    virtual QString NamePattern() const { return {}; }
+    // [GUI thread] Whether names made from the pattern are always fit for FAT, exFAT and NTFS (else
+    // only on such a file system).
+    virtual bool SafeNamesAlways() const { return false; }
+    // [GUI thread] Whether a row whose output name is taken is skipped (else numbered).
+    virtual bool SkipExistingOutput() const { return false; }
 };

@@ -58,3 +58,28 @@ PcmOutputFormat StoredBatchSettings::WavFormat() const
     const WavFormatSetting stored = GetWavFormat();
     return {stored.rate, stored.bits, stored.channels};
 }
+
+namespace {
+
+// The stored DWORD name, or otherwise when absent.
+DWORD storedDword(const char16_t* name, DWORD otherwise)
+{
+    std::vector<DwordValue> numbers;
+    ReadDwordValues(AppSettings::KeyPath, numbers);
+    const auto value = FindValue(numbers, name);
+    return value == numbers.end() ? otherwise : value->value;
+}
+
+} // namespace
+
+QString StoredBatchSettings::NamePattern() const
+{
+    std::vector<StringValue> strings;
+    ReadStringValues(AppSettings::KeyPath, strings);
+    const auto pattern = FindValue(strings, AppSettings::NamePattern);
+    return pattern == strings.end() ? QString() : QString::fromStdU16String(pattern->value);
+}
+
+bool StoredBatchSettings::SafeNamesAlways() const { return storedDword(AppSettings::SafeNames, 0) == 1; }
+
+bool StoredBatchSettings::SkipExistingOutput() const { return storedDword(AppSettings::ExistingOutput, 0) == 1; }

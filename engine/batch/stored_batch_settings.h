@@ -19,6 +19,12 @@ public:
     bool KeepFoldersBelowOutput() const override;
     // [GUI thread] "SampleRate", "BitsPerSample", "Channels" (GetWavFormat).
     PcmOutputFormat WavFormat() const override;
+    // [GUI thread] "NamePattern"; absent gives empty.
+    QString NamePattern() const override;
+    // [GUI thread] "SafeNames" is 1.
+    bool SafeNamesAlways() const override;
+    // [GUI thread] "ExistingOutput" is 1.
+    bool SkipExistingOutput() const override;
     // [GUI thread] "FilesAtOnce": how many rows the window converts at once; absent or 0 gives 1.
     int FilesAtOnce() const;
 };

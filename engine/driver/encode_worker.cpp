@@ -1,5 +1,7 @@
 #include "engine/driver/encode_worker.h"
 
+#include "engine/driver/failure_reasons.h"
+#include "engine/driver/find_encoder.h"
 #include "engine/driver/output_paths.h"
 #include "engine/driver/wav_layout.h"
 #include "platform/com/safearray_ptr.h"
@@ -18,16 +20,6 @@
 #include <vector>
 
 namespace {
-
-QString extensionOf(IAudioEncoder& encoder)
-{
-    BSTR ext = nullptr;
-    if (FAILED(encoder.GetExtName(&ext)) || !ext)
-        return {};
-    QString copy = QString::fromUtf16(ext, SysStringLen(ext));
-    SysFreeString(ext);
-    return copy;
-}
 
 // Reads the samples of the data chunk block by block and no further. The file is read in large
 // pieces: one system call per block costs more than the copy it saves.
@@ -113,6 +105,16 @@ void copyTags(EncodeJob& job, const QString& staged, const QString& finalName)
 QString publish(EncodeJob& job, const QString& staged, const QString& wanted)
 {
     QString whyNot;
+    if (job.skipExisting) {
+        const ExactPublish exact = PublishStagedFileExactly(staged, wanted, &whyNot);
+        if (exact == ExactPublish::Published)
+            return wanted;
+        shell::removeFile(staged);
+        job.outputExists = exact == ExactPublish::NameTaken;
+        job.failureReason = job.outputExists ? AlreadyConvertedReason(wanted)
+                                             : QStringLiteral("cannot write to %1: %2").arg(wanted, whyNot);
+        return {};
+    }
     const QString published = PublishStagedFile(staged, wanted, &whyNot);
     if (published.isEmpty()) {
         shell::removeFile(staged);
@@ -138,7 +140,7 @@ EncodeOutcome RunEncode(EncodeJob& job)
     if (!encoder)
         return EncodeOutcome::OutputNotCreated;
     const QString wavPath = job.wavPath;
-    const QString extension = extensionOf(*encoder.get());
+    const QString extension = ExtensionOf(*encoder.get());
     const QString wanted = ReplaceExtension(job.outputBase.isEmpty() ? wavPath : job.outputBase, extension);
 
     QFile wav;
@@ -245,7 +247,9 @@ EncodeOutcome RunEncode(EncodeJob& job)
     }
     copyTags(job, output, wanted);
     job.outputPath = publish(job, output, wanted);
-    return job.outputPath.isEmpty() ? EncodeOutcome::OutputNotCreated : outcome;
+    if (job.outputPath.isEmpty())
+        return job.outputExists ? EncodeOutcome::OutputExists : EncodeOutcome::OutputNotCreated;
+    return outcome;
 }
 
 EncodeOutcome RunTagWavOnly(EncodeJob& job)
@@ -253,7 +257,7 @@ EncodeOutcome RunTagWavOnly(EncodeJob& job)
     copyTags(job, job.wavPath, job.wavFinalName);
     const QString published = publish(job, job.wavPath, job.wavFinalName);
     if (published.isEmpty())
-        return EncodeOutcome::OutputNotCreated;
+        return job.outputExists ? EncodeOutcome::OutputExists : EncodeOutcome::OutputNotCreated;
     job.wavPath = published;
     return EncodeOutcome::WavTagged;
 }

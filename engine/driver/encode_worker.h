@@ -31,6 +31,8 @@ enum class EncodeOutcome : std::uintptr_t {
     OutOfMemory = 6,      // a block could not be handed over
     NoSamples = 7,        // the WAV file holds no samples: nothing to encode, nothing written
     WavTagged = 8,        // no encoder: the tag step ran on the WAV file, which is the row's output
+    OutputExists = 9,     // skipExisting: the output's name was taken when it was to be named;
+                          // the output made is removed
 };
 
 struct EncodeJob {
@@ -66,6 +68,12 @@ struct EncodeJob {
     // "song (2).mp3" when the name was taken) once it was whole; empty until then and when it
     // made none. Until then the output is written under a staged name (output_paths.h).
     QString outputPath;
+    // The output is given its name only, never a numbered one: when that name is taken the end is
+    // OutputExists (the user keeps outputs that are there, and a batch run again skips them).
+    bool skipExisting = false;
+    // Set by the worker when it found the name taken (skipExisting); failureReason then says
+    // "already converted: NAME".
+    bool outputExists = false;
     // Set by the worker for every outcome but Encoded and WavTagged: one line saying why ("the
     // encoder wrote nothing", "cannot write to /out/song.mp3: Permission denied"). Read once it has
     // reported.

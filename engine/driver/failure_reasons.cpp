@@ -72,3 +72,8 @@ QString WithFilesKept(const QString& reason, const QStringList& files)
         return reason;
     return reason + QStringLiteral("; kept: ") + names.join(QStringLiteral(", "));
 }
+
+QString AlreadyConvertedReason(const QString& outputPath)
+{
+    return QStringLiteral("already converted: %1").arg(outputPath);
+}

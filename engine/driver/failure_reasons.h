@@ -25,3 +25,7 @@ QString ShortDecodeReason(long long decodedMs, long long statedMs);
 // song.wav, song.mp3" (file names only; they lie in the row's output folder). reason alone when
 // there are none.
 QString WithFilesKept(const QString& reason, const QStringList& files);
+
+// [any thread] Why a row with an output that is there was skipped: "already converted: NAME", the
+// output's path as the user sees it.
+QString AlreadyConvertedReason(const QString& outputPath);

@@ -64,3 +64,13 @@ HRESULT FindEncoderByName(std::u16string_view name, IAudioEncoder** encoder)
         return hr;
     return FindEncoderIn(*enumerator.get(), name, encoder);
 }
+
+QString ExtensionOf(IAudioEncoder& encoder)
+{
+    BSTR ext = nullptr;
+    if (FAILED(encoder.GetExtName(&ext)) || !ext)
+        return {};
+    QString copy = QString::fromUtf16(ext, SysStringLen(ext));
+    SysFreeString(ext);
+    return copy;
+}

@@ -4,6 +4,8 @@
 
 #include "encoders/contract/audio_encoder.h"
 
+#include <QString>
+
 #include <functional>
 #include <string_view>
 
@@ -24,3 +26,6 @@ HRESULT FindEncoderIn(IEnumAudioEncoder& enumerator, std::u16string_view name, I
 // holds one reference for the caller; false (the end of the list) leaves it null.
 bool NextCreatableEncoder(IEnumAudioEncoder& enumerator, IAudioEncoder** encoder,
                           const std::function<void(HRESULT failure)>& passedOver = {});
+
+// [the encoder's thread] The extension the encoder's files get (".mp3"); empty when it gives none.
+QString ExtensionOf(IAudioEncoder& encoder);

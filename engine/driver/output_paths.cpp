@@ -74,6 +74,25 @@ QString PublishStagedFile(const QString& staged, const QString& wanted, QString*
     return {};
 }
 
+ExactPublish PublishStagedFileExactly(const QString& staged, const QString& wanted, QString* errorText)
+{
+    const int error =
+        base::publishStaged(shell::nativePath(staged).toStdString(), shell::nativePath(wanted).toStdString());
+    if (error == 0)
+        return ExactPublish::Published;
+    if (error == EEXIST)
+        return ExactPublish::NameTaken;
+    if (errorText)
+        *errorText = QString::fromLocal8Bit(std::strerror(error));
+    return ExactPublish::Failed;
+}
+
+bool NameIsTaken(const QString& path)
+{
+    struct stat st { };
+    return ::lstat(shell::nativePath(path).constData(), &st) == 0;
+}
+
 bool IsSameFile(const QString& a, const QString& b)
 {
     struct stat sa {};

@@ -31,6 +31,15 @@ QString CreateStagedFile(const QString& wanted, QString* errorText = nullptr);
 // remove); errorText then says why.
 QString PublishStagedFile(const QString& staged, const QString& wanted, QString* errorText = nullptr);
 
+// [any thread] As PublishStagedFile, but under wanted only, never a numbered name: a name that is
+// taken (even by a file that appeared meanwhile) gives NameTaken. On anything but Published staged
+// stays where it was, the caller's to remove; on Failed errorText says why.
+enum class ExactPublish { Published, NameTaken, Failed };
+ExactPublish PublishStagedFileExactly(const QString& staged, const QString& wanted, QString* errorText = nullptr);
+
+// [any thread] Whether something (a file, a folder, a link, even a dangling one) has the name path.
+bool NameIsTaken(const QString& path);
+
 // [any thread] Whether both paths name one existing file (the same inode; links and doubled
 // separators do not fool it).
 bool IsSameFile(const QString& a, const QString& b);

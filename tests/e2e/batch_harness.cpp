@@ -12,6 +12,7 @@
 #include "support/event_pump.h"
 #include "support/test_environment.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <array>
@@ -76,6 +77,22 @@ QByteArray wavSamples(const QString& path)
         return {};
     const WavLayout layout = ReadWavLayout(file);
     return layout.valid ? file.read(static_cast<qint64>(layout.dataSize)) : QByteArray();
+}
+
+QStringList filesBelow(const QString& folder)
+{
+    QStringList found;
+    const QDir root(folder);
+    for (const QFileInfo& info : root.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
+        if (info.isDir()) {
+            for (const QString& inner : filesBelow(info.filePath()))
+                found << info.fileName() + u'/' + inner;
+        } else {
+            found << info.fileName();
+        }
+    }
+    found.sort();
+    return found;
 }
 
 std::string probe(const std::filesystem::path& file, const std::string& entry)

@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <gtest/gtest.h>
 
@@ -47,6 +48,9 @@ std::filesystem::path media(const std::string& name);
 QByteArray contents(const QString& path);
 // The samples of a WAV file from its "data" chunk (any layout).
 QByteArray wavSamples(const QString& path);
+
+// Every file below folder (hidden ones too), as paths relative to it ("A/B/x.wav"), sorted.
+QStringList filesBelow(const QString& folder);
 
 // ffprobe's value of one entry ("stream=bit_rate", "format=duration") of the first audio stream.
 std::string probe(const std::filesystem::path& file, const std::string& entry);

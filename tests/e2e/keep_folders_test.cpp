@@ -14,27 +14,6 @@
 
 using namespace e2e;
 
-namespace {
-
-// Every file below folder, as paths relative to it, sorted.
-QStringList filesBelow(const QString& folder)
-{
-    QStringList found;
-    const QDir root(folder);
-    for (const QFileInfo& info : root.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
-        if (info.isDir()) {
-            for (const QString& inner : filesBelow(info.filePath()))
-                found << info.fileName() + u'/' + inner;
-        } else {
-            found << info.fileName();
-        }
-    }
-    found.sort();
-    return found;
-}
-
-} // namespace
-
 class KeepFoldersTest : public BatchTest {
 protected:
     // Music/z.mp3, Music/A/y.mp3, Music/A/B/x.mp3 and, apart, Other/Deep/loose.mp3.

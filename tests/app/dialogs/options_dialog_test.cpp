@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTabBar>
 #include <QTabWidget>
@@ -590,3 +591,88 @@ TEST_F(OptionsCommand, SetupOpensThePluginsDialogOwnedByOptionsAndCancelDoesNotU
 }
 
 } // namespace
+
+// Page "More", naming and outputs that are there: the stored values show (a value out of range as
+// the first entry), the example under the pattern follows each keystroke and the FAT check box, each
+// control is reached by its access key, and OK stores the choices.
+TEST_F(OptionsCommand, NamingExistingOutputAndReplayGainOnThePageMore)
+{
+    struct Case {
+        std::vector<DwordValue> dwords;
+        std::u16string pattern;
+        bool safeShown;
+        const char* existingShown;
+        const char* gainShown;
+        const char* exampleShown;
+    };
+    const Case cases[] = {
+        {{}, u"", false, "Add a number", "Off", "Each file keeps its own name: first light"},
+        {{{AppSettings::SafeNames, 1}, {AppSettings::ExistingOutput, 1}, {AppSettings::ReplayGain, 2}},
+         u"<artist>/<title>",
+         true,
+         "Skip the file",
+         "Track and album",
+         "For example: Ada Lark/First Light"},
+        {{{AppSettings::SafeNames, 5}, {AppSettings::ExistingOutput, 7}, {AppSettings::ReplayGain, 9}},
+         u"<year> <album>",
+         false,
+         "Add a number",
+         "Off",
+         "For example: 2021 North Roads"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.exampleShown);
+        RegDeleteTreeW(HKEY_CURRENT_USER, AppSettings::KeyPath);
+        WriteDwordValues(AppSettings::KeyPath, c.dwords);
+        WriteStringValues(AppSettings::KeyPath, {{AppSettings::NamePattern, c.pattern}});
+        runOptions([&](QDialog* d) {
+            auto* tabs = d->findChild<QTabWidget*>();
+            ASSERT_NE(tabs, nullptr);
+            QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, Qt::NoModifier, tabs->tabBar()->tabRect(1).center());
+            auto* edit = static_cast<QLineEdit*>(dialogControl(d, IDC_NAME_PATTERN));
+            auto* example = static_cast<QLabel*>(dialogControl(d, IDC_NAME_EXAMPLE));
+            auto* existing = static_cast<QComboBox*>(dialogControl(d, IDC_EXISTING_OUTPUT));
+            auto* gain = static_cast<QComboBox*>(dialogControl(d, IDC_REPLAY_GAIN));
+            ASSERT_TRUE(edit && example && existing && gain);
+            ASSERT_TRUE(edit->isVisible());
+            EXPECT_EQ(edit->text(), QString::fromStdU16String(c.pattern));
+            EXPECT_EQ(example->text(), QString::fromLatin1(c.exampleShown));
+            EXPECT_EQ(button(d, IDC_SAFE_NAMES)->isChecked(), c.safeShown);
+            EXPECT_EQ(entries(existing), QStringList({"Add a number", "Skip the file"}));
+            EXPECT_EQ(existing->currentText(), QString::fromLatin1(c.existingShown));
+            EXPECT_EQ(entries(gain), QStringList({"Off", "Track", "Track and album"}));
+            EXPECT_EQ(gain->currentText(), QString::fromLatin1(c.gainShown));
+
+            QTest::keyClick(d->focusWidget() ? d->focusWidget() : d, Qt::Key_T, Qt::AltModifier);
+            EXPECT_EQ(d->focusWidget(), edit);
+            edit->selectAll();
+            QTest::keyClicks(edit, QStringLiteral("<album>: <track>"));
+            if (button(d, IDC_SAFE_NAMES)->isChecked())
+                clickControl(d, IDC_SAFE_NAMES);
+            EXPECT_EQ(example->text(), "For example: North Roads: 03");
+            clickControl(d, IDC_SAFE_NAMES);
+            EXPECT_EQ(example->text(), "For example: North Roads_ 03");
+            QTest::keyClick(d->focusWidget() ? d->focusWidget() : d, Qt::Key_X, Qt::AltModifier);
+            EXPECT_EQ(d->focusWidget(), existing);
+            chooseEntry(existing, QStringLiteral("Skip the file"));
+            QTest::keyClick(d->focusWidget() ? d->focusWidget() : d, Qt::Key_G, Qt::AltModifier);
+            EXPECT_EQ(d->focusWidget(), gain);
+            chooseEntry(gain, QStringLiteral("Track"));
+            clickControl(d, IDOK);
+        });
+        std::vector<DwordValue> dwords;
+        ReadDwordValues(AppSettings::KeyPath, dwords);
+        std::vector<StringValue> strings;
+        ReadStringValues(AppSettings::KeyPath, strings);
+        const auto pattern = FindValue(strings, AppSettings::NamePattern);
+        ASSERT_NE(pattern, strings.end());
+        EXPECT_EQ(pattern->value, u"<album>: <track>");
+        for (const auto& [name, value] :
+             {std::pair{AppSettings::SafeNames, 1u}, std::pair{AppSettings::ExistingOutput, 1u},
+              std::pair{AppSettings::ReplayGain, 1u}}) {
+            const auto it = FindValue(dwords, name);
+            ASSERT_NE(it, dwords.end());
+            EXPECT_EQ(it->value, value);
+        }
+    }
+}

@@ -172,6 +172,38 @@ TEST_F(EncodeWorkerTest, NeverWritesOverAnExistingFile)
     EXPECT_EQ(readFile(path("song (2).rec")), "another of the user's");
 }
 
+// Skipping outputs that are there: a name taken by the time the output is whole (another converter
+// was first) ends OutputExists; the user's file stays, and nothing of this encode remains, staged
+// or numbered.
+TEST_F(EncodeWorkerTest, InSkipModeANameTakenMeanwhileLeavesNoCopy)
+{
+    writeFile(path("song.wav"), wavBytes(samplePattern(3000)));
+    writeFile(path("song.rec"), "the other converter's");
+    m_job = nullptr;
+    m_log = std::make_shared<EncoderLog>();
+    EncodeJob job;
+    job.wavPath = path("song.wav");
+    job.encoder = CRecordingEncoder::make(m_log, {});
+    job.skipExisting = true;
+    EXPECT_EQ(RunEncode(job), EncodeOutcome::OutputExists);
+    EXPECT_EQ(job.failureReason, "already converted: " + path("song.rec"));
+    EXPECT_TRUE(job.outputPath.isEmpty());
+    EXPECT_EQ(readFile(path("song.rec")), "the other converter's");
+    EXPECT_EQ(QDir(m_dir).entryList(QDir::Files | QDir::Hidden), (QStringList{"song.rec", "song.wav"}));
+
+    // The same for a WAV that is itself the output.
+    const QString staged = CreateStagedFile(path("song.wav"));
+    ASSERT_FALSE(staged.isEmpty());
+    EncodeJob wavOnly;
+    wavOnly.wavPath = staged;
+    wavOnly.wavFinalName = path("song.wav");
+    wavOnly.tagWavOnly = true;
+    wavOnly.skipExisting = true;
+    EXPECT_EQ(RunTagWavOnly(wavOnly), EncodeOutcome::OutputExists);
+    EXPECT_EQ(wavOnly.failureReason, "already converted: " + path("song.wav"));
+    EXPECT_EQ(QDir(m_dir).entryList(QDir::Files | QDir::Hidden), (QStringList{"song.rec", "song.wav"}));
+}
+
 // The output is named from the row's un-numbered name when it has one ("song (2).wav" of song.flac
 // gives song.rec), and still never over an existing file.
 TEST_F(EncodeWorkerTest, TheOutputIsNamedFromTheOutputBase)

@@ -1,0 +1,12 @@
+#pragma once
+// The path a row's outputs are named from when names come from a pattern (name_pattern.h): the
+// source's tags read, the output folder's file system asked whether names must be FAT-safe.
+
+#include <QString>
+
+// [any thread; reads the source's tags] outputFolder, the name pattern makes of source's tags (a
+// source whose tags cannot be read is named from the fallbacks), and ".wav", an extension of its
+// own so that a dot in the name ("Mr. Blue Sky") is no extension for the outputs to replace.
+// FAT-safe when safeAlways, or when the output folder (or the nearest folder above it that exists)
+// lies on a file system made for Windows.
+QString PatternOutputBase(const QString& pattern, const QString& source, const QString& outputFolder, bool safeAlways);
