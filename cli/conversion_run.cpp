@@ -58,11 +58,13 @@ int RunConversion(const CommandLine& given, int argc, char** argv)
     for (const QString& path : line.paths)
         paths.push_back(AbsolutePath(path));
     for (const QString& list : line.filesFrom) {
-        const FileListRead read = ReadFileList(list, line.nulSeparated);
+        FileListRead read = ReadFileList(list, line.nulSeparated);
         if (!read.error.isEmpty())
             return usageError(QStringLiteral("--files-from: %1").arg(read.error));
-        for (const QString& path : read.paths)
-            paths.push_back(AbsolutePath(path));
+        // A list of 100 000 paths: each made absolute in its place, never a second list beside it.
+        for (QString& path : read.paths)
+            path = AbsolutePath(path);
+        paths += std::move(read.paths);
     }
 
     qInstallMessageHandler(quietQtMessages);

@@ -66,8 +66,9 @@ void ConversionSession::nextStep()
         if (step.folders) {
             startSearch(step.paths);
         } else {
-            for (const QString& path : step.paths)
-                addRow(path);
+            // Each path goes once its row holds it: a long list is not kept twice.
+            for (QString& path : step.paths)
+                addRow(std::exchange(path, QString()));
         }
     }
 }
@@ -91,7 +92,7 @@ void ConversionSession::afterSearch()
 {
     m_search->wait();
     delete std::exchange(m_search, nullptr);
-    const FolderSearchOutcome found = std::exchange(m_found, {});
+    FolderSearchOutcome found = std::exchange(m_found, {});
     if (found.pathsTooLong > 0) {
         m_pathsLeftOut += found.pathsTooLong;
         m_reporter.complain(
@@ -106,7 +107,7 @@ void ConversionSession::afterSearch()
         return;
     }
     for (qsizetype i = 0; i < found.files.size(); ++i)
-        addRow(found.files.at(i), found.addedFolders.value(i));
+        addRow(std::exchange(found.files[i], QString()), found.addedFolders.value(i));
     nextStep();
 }
 
