@@ -96,7 +96,8 @@ private:
     void done();
 
     RowReporter& m_reporter;
-    std::vector<ConversionRow> m_list;
+    // A deque: 100 000 rows grow in blocks, never copied into a list twice the size.
+    std::deque<ConversionRow> m_list;
     const int m_jobs;
     StoredBatchSettings m_settings;
     BatchPool m_pool{*this, m_settings};
