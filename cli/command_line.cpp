@@ -28,6 +28,8 @@ enum class Option {
     ListEncoders,
     Help,
     Version,
+    FilesFrom,
+    NulSeparated,
     PluginSetting // one of plugin_options.h
 };
 
@@ -37,7 +39,7 @@ struct OptionSpec {
     bool takesValue;
 };
 
-constexpr std::array<OptionSpec, 24> kOptions{{
+constexpr std::array<OptionSpec, 27> kOptions{{
     {"--encoder", Option::Encoder, true},
     {"--no-encoder", Option::NoEncoder, false},
     {"--output-folder", Option::OutputFolder, true},
@@ -58,6 +60,9 @@ constexpr std::array<OptionSpec, 24> kOptions{{
     {"--safe-names", Option::SafeNames, false},
     {"--no-safe-names", Option::NoSafeNames, false},
     {"--replaygain", Option::ReplayGain, true},
+    {"--files-from", Option::FilesFrom, true},
+    {"-0", Option::NulSeparated, false},
+    {"--null", Option::NulSeparated, false},
     {"--list-encoders", Option::ListEncoders, false},
     {"--help", Option::Help, false},
     {"-h", Option::Help, false},
@@ -94,6 +99,8 @@ QString conflict(const CommandLine& line)
         return QStringLiteral("--encoder and --no-encoder contradict each other");
     if (line.outputFolder && line.besideSource)
         return QStringLiteral("--output-folder and --beside-source contradict each other");
+    if (line.nulSeparated && line.filesFrom.isEmpty())
+        return QStringLiteral("-0 (--null) separates the paths of a --files-from list; none is given");
     return {};
 }
 
@@ -241,6 +248,16 @@ ParsedCommandLine ParseCommandLine(const QStringList& arguments)
             line.replayGain = static_cast<int>(mode - kModes.begin());
             break;
         }
+        case Option::FilesFrom:
+            if (value->isEmpty())
+                return failure(QStringLiteral("--files-from needs a file, or - for standard input"));
+            if (*value == QLatin1String("-") && line.filesFrom.contains(*value))
+                return failure(QStringLiteral("--files-from - reads standard input once"));
+            line.filesFrom.push_back(*value);
+            break;
+        case Option::NulSeparated:
+            line.nulSeparated = true;
+            break;
         case Option::ListEncoders:
             listEncoders = true;
             break;
@@ -256,12 +273,12 @@ ParsedCommandLine ParseCommandLine(const QStringList& arguments)
     if (const QString error = conflict(line); !error.isEmpty())
         return failure(error);
     if (listEncoders) {
-        if (!line.paths.isEmpty())
+        if (!line.paths.isEmpty() || !line.filesFrom.isEmpty())
             return failure(QStringLiteral("--list-encoders takes no PATH"));
         line.action = CommandLine::Action::ListEncoders;
         return ParsedCommandLine{line, {}};
     }
-    if (line.paths.isEmpty())
+    if (line.paths.isEmpty() && line.filesFrom.isEmpty())
         return failure(QStringLiteral("no PATH given"));
     return ParsedCommandLine{line, {}};
 }
@@ -269,10 +286,18 @@ ParsedCommandLine ParseCommandLine(const QStringList& arguments)
 QString UsageText()
 {
     return QStringLiteral("Usage: wavory-convert [options] PATH...\n"
+                          "   or: wavory-convert [options] --files-from FILE [PATH...]\n"
                           "Converts media files into WAV files and, with an encoder, on into MP3, APE, FLAC, Opus,\n"
                           "Ogg Vorbis, ALAC or AAC (M4A) files, with the engine, settings and encoder plug-ins\n"
                           "of Wavory.\n"
                           "PATH is a file, or a folder whose files are all converted, subfolders included.\n"
+                          "  --files-from FILE     also convert the paths listed in FILE, one a line (- reads\n"
+                          "                        standard input); they come after the PATHs given, in the\n"
+                          "                        list's order (several lists: in the order given). A line\n"
+                          "                        may end in CR LF; empty lines are skipped; a listed path is\n"
+                          "                        never taken for an option\n"
+                          "  -0, --null            the paths in the lists end with a NUL byte instead (find\n"
+                          "                        -print0): for names that hold a line break\n"
                           "\n"
                           "Options not given use the settings stored by Wavory's Options dialog. These options\n"
                           "stand in for them for this run only; the stored settings are never written.\n"

@@ -35,8 +35,10 @@ struct CommandLine {
     // --mp3-mode, --ape-level, ... (plugin_options.h): one per value, the last given of each.
     std::vector<PluginSetting> pluginSettings;
     std::optional<int> replayGain; // --replaygain off|track|album: 0, 1, 2
+    QStringList filesFrom;         // --files-from FILE, each list in the order given ("-": standard input)
+    bool nulSeparated = false;     // -0, --null: the lists' paths are NUL-separated
 
-    // Files and folders, in the order given.
+    // Files and folders, in the order given; a list's paths come after these.
     QStringList paths;
 };
 

@@ -5,6 +5,7 @@
 #include "cli/console.h"
 #include "cli/conversion_session.h"
 #include "cli/exit_status.h"
+#include "cli/file_list.h"
 #include "cli/interrupts.h"
 #include "cli/row_reporter.h"
 #include "cli/run_settings.h"
@@ -56,6 +57,15 @@ int RunConversion(const CommandLine& given, int argc, char** argv)
     QStringList paths;
     for (const QString& path : line.paths)
         paths.push_back(AbsolutePath(path));
+    for (const QString& list : line.filesFrom) {
+        FileListRead read = ReadFileList(list, line.nulSeparated);
+        if (!read.error.isEmpty())
+            return usageError(QStringLiteral("--files-from: %1").arg(read.error));
+        // A list of 100 000 paths: each made absolute in its place, never a second list beside it.
+        for (QString& path : read.paths)
+            path = AbsolutePath(path);
+        paths += std::move(read.paths);
+    }
 
     qInstallMessageHandler(quietQtMessages);
     // Qt sees no arguments: a path must never be taken for one of its options.
@@ -95,7 +105,7 @@ int RunConversion(const CommandLine& given, int argc, char** argv)
     // From here on the stored settings are only read, with the options standing in for them.
     UseSettingsOverlay(OverlayFor(line));
 
-    ConversionSession session(paths, reporter, line.jobs.value_or(base::processorsAvailable()));
+    ConversionSession session(std::move(paths), reporter, line.jobs.value_or(base::processorsAvailable()));
     InterruptWatcher interrupts([&session](int signal) { session.interrupt(signal); });
     session.start();
     QCoreApplication::exec();

@@ -13,7 +13,7 @@
 
 #include <algorithm>
 
-ConversionSession::ConversionSession(const QStringList& paths, RowReporter& reporter, int jobs)
+ConversionSession::ConversionSession(QStringList paths, RowReporter& reporter, int jobs)
     : m_reporter(reporter),
       m_jobs(std::max(jobs, 1))
 {
@@ -49,15 +49,11 @@ void ConversionSession::addRow(const QString& path, const QString& addedFolder)
     if (!shell::fitsPathLimit(path))
         return;
     const shell::PathParts parts = shell::splitPath(path);
+    // Files come folder by folder: the row before most often has this one's folder.
+    const QString folder = !m_list.empty() && m_list.back().folder == parts.dir ? m_list.back().folder : parts.dir;
     for (const AddedRow& added : RowsOfAddedFile(path))
-        m_list.push_back(ConversionRow{parts.dir,
-                                       parts.fname + parts.ext,
-                                       QString::fromUtf16(item_state::kConvert),
-                                       {},
-                                       addedFolder,
-                                       added.track,
-                                       added.label,
-                                       added.bytes});
+        m_list.push_back(ConversionRow{folder, parts.fname + parts.ext, item_state::keptText(item_state::kConvert),
+                                       addedFolder, added.track, added.label, added.bytes});
 }
 
 void ConversionSession::nextStep()
@@ -72,8 +68,9 @@ void ConversionSession::nextStep()
         if (step.folders) {
             startSearch(step.paths);
         } else {
-            for (const QString& path : step.paths)
-                addRow(path);
+            // Each path goes once its row holds it: a long list is not kept twice.
+            for (QString& path : step.paths)
+                addRow(std::exchange(path, QString()));
         }
     }
 }
@@ -97,7 +94,7 @@ void ConversionSession::afterSearch()
 {
     m_search->wait();
     delete std::exchange(m_search, nullptr);
-    const FolderSearchOutcome found = std::exchange(m_found, {});
+    FolderSearchOutcome found = std::exchange(m_found, {});
     if (found.pathsTooLong > 0) {
         m_pathsLeftOut += found.pathsTooLong;
         m_reporter.complain(
@@ -112,7 +109,7 @@ void ConversionSession::afterSearch()
         return;
     }
     for (qsizetype i = 0; i < found.files.size(); ++i)
-        addRow(found.files.at(i), found.addedFolders.value(i));
+        addRow(std::exchange(found.files[i], QString()), found.addedFolders.value(i));
     nextStep();
 }
 

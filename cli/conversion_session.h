@@ -12,6 +12,7 @@
 #include "cli/row_reporter.h"
 #include "engine/adding/folder_search.h"
 #include "engine/batch/batch_pool.h"
+#include "engine/batch/row_state.h"
 #include "engine/batch/stored_batch_settings.h"
 #include "engine/progress/batch_progress.h"
 
@@ -26,12 +27,12 @@
 
 class QThread;
 
-// A row of the run's list.
+// A row of the run's list. A run may hold 100 000 of them: rows of one folder share its text, a
+// state shares its fixed text, and the reason is not kept (the row's line gives it as it ends).
 struct ConversionRow {
     QString folder; // ends with a separator
     QString name;
     QString state;
-    QString reason;
     // The folder given whose search found the file; empty for a file given on its own.
     QString addedFolder;
     // The track of an album image the row converts (0: the whole file), and its name then.
@@ -42,8 +43,9 @@ struct ConversionRow {
 
 class ConversionSession final : public QObject, private BatchRows, private BatchListener {
 public:
-    // [GUI thread] paths: absolute, in command-line order. jobs: the number of batch engines (1 or more).
-    ConversionSession(const QStringList& paths, RowReporter& reporter, int jobs = 1);
+    // [GUI thread] paths: absolute, in command-line order; each is let go once its row is added.
+    // jobs: the number of batch engines (1 or more).
+    ConversionSession(QStringList paths, RowReporter& reporter, int jobs = 1);
     // [GUI thread] A running folder search is told to stop and waited for (it stops at its next
     // folder); running encode workers are left to end by themselves.
     ~ConversionSession() override;
@@ -74,8 +76,9 @@ private:
     QString rowFolder(int row) const override { return m_list.at(row).folder; }
     QString rowFileName(int row) const override { return m_list.at(row).name; }
     QString rowState(int row) const override { return m_list.at(row).state; }
-    void setRowState(int row, QStringView state) override { m_list.at(row).state = state.toString(); }
-    void setRowReason(int row, const QString& reason) override { m_list.at(row).reason = reason; }
+    void setRowState(int row, QStringView state) override { m_list.at(row).state = item_state::keptText(state); }
+    // The reason goes out with the row's end (rowEnded); nothing here reads it back.
+    void setRowReason(int, const QString&) override { }
     QString addedFolderOf(int row) const override { return m_list.at(row).addedFolder; }
     int rowTrack(int row) const override { return m_list.at(row).track; }
 
@@ -98,7 +101,8 @@ private:
     void done();
 
     RowReporter& m_reporter;
-    std::vector<ConversionRow> m_list;
+    // A deque: 100 000 rows grow in blocks, never copied into a list twice the size.
+    std::deque<ConversionRow> m_list;
     const int m_jobs;
     StoredBatchSettings m_settings;
     BatchPool m_pool{*this, m_settings};

@@ -32,4 +32,15 @@ QStringView textOf(RowOutcome outcome)
     return kFailed;
 }
 
+QString keptText(QStringView state)
+{
+    for (QStringView fixed :
+         {QStringView(kConvert), QStringView(kDontConvert), QStringView(kRunning), QStringView(kEncoding),
+          QStringView(kDone), QStringView(kFailed), QStringView(kSkip), QStringView(kCancel)}) {
+        if (state == fixed)
+            return QString::fromRawData(fixed.data(), fixed.size());
+    }
+    return state.toString();
+}
+
 } // namespace item_state

@@ -31,4 +31,7 @@ bool isPickedUpByBeginConvert(const QString& state);
 bool isFinal(const QString& state);
 // The state text of an outcome: "done!", "skip", "failed", "cancel".
 QStringView textOf(RowOutcome outcome);
+// state as a string; one of the fixed texts above shares that text rather than copying it, so a
+// list of 100 000 rows keeps no copy of "done!" for each.
+QString keptText(QStringView state);
 } // namespace item_state

@@ -20,6 +20,17 @@ std::size_t at(BatchEstimator::Stage stage) { return static_cast<std::size_t>(st
 
 } // namespace
 
+void BatchEstimator::WeightSums::add(const Row& row, int sign)
+{
+    count += sign;
+    if (row.seconds > 0)
+        seconds += sign * row.seconds;
+    else if (row.bytes > 0)
+        sizeOnlyBytes += sign * static_cast<double>(row.bytes);
+    else
+        unknown += sign;
+}
+
 BatchEstimator::BatchEstimator(Clock clock) : m_clock(std::move(clock)) { }
 
 void BatchEstimator::begin(std::vector<Row> rows, bool encodes, int lanes)
@@ -33,6 +44,25 @@ void BatchEstimator::begin(std::vector<Row> rows, bool encodes, int lanes)
     m_lanes = std::max(lanes, 1);
     m_active.clear();
     std::fill(std::begin(m_record), std::end(m_record), StageRecord{});
+    m_allSums = m_liveSums = m_endedSums = WeightSums{};
+    m_pairedSeconds = m_pairedBytes = 0;
+    for (int i = 0; i < static_cast<int>(m_rows.size()); ++i)
+        count(i, +1);
+}
+
+void BatchEstimator::count(int index, int sign)
+{
+    const std::size_t i = static_cast<std::size_t>(index);
+    const Row& row = m_rows[i];
+    m_allSums.add(row, sign);
+    if (!m_dropped[i])
+        m_liveSums.add(row, sign);
+    if (m_ended[i] && !m_dropped[i])
+        m_endedSums.add(row, sign);
+    if (row.seconds > 0 && row.bytes > 0) {
+        m_pairedSeconds += sign * row.seconds;
+        m_pairedBytes += sign * static_cast<double>(row.bytes);
+    }
 }
 
 BatchEstimator::Active* BatchEstimator::active(int index)
@@ -76,8 +106,11 @@ void BatchEstimator::stageProgress(int index, double fraction)
 
 void BatchEstimator::setLength(int index, double seconds)
 {
-    if (index >= 0 && index < static_cast<int>(m_rows.size()) && seconds > 0)
-        m_rows[static_cast<std::size_t>(index)].seconds = seconds;
+    if (index < 0 || index >= static_cast<int>(m_rows.size()) || seconds <= 0)
+        return;
+    count(index, -1);
+    m_rows[static_cast<std::size_t>(index)].seconds = seconds;
+    count(index, +1);
 }
 
 void BatchEstimator::endRow(int index, bool completed)
@@ -96,17 +129,21 @@ void BatchEstimator::dropRow(int index)
     if (index < 0 || index >= static_cast<int>(m_rows.size()) || m_ended[static_cast<std::size_t>(index)]
         || active(index))
         return;
+    count(index, -1);
     m_ended[static_cast<std::size_t>(index)] = true;
     m_dropped[static_cast<std::size_t>(index)] = true;
     ++m_droppedCount;
+    count(index, +1);
 }
 
 void BatchEstimator::markEnded(int index)
 {
     if (index < 0 || index >= static_cast<int>(m_rows.size()) || m_ended[static_cast<std::size_t>(index)])
         return;
+    count(index, -1);
     m_ended[static_cast<std::size_t>(index)] = true;
     ++m_endedCount;
+    count(index, +1);
 }
 
 void BatchEstimator::completeStage(const Active& row)
@@ -128,15 +165,18 @@ double BatchEstimator::elapsedInStage(const Active& row) const
 
 double BatchEstimator::secondsPerByte() const
 {
-    double seconds = 0;
-    double bytes = 0;
-    for (const Row& row : m_rows) {
-        if (row.seconds > 0 && row.bytes > 0) {
-            seconds += row.seconds;
-            bytes += static_cast<double>(row.bytes);
-        }
-    }
-    return bytes > 0 ? seconds / bytes : kDefaultSecondsPerByte;
+    return m_pairedBytes > 0 ? m_pairedSeconds / m_pairedBytes : kDefaultSecondsPerByte;
+}
+
+double BatchEstimator::averageWeight() const
+{
+    const int known = m_allSums.count - m_allSums.unknown;
+    return known > 0 ? (m_allSums.seconds + m_allSums.sizeOnlyBytes * secondsPerByte()) / known : 1.0;
+}
+
+double BatchEstimator::weightOf(const WeightSums& sums) const
+{
+    return sums.seconds + sums.sizeOnlyBytes * secondsPerByte() + sums.unknown * averageWeight();
 }
 
 double BatchEstimator::weight(int index) const
@@ -149,15 +189,7 @@ double BatchEstimator::weight(int index) const
     if (row.bytes > 0)
         return static_cast<double>(row.bytes) * secondsPerByte();
     // Nothing known of it: as heavy as the average row that is known.
-    double sum = 0;
-    int known = 0;
-    for (const Row& other : m_rows) {
-        if (other.seconds > 0 || other.bytes > 0) {
-            sum += other.seconds > 0 ? other.seconds : static_cast<double>(other.bytes) * secondsPerByte();
-            ++known;
-        }
-    }
-    return known > 0 ? sum / known : 1.0;
+    return averageWeight();
 }
 
 std::optional<BatchEstimator::CostLine> BatchEstimator::measuredCost(Stage stage) const
@@ -219,34 +251,37 @@ BatchEstimator::Estimate BatchEstimator::estimate() const
         decodeLine = {encode->perFile / kEncodeToDecodePrior, encode->perSecond / kEncodeToDecodePrior};
     }
 
-    double total = 0;
-    double done = 0;
-    for (int i = 0; i < static_cast<int>(m_rows.size()); ++i) {
-        if (m_dropped[static_cast<std::size_t>(i)])
-            continue;
-        const double w = weight(i);
-        const double work = decodeLine.at(w) + encodeLine.at(w);
-        if (m_ended[static_cast<std::size_t>(i)]) {
-            total += work;
-            done += work;
-        } else if (const Active* row = active(i)) {
-            // A row in progress: what its stage has told, or its time against what it should take;
-            // its remaining part, once the stage is far enough on, from its own pace.
-            const double decodeCost = decodeLine.at(w);
-            const double encodeCost = encodeLine.at(w);
-            const double doneHere =
-                stageDone(*row, Stage::Decode, decodeCost) + stageDone(*row, Stage::Encode, encodeCost);
-            double leftHere = work - doneHere;
-            if (row->fraction >= kMinMeasuredFraction && row->fraction < 1.0) {
-                const double stageLeft = elapsedInStage(*row) * (1.0 - row->fraction) / row->fraction;
-                leftHere = stageLeft + (row->stage == Stage::Decode ? encodeCost : 0.0);
-            }
-            total += doneHere + std::max(leftHere, 0.0);
-            done += doneHere;
-        } else {
-            total += work;
+    // A stage's cost is linear in a row's weight, so the rows ended and the rows waiting cost what
+    // their sums say; only the rows in progress are looked at one by one.
+    const auto work = [&](int rows, double weight) {
+        return rows * (decodeLine.perFile + encodeLine.perFile)
+               + weight * (decodeLine.perSecond + encodeLine.perSecond);
+    };
+    const double endedWork = work(m_endedSums.count, weightOf(m_endedSums));
+    double total = endedWork;
+    double done = endedWork;
+    int waitingRows = m_liveSums.count - m_endedSums.count;
+    double waitingWeight = weightOf(m_liveSums) - weightOf(m_endedSums);
+    for (const Active& row : m_active) {
+        // A row in progress: what its stage has told, or its time against what it should take;
+        // its remaining part, once the stage is far enough on, from its own pace.
+        const double w = weight(row.index);
+        --waitingRows;
+        waitingWeight -= w;
+        const double decodeCost = decodeLine.at(w);
+        const double encodeCost = encodeLine.at(w);
+        const double doneHere = stageDone(row, Stage::Decode, decodeCost) + stageDone(row, Stage::Encode, encodeCost);
+        double leftHere = decodeCost + encodeCost - doneHere;
+        if (row.fraction >= kMinMeasuredFraction && row.fraction < 1.0) {
+            const double stageLeft = elapsedInStage(row) * (1.0 - row.fraction) / row.fraction;
+            leftHere = stageLeft + (row.stage == Stage::Decode ? encodeCost : 0.0);
         }
+        total += doneHere + std::max(leftHere, 0.0);
+        done += doneHere;
     }
+    // The sums' rounding must not leave work where no row waits.
+    if (waitingRows > 0)
+        total += work(waitingRows, std::max(waitingWeight, 0.0));
     if (total <= 0) {
         result.fraction = static_cast<double>(m_endedCount) / result.files;
         return result;

@@ -83,6 +83,18 @@ private:
         double weightTimes = 0;
     };
 
+    // The weights of a set of rows, by what is known of each, so that the set's weight costs the
+    // same for 10 rows as for 100 000: the lengths known, the sizes of rows known only by size, and
+    // the rows known by neither (each weighs as the average row).
+    struct WeightSums {
+        double seconds = 0;
+        double sizeOnlyBytes = 0;
+        int unknown = 0;
+        int count = 0;
+        // sign: +1 adds row to the set, -1 takes it out again.
+        void add(const Row& row, int sign);
+    };
+
     // A row in progress: its stage, since when, and the fraction told (below 0: none).
     struct Active {
         int index = -1;
@@ -92,7 +104,11 @@ private:
     };
 
     double weight(int index) const;
+    double weightOf(const WeightSums& sums) const;
     double secondsPerByte() const;
+    double averageWeight() const;
+    // Row index moves in or out (sign) of every set it belongs to.
+    void count(int index, int sign);
     // Nothing while the stage has not been measured.
     std::optional<CostLine> measuredCost(Stage stage) const;
     // The part of cost the row's stage has done (all of it for a decode behind it).
@@ -112,6 +128,13 @@ private:
     bool m_encodes = false;
     int m_lanes = 1;
     std::vector<Active> m_active;
+    // Every row; the rows not dropped; the rows ended and not dropped.
+    WeightSums m_allSums;
+    WeightSums m_liveSums;
+    WeightSums m_endedSums;
+    // The rows whose length and size are both known: their sums give the seconds per byte.
+    double m_pairedSeconds = 0;
+    double m_pairedBytes = 0;
 
     StageRecord m_record[2];
 };

@@ -9,11 +9,16 @@ void BatchProgress::begin(const std::vector<Row>& rows, bool encodes, int lanes)
     std::vector<BatchEstimator::Row> weights;
     weights.reserve(rows.size());
     m_index.clear();
+    int lastRow = -1;
+    for (const Row& row : rows)
+        lastRow = std::max(lastRow, row.row);
+    m_index.assign(static_cast<std::size_t>(lastRow + 1), -1);
     m_encoding.clear();
     m_started.clear();
     m_fractionShown = 0;
     for (const Row& row : rows) {
-        m_index.emplace(row.row, static_cast<int>(weights.size()));
+        if (row.row >= 0)
+            m_index[static_cast<std::size_t>(row.row)] = static_cast<int>(weights.size());
         // The length is known once the row's decode has ended; until then its size stands in.
         weights.push_back({0, row.bytes});
     }
@@ -24,8 +29,7 @@ void BatchProgress::begin(const std::vector<Row>& rows, bool encodes, int lanes)
 
 int BatchProgress::indexOf(int row) const
 {
-    const auto found = m_index.find(row);
-    return found == m_index.end() ? -1 : found->second;
+    return row >= 0 && row < static_cast<int>(m_index.size()) ? m_index[static_cast<std::size_t>(row)] : -1;
 }
 
 void BatchProgress::rowStarted(int row)
@@ -60,7 +64,7 @@ bool BatchProgress::rowEnded(int row, RowOutcome outcome)
         m_estimator.dropRow(index);
     else
         m_estimator.endRow(index, outcome == RowOutcome::Done);
-    m_index.erase(row);
+    m_index[static_cast<std::size_t>(row)] = -1;
     m_encoding.erase(row);
     m_started.erase(row);
     return true;
@@ -79,10 +83,12 @@ void BatchProgress::rowsRemoved(const std::vector<int>& rows)
         return row - static_cast<int>(std::lower_bound(rows.begin(), rows.end(), row) - rows.begin());
     };
     const auto removed = [&](int row) { return std::binary_search(rows.begin(), rows.end(), row); };
-    std::unordered_map<int, int> index;
-    for (const auto& [row, at] : m_index) {
+    // The rows after a removed one move up: the index keeps only the rows that stay.
+    std::vector<int> index;
+    index.reserve(m_index.size());
+    for (int row = 0; row < static_cast<int>(m_index.size()); ++row) {
         if (!removed(row))
-            index.emplace(renumber(row), at);
+            index.push_back(m_index[static_cast<std::size_t>(row)]);
     }
     m_index = std::move(index);
     for (std::unordered_set<int>* set : {&m_encoding, &m_started}) {

@@ -16,7 +16,6 @@
 
 #include <chrono>
 #include <cstdint>
-#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -65,8 +64,9 @@ private:
     BatchEstimator m_estimator;
     BatchTally m_tally;
     std::chrono::steady_clock::time_point m_began{};
-    // The batch's rows by list row, to the estimator's index; a row leaves once it has ended.
-    std::unordered_map<int, int> m_index;
+    // The estimator's index of each list row (-1: not the batch's, or ended): four bytes a row,
+    // where a hash map took ten times that for a batch of 100 000.
+    std::vector<int> m_index;
     // Rows whose encode stage has begun, and rows whose work has begun.
     std::unordered_set<int> m_encoding;
     std::unordered_set<int> m_started;

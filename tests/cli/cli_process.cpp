@@ -10,15 +10,32 @@
 #include <grp.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace clitest {
 namespace {
 
-[[noreturn]] void execCli(const std::vector<std::string>& args)
+// A file holding input, read from its start, for the child's standard input; -1 for none.
+int inputFile(const std::optional<std::string>& input)
 {
-    const std::string program = (testenv::buildDir() / "bin" / "wavory-convert").string();
+    if (!input)
+        return -1;
+    const int fd = memfd_create("cli-input", 0);
+    if (fd < 0 || write(fd, input->data(), input->size()) != static_cast<ssize_t>(input->size())
+        || lseek(fd, 0, SEEK_SET) != 0)
+        throw std::runtime_error("the input file cannot be made");
+    return fd;
+}
+
+[[noreturn]] void execCli(const std::vector<std::string>& args, const CliProcess::Start& start, int input)
+{
+    const std::string program = std::filesystem::absolute(testenv::buildDir() / "bin" / "wavory-convert").string();
+    if (input >= 0 && dup2(input, STDIN_FILENO) < 0)
+        _exit(127);
+    if (!start.folder.empty() && chdir(start.folder.c_str()) != 0)
+        _exit(127);
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
     for (const std::string& a : args)
@@ -50,8 +67,17 @@ bool appendFrom(int& fd, std::string& sink)
 
 } // namespace
 
-CliProcess::CliProcess(const std::vector<std::string>& args, Output output)
+CliProcess::CliProcess(const std::vector<std::string>& args, Output output, const Start& start)
 {
+    const int input = inputFile(start.input);
+    struct InputScope {
+        int fd;
+        ~InputScope()
+        {
+            if (fd >= 0)
+                close(fd);
+        }
+    } inputScope{input};
     if (output == Output::Terminal) {
         int master = -1;
         winsize size{};
@@ -61,7 +87,7 @@ CliProcess::CliProcess(const std::vector<std::string>& args, Output output)
         if (m_pid < 0)
             throw std::runtime_error("forkpty failed");
         if (m_pid == 0)
-            execCli(args);
+            execCli(args, start, input);
         m_outFd = master;
         return;
     }
@@ -97,7 +123,7 @@ CliProcess::CliProcess(const std::vector<std::string>& args, Output output)
         if (output == Output::PipesUnprivileged && geteuid() == 0
             && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
             _exit(127);
-        execCli(args);
+        execCli(args, start, input);
     }
     close(out[1]);
     close(err[1]);
@@ -174,9 +200,9 @@ CliResult CliProcess::finish(std::chrono::seconds limit)
     return m_result;
 }
 
-CliResult runCli(const std::vector<std::string>& args)
+CliResult runCli(const std::vector<std::string>& args, const CliProcess::Start& start)
 {
-    return CliProcess(args).finish();
+    return CliProcess(args, CliProcess::Output::Pipes, start).finish();
 }
 
 std::string tabbed(std::initializer_list<std::string> fields)

@@ -3,8 +3,10 @@
 // (pipes), or both on a pseudo-terminal as a user at a terminal sees them.
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,8 +28,15 @@ public:
     // standard output on a terminal, errors on a pipe.
     enum class Output { Pipes, Terminal, PipesUnprivileged, FullDevice, TerminalOutput };
 
+    // Where the program starts: its standard input (the test's own when none is given) and its
+    // current folder (the test's own when empty).
+    struct Start {
+        std::optional<std::string> input;
+        std::filesystem::path folder;
+    };
+
     // Starts bin/wavory-convert of the build with args, in the current environment.
-    explicit CliProcess(const std::vector<std::string>& args, Output output = Output::Pipes);
+    explicit CliProcess(const std::vector<std::string>& args, Output output = Output::Pipes, const Start& start = {});
     ~CliProcess();
     CliProcess(const CliProcess&) = delete;
     CliProcess& operator=(const CliProcess&) = delete;
@@ -49,7 +58,7 @@ private:
 };
 
 // Runs to the end with pipes.
-CliResult runCli(const std::vector<std::string>& args);
+CliResult runCli(const std::vector<std::string>& args, const CliProcess::Start& start = {});
 
 // The lines of text, without their line ends.
 std::vector<std::string> lines(const std::string& text);

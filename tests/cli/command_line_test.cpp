@@ -1,8 +1,10 @@
 // The command line of wavory-convert, the overlay its options make, and the texts it writes.
 
 #include "cli/command_line.h"
+#include "cli/file_list.h"
 #include "cli/report_format.h"
 #include "cli/run_settings.h"
+#include "platform/shell/native_path.h"
 
 #include <gtest/gtest.h>
 
@@ -80,6 +82,11 @@ TEST(CommandLineTest, UsageErrorsSayWhatIsWrong)
         {{"--mp3-mode"}, "--mp3-mode needs a value"},
         {{"--replaygain", "on", "a"}, "--replaygain needs off, track or album, not \"on\""},
         {{"--replaygain=Album", "a"}, "--replaygain needs off, track or album, not \"Album\""},
+        {{"--files-from"}, "--files-from needs a value"},
+        {{"--files-from="}, "--files-from needs a file, or - for standard input"},
+        {{"--files-from", "-", "--files-from=-"}, "--files-from - reads standard input once"},
+        {{"-0", "a"}, "-0 (--null) separates the paths of a --files-from list; none is given"},
+        {{"--list-encoders", "--files-from", "list"}, "--list-encoders takes no PATH"},
     };
     for (const ErrorCase& c : cases) {
         const ParsedCommandLine parsed = ParseCommandLine(args(c.arguments));
@@ -122,6 +129,51 @@ TEST(CommandLineTest, OptionsAndPathsInTheirOrder)
     parsed = ParseCommandLine(args({"--encoder=", "a"}));
     ASSERT_TRUE(parsed.commandLine);
     EXPECT_EQ(parsed.commandLine->encoder, QString());
+}
+
+// A list alone is enough to convert; the lists stay in their order, after the paths given.
+TEST(CommandLineTest, FileListsNeedNoPath)
+{
+    ParsedCommandLine parsed = ParseCommandLine(args({"--files-from", "-", "-0", "a", "--files-from=l.txt"}));
+    ASSERT_TRUE(parsed.commandLine) << parsed.error.toStdString();
+    EXPECT_EQ(parsed.commandLine->filesFrom, args({"-", "l.txt"}));
+    EXPECT_TRUE(parsed.commandLine->nulSeparated);
+    EXPECT_EQ(parsed.commandLine->paths, args({"a"}));
+
+    parsed = ParseCommandLine(args({"--null", "--files-from", "l.txt"}));
+    ASSERT_TRUE(parsed.commandLine) << parsed.error.toStdString();
+    EXPECT_TRUE(parsed.commandLine->paths.isEmpty());
+    EXPECT_TRUE(parsed.commandLine->nulSeparated);
+}
+
+TEST(FileListTest, EachSeparatorSplitsAsFindAndEditorsWriteIt)
+{
+    struct SplitCase {
+        std::string_view bytes;
+        bool nul;
+        std::vector<std::string_view> paths;
+    };
+    using namespace std::string_view_literals;
+    const SplitCase cases[] = {
+        {"a.mp3\nb c.flac\n", false, {"a.mp3", "b c.flac"}},
+        {"a.mp3", false, {"a.mp3"}},
+        {"\n\na.mp3\r\n\r\n-b.mp3\r\n", false, {"a.mp3", "-b.mp3"}},
+        {" lead.mp3 \n--help\n-\n", false, {" lead.mp3 ", "--help", "-"}},
+        {"caf\xe9.flac\n", false, {"caf\xe9.flac"}},
+        {"", false, {}},
+        {"two\nlines.flac\0cr\r\0\0last"sv, true, {"two\nlines.flac", "cr\r", "last"}},
+        {"a.mp3\0"sv, true, {"a.mp3"}},
+    };
+    for (const SplitCase& c : cases) {
+        QStringList expected;
+        for (std::string_view path : c.paths)
+            expected.push_back(shell::pathFromNative(path));
+        const QStringList paths = SplitFileList(c.bytes, c.nul);
+        EXPECT_EQ(paths, expected) << c.bytes;
+        // Each path names the same bytes again on the way to the system.
+        for (qsizetype i = 0; i < paths.size() && i < expected.size(); ++i)
+            EXPECT_EQ(shell::nativePath(paths[i]).toStdString(), c.paths[static_cast<std::size_t>(i)]);
+    }
 }
 
 TEST(CommandLineTest, HelpVersionAndListEncoders)

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -22,6 +23,8 @@
 #include <set>
 #include <thread>
 #include <vector>
+
+#include <sys/wait.h>
 
 namespace fs = std::filesystem;
 
@@ -443,10 +446,13 @@ TEST_F(ConvertTest, UsageErrorsConvertNothing)
          "wavory-convert: --output-folder: cannot create " + path(m_music / "a.mp3" / "out") + ": Not a directory\n"},
         {{"--output-folder", path(m_root / "never"), "--encoder", "Lame encoder", path(m_music)},
          "wavory-convert: no installed encoder is named \"Lame encoder\" (see --list-encoders)\n"},
-        {{"--jobs", "0", path(m_music)},
-         "wavory-convert: --jobs needs a number of files from 1 to 256, not \"0\"\n"},
+        {{"--jobs", "0", path(m_music)}, "wavory-convert: --jobs needs a number of files from 1 to 256, not \"0\"\n"},
         {{"--delete", path(m_music)}, "wavory-convert: unknown option --delete\n"},
         {{"--keep-wav"}, "wavory-convert: no PATH given\n"},
+        {{"--files-from", path(m_root / "no-list.txt"), path(m_music)},
+         "wavory-convert: --files-from: cannot read " + path(m_root / "no-list.txt") + ": No such file or directory\n"},
+        {{"--files-from", path(m_music)},
+         "wavory-convert: --files-from: cannot read " + path(m_music) + ": Is a directory\n"},
     };
     for (const UsageCase& c : cases) {
         const auto result = runCli(c.args);
@@ -484,6 +490,58 @@ TEST_F(ConvertTest, NamesThatAreNotUtf8KeepTheirBytes)
     for (const auto& entry : fs::directory_iterator(out))
         written.push_back(entry.path().filename().native());
     EXPECT_EQ(written, std::vector<std::string>{"caf\xe9.mp3"});
+}
+
+// A list from find or a database: names of every kind, relative ones from the current folder, the
+// paths given first; with -0 from standard input, names holding a line break.
+TEST_F(ConvertTest, FilesFromAListConvertEveryNameAsItIs)
+{
+    const fs::path spaced = m_music / " with  spaces .flac";
+    const fs::path dashed = m_music / "-j 2.flac";
+    const fs::path latin1 = m_music / "caf\xe9.flac";
+    const fs::path broken = m_music / "two\nlines.flac";
+    const fs::path given = m_root / "given.flac";
+    for (const fs::path& source : {spaced, dashed, latin1, broken, given})
+        clitest::makeFlac(source, 0.3);
+    const fs::path list = m_root / "list.txt";
+    std::ofstream(list) << "\n-j 2.flac\r\n\r\n"
+                        << path(latin1) << "\n"
+                        << "./" << spaced.filename().string();
+    const std::vector<std::string> common{"-j", "1", "--no-encoder", "--output-folder", path(m_out)};
+
+    std::vector<std::string> args = common;
+    args.insert(args.end(), {"--files-from", path(list), path(given)});
+    auto result = runCli(args, {std::nullopt, m_music});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(lines(result.out), (std::vector<std::string>{
+                                     tabbed({"done!", path(given), path(m_out / "given.wav")}),
+                                     tabbed({"done!", path(dashed), path(m_out / "-j 2.wav")}),
+                                     tabbed({"done!", path(latin1), path(m_out / "caf\xe9.wav")}),
+                                     tabbed({"done!", path(spaced), path(m_out / " with  spaces .wav")}),
+                                 }));
+    for (const char* wav : {"given.wav", "-j 2.wav", "caf\xe9.wav", " with  spaces .wav"})
+        EXPECT_TRUE(clitest::isCompleteWav(m_out / wav)) << wav;
+
+    args = common;
+    args.insert(args.end(), {"-0", "--files-from", "-"});
+    result = runCli(args, {path(broken) + std::string(1, '\0') + path(given) + std::string(1, '\0'), {}});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(lines(result.out),
+              (std::vector<std::string>{
+                  tabbed({"done!", path(m_music) + "/two\\nlines.flac", path(m_out) + "/two\\nlines.wav"}),
+                  tabbed({"done!", path(given), path(m_out / "given (2).wav")}),
+              }));
+    EXPECT_TRUE(clitest::isCompleteWav(m_out / "two\nlines.wav"));
+
+    // A listed file that is not there fails as a PATH given does; an empty list converts nothing.
+    result = runCli({"-j", "1", "--no-encoder", "--output-folder", path(m_out), "--files-from", "-"},
+                    {path(m_music / "gone.flac") + "\n", {}});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.out.rfind("failed\t" + path(m_music / "gone.flac") + "\t", 0), 0u) << result.out;
+    result = runCli({"--files-from", "-"}, {"\r\n\n", {}});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.err, "wavory-convert: no files to convert\n");
 }
 
 TEST_F(ConvertTest, AnEmptyFolderConvertsNothing)
@@ -1141,6 +1199,90 @@ TEST_F(JobsTest, CtrlCStopsEveryEngineAndLeavesNoPartialOutput)
     EXPECT_EQ(ended.size(), sources.size()) << result.out;
     EXPECT_GT(cancelled, 0) << "the signal came in the middle";
     EXPECT_EQ(filesIn(m_out), reported);
+}
+
+// The README's recipe for several machines, on this one: GNU parallel hands blocks of one list to
+// several converters at once, all writing into one folder. Twelve sources named alike (and one of
+// a name of its own in each folder) race for their names: each name is written once, by the
+// converter whose line says so, and the others end "skip"; the same line run again converts
+// nothing; without skip every source gets a name of its own.
+TEST_F(JobsTest, GnuParallelSpreadsAListOverConvertersThatNeverWriteOneNameTwice)
+{
+    const std::map<std::string, double> alike = makeCollidingSources(12, 0.5, 0.25);
+    std::set<std::string> own;
+    std::string list;
+    for (const auto& [source, seconds] : alike) {
+        const fs::path unique =
+            fs::path(source).parent_path() / (fs::path(source).parent_path().filename().string() + ".flac");
+        clitest::makeFlac(unique, 0.3);
+        own.insert(unique.string());
+        list += source + "\n" + unique.string() + "\n";
+    }
+    const fs::path listFile = m_root / "list.txt";
+    std::ofstream(listFile) << list;
+
+    const auto recipe = [&](const std::string& existing) {
+        const std::string program = (testenv::buildDir() / "bin" / "wavory-convert").string();
+        const std::string command = "parallel --will-cite --pipe -N 3 -j 4 '" + program + "' --files-from - --existing "
+                                    + existing + " --no-encoder -j 1 --output-folder '" + path(m_out) + "' < '"
+                                    + path(listFile) + "' 2>/dev/null";
+        clitest::CliResult result;
+        FILE* run = popen(command.c_str(), "r");
+        char buffer[4096];
+        for (std::size_t n; run && (n = fread(buffer, 1, sizeof buffer, run)) > 0;)
+            result.out.append(buffer, n);
+        const int status = run ? pclose(run) : -1;
+        result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return result;
+    };
+
+    auto result = recipe("skip");
+    EXPECT_EQ(result.exitCode, 0) << result.out;
+    std::map<std::string, std::string> stateOf;
+    std::map<fs::path, std::string> writer;
+    for (const std::string& row : lines(result.out)) {
+        const std::vector<std::string> fields = fieldsOf(row);
+        ASSERT_GE(fields.size(), 2u) << row;
+        EXPECT_TRUE(stateOf.emplace(fields[1], fields[0]).second) << "one line per source: " << row;
+        if (fields[0] == "done!") {
+            ASSERT_EQ(fields.size(), 3u) << row;
+            EXPECT_TRUE(writer.emplace(fields[2], fields[1]).second) << "a name written twice: " << row;
+        } else {
+            EXPECT_EQ(fields[0], "skip") << row;
+            EXPECT_EQ(fields.back(), "reason: already converted: " + path(m_out / "song.wav")) << row;
+        }
+    }
+    EXPECT_EQ(stateOf.size(), alike.size() + own.size());
+    for (const std::string& source : own)
+        EXPECT_EQ(stateOf[source], "done!") << source;
+    std::set<fs::path> expected{m_out / "song.wav"};
+    for (const std::string& source : own)
+        expected.insert(m_out / fs::path(source).filename().replace_extension(".wav"));
+    EXPECT_EQ(filesIn(m_out), expected) << "nothing unreported, no staged file left";
+    // The song's WAV is its writer's: the lengths tell the sources apart.
+    ASSERT_EQ(writer.count(m_out / "song.wav"), 1u);
+    EXPECT_NEAR(clitest::durationOf(m_out / "song.wav"), alike.at(writer.at(m_out / "song.wav")), 0.1);
+
+    result = recipe("skip");
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.out.find("done!"), std::string::npos) << result.out;
+    EXPECT_EQ(filesIn(m_out), expected);
+
+    fs::remove_all(m_out);
+    result = recipe("number");
+    EXPECT_EQ(result.exitCode, 0) << result.out;
+    std::set<fs::path> songs;
+    for (const std::string& row : lines(result.out)) {
+        const std::vector<std::string> fields = fieldsOf(row);
+        ASSERT_EQ(fields.size(), 3u) << row;
+        EXPECT_EQ(fields[0], "done!") << row;
+        if (alike.count(fields[1])) {
+            EXPECT_TRUE(songs.insert(fields[2]).second) << "a name written twice: " << row;
+            EXPECT_NEAR(clitest::durationOf(fields[2]), alike.at(fields[1]), 0.1) << row;
+        }
+    }
+    EXPECT_EQ(songs.size(), alike.size());
+    EXPECT_EQ(filesIn(m_out).size(), alike.size() + own.size());
 }
 
 } // namespace

@@ -245,3 +245,34 @@ TEST(BatchEstimatorTest, RowsSideBySideShareTheTimeLeft)
     EXPECT_EQ(estimator.estimate().left, 6s);
     EXPECT_EQ(estimator.estimate().file, 4);
 }
+
+// The weights kept as sums follow what becomes known: a row known by size weighs by the seconds
+// per byte the rows measured, a row known by nothing as the average row (a dropped row counts
+// there, not in the work), also when a waiting row's length becomes known.
+TEST(BatchEstimatorTest, WeightsFollowWhatBecomesKnown)
+{
+    Clock::time_point now{};
+    BatchEstimator estimator([&] { return now; });
+    estimator.begin({{0, 1000}, {0, 2000}, {0, 0}, {0, 1000}}, false);
+    estimator.dropRow(3);
+    estimator.startRow(0);
+    now += 1s;
+    estimator.setLength(0, 10); // 0.01 s per byte; 0.1 s per second of audio
+    estimator.endRow(0, true);
+    // Weights 10, 20 and (10 + 20 + 10) / 3: work 1, 2 and 4/3.
+    BatchEstimator::Estimate e = estimator.estimate();
+    EXPECT_EQ(e.files, 3);
+    EXPECT_NEAR(e.fraction, 3.0 / 13.0, 1e-12);
+    EXPECT_EQ(e.left, 3s);
+
+    estimator.setLength(1, 40); // 50 s in 3000 bytes: row 3 weighs 50/3, row 2 (10 + 40 + 50/3) / 3
+    e = estimator.estimate();
+    EXPECT_NEAR(e.fraction, 1.0 / (1.0 + 4.0 + 20.0 / 9.0), 1e-12);
+    estimator.startRow(1);
+    now += 2s;
+    estimator.endRow(1, true);
+    estimator.endRow(2, false);
+    e = estimator.estimate();
+    EXPECT_EQ(e.fraction, 1.0);
+    EXPECT_EQ(e.file, 3);
+}
