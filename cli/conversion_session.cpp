@@ -48,12 +48,17 @@ void ConversionSession::addRow(const QString& path, const QString& addedFolder)
     // As the list adds a file: too long a path gives no row.
     if (!shell::fitsPathLimit(path))
         return;
-    const shell::PathParts parts = shell::splitPath(path);
+    for (const AddedRow& added : RowsOfAddedFile(path))
+        appendRow(added, addedFolder);
+}
+
+void ConversionSession::appendRow(const AddedRow& added, const QString& addedFolder)
+{
+    const shell::PathParts parts = shell::splitPath(added.path);
     // Files come folder by folder: the row before most often has this one's folder.
     const QString folder = !m_list.empty() && m_list.back().folder == parts.dir ? m_list.back().folder : parts.dir;
-    for (const AddedRow& added : RowsOfAddedFile(path))
-        m_list.push_back(ConversionRow{folder, parts.fname + parts.ext, item_state::keptText(item_state::kConvert),
-                                       addedFolder, added.track, added.label, added.bytes});
+    m_list.push_back(ConversionRow{folder, parts.fname + parts.ext, item_state::keptText(item_state::kConvert),
+                                   addedFolder, added.track, added.label, added.bytes});
 }
 
 void ConversionSession::nextStep()
@@ -83,8 +88,13 @@ void ConversionSession::startSearch(const QStringList& folders)
     const StoredBatchSettings settings;
     for (const QString& folder : folders)
         outputFolders.push_back(settings.OutputFolderFor(folder));
-    m_search = QThread::create(
-        [this, folders, outputFolders] { m_found = SearchFoldersForFiles(folders, m_stopSearch, outputFolders); });
+    // The sheets and images found are read on the search thread too.
+    m_search = QThread::create([this, folders, outputFolders] {
+        m_found = SearchFoldersForFiles(folders, m_stopSearch, outputFolders);
+        AppendFoundRows(m_found, 0, -1, m_stopSearch, m_foundRows);
+        m_found.files.clear();
+        m_found.addedFolders.clear();
+    });
     // finished arrives on this thread after the search has returned.
     connect(m_search, &QThread::finished, this, [this] { afterSearch(); });
     m_search->start();
@@ -108,8 +118,12 @@ void ConversionSession::afterSearch()
         done();
         return;
     }
-    for (qsizetype i = 0; i < found.files.size(); ++i)
-        addRow(std::exchange(found.files[i], QString()), found.addedFolders.value(i));
+    std::vector<FoundRow> rows = std::exchange(m_foundRows, {});
+    for (FoundRow& row : rows) {
+        if (shell::fitsPathLimit(row.row.path))
+            appendRow(row.row, row.addedFolder);
+        row = FoundRow{};
+    }
     nextStep();
 }
 

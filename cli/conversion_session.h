@@ -93,6 +93,7 @@ private:
     void showOverall();
 
     void addRow(const QString& path, const QString& addedFolder = {});
+    void appendRow(const AddedRow& added, const QString& addedFolder);
     void nextStep();
     void startSearch(const QStringList& folders);
     void afterSearch();
@@ -111,7 +112,8 @@ private:
     std::deque<Step> m_steps;
     QThread* m_search = nullptr;
     std::atomic_bool m_stopSearch{false};
-    FolderSearchOutcome m_found; // written by the search thread until it has finished
+    FolderSearchOutcome m_found;       // written by the search thread until it has finished
+    std::vector<FoundRow> m_foundRows; // likewise: the rows of the files found, sheets read
     bool m_converting = false;
     bool m_closing = false;
     bool m_done = false;

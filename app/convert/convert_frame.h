@@ -80,7 +80,8 @@ public:
     // [GUI thread] Add Folder: the folder browser, then a folder search on its own thread.
     void OnAddFolder();
     // [search thread] Searches m_folderToSearch (and m_moreFoldersToSearch) and, once the whole tree
-    // is searched, has a row appended for every file found. 0.
+    // is searched, makes the rows of the files found (reading sheets and images) a slice at a time
+    // and has each slice appended, in order. 0.
     static UINT FolderSearchThread(CConvertFrame* frame);
     // [GUI thread] WM_ADD_FOUND_FILES: appends rows of the search's result for up to a frame's time,
     // so the event loop keeps turning between the search thread's messages.

@@ -8,8 +8,9 @@
 
 namespace {
 
-// How long one WM_ADD_FOUND_FILES may keep the GUI thread: rows go in as fast as the list takes
-// them while a repaint and input still get through between two messages.
+// How long one WM_ADD_FOUND_FILES may keep the GUI thread (rows go in as fast as the list takes
+// them while a repaint and input still get through between two messages), and how long the search
+// thread reads sheets and images before it hands their rows over.
 constexpr qint64 kRowsBudgetNs = 15'000'000;
 
 } // namespace
@@ -41,14 +42,21 @@ UINT CConvertFrame::FolderSearchThread(CConvertFrame* frame)
         SearchFoldersForFiles(folders, frame->m_stopSearch, frame->m_searchOutputFolders);
     frame->m_searchPathsTooLong += outcome.pathsTooLong;
     frame->m_searchFoldersUnreadable += outcome.foldersUnreadable;
-    // One row at a time would cost a round trip between the threads for every list operation; the
-    // rows go in a list's worth at a time, appended on the GUI thread, in order.
+    // Sheets and images are opened here, a slice at a time, and the GUI thread only appends the
+    // slice's rows: one row at a time would cost a round trip between the threads for every list
+    // operation, and a whole tree's rows at once would show none until every image was read.
     const HWND frameWindow = frame->GetSafeHwnd();
-    qsizetype next = 0;
-    while (next < outcome.files.size() && !frame->m_stopSearch.load()) {
-        next = ::SendMessage(frameWindow, WM_ADD_FOUND_FILES, reinterpret_cast<WPARAM>(&outcome), next);
-        if (next == 0)
-            break;
+    std::vector<FoundRow> slice;
+    qsizetype nextFile = 0;
+    while (nextFile < outcome.files.size() && !frame->m_stopSearch.load()) {
+        slice.clear();
+        nextFile = AppendFoundRows(outcome, nextFile, kRowsBudgetNs, frame->m_stopSearch, slice);
+        qsizetype next = 0;
+        while (next < static_cast<qsizetype>(slice.size()) && !frame->m_stopSearch.load()) {
+            next = ::SendMessage(frameWindow, WM_ADD_FOUND_FILES, reinterpret_cast<WPARAM>(&slice), next);
+            if (next == 0)
+                return 0;
+        }
     }
     return 0;
 }
@@ -57,17 +65,18 @@ LRESULT CConvertFrame::OnAddFoundFiles(WPARAM wParam, LPARAM lParam)
 {
     if (m_stopSearch.load())
         return 0;
-    const FolderSearchOutcome& outcome = *reinterpret_cast<const FolderSearchOutcome*>(wParam);
-    const QStringList& files = outcome.files;
-    if (lParam < 0 || lParam >= files.size())
+    const std::vector<FoundRow>& rows = *reinterpret_cast<const std::vector<FoundRow>*>(wParam);
+    if (lParam < 0 || lParam >= static_cast<LPARAM>(rows.size()))
         return 0;
     QElapsedTimer clock;
     clock.start();
     qsizetype next = lParam;
     do {
-        addRowsOf(files.at(next), outcome.addedFolders.value(next));
+        const FoundRow& found = rows[static_cast<std::size_t>(next)];
+        m_wndView.m_list.AddFileRow(found.row.path, found.addedFolder, found.row.track, found.row.label,
+                                    found.row.bytes);
         ++next;
-    } while (next < files.size() && clock.nsecsElapsed() < kRowsBudgetNs);
+    } while (next < static_cast<qsizetype>(rows.size()) && clock.nsecsElapsed() < kRowsBudgetNs);
     return next;
 }
 

@@ -3,6 +3,7 @@
 #include "platform/base/staged_file.h"
 #include "platform/shell/native_path.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 
 namespace {
@@ -71,6 +72,21 @@ FolderSearchOutcome SearchFoldersForFiles(const QStringList& folders, const std:
         return kept;
     }
     return outcome;
+}
+
+qsizetype AppendFoundRows(const FolderSearchOutcome& found, qsizetype next, qint64 budgetNs,
+                          const std::atomic_bool& stopRequested, std::vector<FoundRow>& rows)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (next < found.files.size() && !stopRequested.load()) {
+        for (AddedRow& row : RowsOfAddedFile(found.files.at(next)))
+            rows.push_back(FoundRow{std::move(row), found.addedFolders.value(next)});
+        ++next;
+        if (budgetNs >= 0 && clock.nsecsElapsed() >= budgetNs)
+            break;
+    }
+    return next;
 }
 
 QString FolderToSearch(const QString& chosen)

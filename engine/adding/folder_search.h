@@ -2,11 +2,13 @@
 // What a folder search gives the frame: the files to append as rows, in order, and what was left out.
 
 #include "engine/adding/find_files.h"
+#include "engine/adding/sheet_rows.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <atomic>
+#include <vector>
 
 struct FolderSearchOutcome {
     // Full paths of the files found, in the order their rows are appended.
@@ -31,6 +33,19 @@ struct FolderSearchOutcome {
 // folder itself is always searched.
 FolderSearchOutcome SearchFoldersForFiles(const QStringList& folders, const std::atomic_bool& stopRequested,
                                           const QStringList& outputFolders = {});
+
+// One row of a folder search's files: the row, and the folder searched that its file was found under.
+struct FoundRow {
+    AddedRow row;
+    QString addedFolder;
+};
+
+// [any thread; the folder search's] The rows of found.files from index next on, in order, appended
+// to rows: a sheet or an image that may hold one is opened here, so the thread that appends the
+// rows reads no file. Stops after the first file once budgetNs has passed (negative: no limit), at
+// the end of the files, or when stopRequested is set. Gives the index of the first file left.
+qsizetype AppendFoundRows(const FolderSearchOutcome& found, qsizetype next, qint64 budgetNs,
+                          const std::atomic_bool& stopRequested, std::vector<FoundRow>& rows);
 
 // The folder as the search should see it: no trailing separator unless it is the root. Empty when
 // the text is no absolute path (an item with no file-system path gives an empty text).

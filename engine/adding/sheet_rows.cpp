@@ -5,8 +5,17 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <atomic>
 
 namespace {
+
+std::atomic<void (*)()> sheetReadObserver{nullptr};
+
+void aboutToReadSheet()
+{
+    if (void (*observer)() = sheetReadObserver.load())
+        observer();
+}
 
 QString trackLabel(const QString& sheetName, const cue::CueTrack& track)
 {
@@ -22,15 +31,15 @@ std::vector<AddedRow> RowsOfAddedFile(const QString& path)
 {
     const std::u16string widePath = path.toStdU16String();
     const bool isSheet = cue::IsCueSheetPath(widePath);
+    AddedRow whole;
+    whole.path = path;
     if (!isSheet && !cue::MayHoldEmbeddedSheet(widePath))
-        return {AddedRow{path}};
+        return {whole};
+    aboutToReadSheet();
     const cue::CueSheet sheet =
         isSheet ? cue::ReadCueSheetOnDemand(widePath) : cue::ReadEmbeddedCueSheetOnDemand(widePath);
-    if (sheet.tracks.empty()) {
-        AddedRow whole;
-        whole.path = path;
+    if (sheet.tracks.empty())
         return {whole};
-    }
     std::vector<AddedRow> rows;
     rows.reserve(sheet.tracks.size());
     const QString sheetName = QFileInfo(path).fileName();
@@ -59,8 +68,11 @@ QSet<QString> SheetImagesAmong(const QStringList& files)
     for (const QString& file : files) {
         if (!cue::IsCueSheetPath(file.toStdU16String()))
             continue;
+        aboutToReadSheet();
         for (const cue::CueTrack& track : cue::ReadCueSheetOnDemand(file.toStdU16String()).tracks)
             images.insert(QFileInfo(QString::fromStdU16String(track.image)).absoluteFilePath());
     }
     return images;
 }
+
+void SetSheetReadObserver(void (*observer)()) { sheetReadObserver = observer; }

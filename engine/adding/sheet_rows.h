@@ -25,3 +25,7 @@ std::vector<AddedRow> RowsOfAddedFile(const QString& path);
 // [any thread] The images (absolute paths, as found on the disk) that the sheets among files name:
 // a folder with an album image and its sheet adds the tracks, not the image as well.
 QSet<QString> SheetImagesAmong(const QStringList& files);
+
+// [tests] Called on each thread that opens a sheet, or an image for the sheet it may hold, before it
+// does (null: nothing is called): a test sees which thread reads the disk.
+void SetSheetReadObserver(void (*observer)());

@@ -4,15 +4,19 @@
 
 #include "cue/album_fixture.h"
 #include "e2e/batch_harness.h"
+#include "engine/adding/sheet_rows.h"
 
 #include <taglib/fileref.h>
 #include <taglib/tpropertymap.h>
 #include <taglib/apefile.h>
 #include <taglib/apetag.h>
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QThread>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <vector>
 
@@ -241,4 +245,52 @@ TEST_F(CueBatchTest, AddFolderAddsTheTracksNotTheImageAsWell)
     const qint64 imageKb = fs::file_size(dir() / "in" / "disc" / "album.flac") / 1024;
     const qint64 shownKb = frame->m_wndView.m_list.GetItemText(1, ColumnSize).section(u' ', 0, 0).toLongLong();
     EXPECT_NEAR(static_cast<double>(shownKb), imageKb / 3.0, 2.0);
+}
+
+namespace {
+
+// Which threads opened a sheet or an image for its sheet.
+std::atomic_bool sheetReadOnGuiThread{false};
+std::atomic_bool sheetReadElsewhere{false};
+
+void noteSheetRead()
+{
+    (QThread::currentThread() == QCoreApplication::instance()->thread() ? sheetReadOnGuiThread : sheetReadElsewhere) =
+        true;
+}
+
+} // namespace
+
+// On a cold disk every image opened costs the list its responsiveness: the search thread reads
+// them all, and the GUI thread only appends the rows, in the tree's order.
+TEST_F(CueBatchTest, AddFolderReadsSheetsOnTheSearchThreadAndKeepsTheRowsInOrder)
+{
+    const cuetest::Album album = cuetest::makeAlbum(16, {75, 75}, 3);
+    const fs::path in = dir() / "in";
+    fs::create_directories(in / "b-disc");
+    cuetest::writeImage(in / "b-disc", "album", album, "flac");
+    cuetest::writeText(in / "b-disc" / "album.cue", cuetest::sheetText(album, "album.flac"));
+    const fs::path plain = cuetest::writeImage(in, "plain", cuetest::makeAlbum(16, {10}), "flac");
+    const fs::path holding = in / "holding.flac";
+    ASSERT_EQ(std::system(("ffmpeg -loglevel error -y -i '" + plain.string() + "' -c copy -metadata CUESHEET='"
+                           + cuetest::sheetText(album, "whatever.wav") + "' '" + holding.string() + "'")
+                              .c_str()),
+              0);
+    cuetest::writeText(in / "words.cue", "these are only words\n");
+    useSettings({});
+
+    SetSheetReadObserver(&noteSheetRead);
+    frame->addFolders({path("in")});
+    ASSERT_TRUE(pumpUntil([&] { return frame->m_searchThread.load() == nullptr; }));
+    SetSheetReadObserver(nullptr);
+
+    EXPECT_TRUE(sheetReadElsewhere.load());
+    EXPECT_FALSE(sheetReadOnGuiThread.load());
+    QStringList names;
+    for (int row = 0; row < rowCount(); ++row)
+        names << name(row) + u'|' + frame->m_wndView.m_list.GetItemText(row, ColumnFolder);
+    const QString top = path("in") + u'/';
+    EXPECT_EQ(names, (QStringList{"holding.flac 01 - Song 1|" + top, "holding.flac 02 - Song 2|" + top,
+                                  "plain.flac|" + top, "words.cue|" + top, "album.cue 01 - Song 1|" + top + "b-disc/",
+                                  "album.cue 02 - Song 2|" + top + "b-disc/"}));
 }
