@@ -185,5 +185,16 @@ int main(int argc, char** argv)
     };
     for (std::size_t i = 0; i < std::size(sheets); ++i)
         write(folder, "cue_sheet", "sheet" + std::to_string(i), bytesOf(sheets[i]));
+
+    // Headers the ffmpeg tool's images in the corpus lack: a PNG palette after another chunk, a
+    // progressive JPEG behind a fill byte and a restart marker, a GIF with no colour table.
+    const std::string pictures[] = {
+        "\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\0\x02\0\0\0\x02\x08\x03\0\0\0\0\0\0\0"
+        "\0\0\0\x01sRGB\0\0\0\0\0\0\0\0\x06PLTE\xff\0\0\0\xff\0\0\0\0\0"s,
+        "\xff\xd8\xff\xff\xd0\xff\xe0\0\x04\0\0\xff\xc2\0\x0b\x08\0\x03\0\x04\x01\x01\x11\0\xff\xd9"s,
+        "GIF87a\x04\0\x03\0\0\0\0,\0\0\0\0\x04\0\x03\0\0\x02\x02\x04\x01\0;"s,
+    };
+    for (std::size_t i = 0; i < std::size(pictures); ++i)
+        write(folder, "picture_size", "header" + std::to_string(i), bytesOf(pictures[i]));
     return 0;
 }
