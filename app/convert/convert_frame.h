@@ -83,8 +83,8 @@ public:
     // is searched, makes the rows of the files found (reading sheets and images) a slice at a time
     // and has each slice appended, in order. 0.
     static UINT FolderSearchThread(CConvertFrame* frame);
-    // [GUI thread] WM_ADD_FOUND_FILES: appends rows of the search's result for up to a frame's time,
-    // so the event loop keeps turning between the search thread's messages.
+    // [GUI thread] WM_ADD_FOUND_FILES: appends rows the search thread made (reading no file here) for
+    // up to a frame's time, so the event loop keeps turning between the search thread's messages.
     LRESULT OnAddFoundFiles(WPARAM wParam, LPARAM lParam);
 
     // The batch's commands, passed on to the batch pool (engine/batch/batch_pool.h), which says
