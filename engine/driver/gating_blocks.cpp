@@ -46,6 +46,39 @@ double weightOf(unsigned channel, unsigned channels)
     return channel < 3 ? 1.0 : channel == 4 || channel == 5 ? kSurround : 0.0;
 }
 
+// Filters run frames of Lanes neighbouring channels (x[0], x[1], ... then stride further) side by
+// side, so one channel's chain runs while the other's waits; adds each one's squares to its sum.
+template <unsigned Lanes>
+void filterChannels(const std::array<double, 5>& b, const std::array<double, 5>& a, const float* x, std::size_t stride,
+                    std::size_t run, std::array<double, 4>* state, double* sums)
+{
+    double v1[Lanes], v2[Lanes], v3[Lanes], v4[Lanes], sum[Lanes];
+    for (unsigned lane = 0; lane < Lanes; ++lane) {
+        v1[lane] = state[lane][0];
+        v2[lane] = state[lane][1];
+        v3[lane] = state[lane][2];
+        v4[lane] = state[lane][3];
+        sum[lane] = sums[lane];
+    }
+    for (std::size_t n = 0; n < run; ++n, x += stride) {
+        for (unsigned lane = 0; lane < Lanes; ++lane) {
+            // The newest value last, so each sample waits on one multiply-add of the last.
+            const double v0 =
+                (static_cast<double>(x[lane]) - a[4] * v4[lane] - a[3] * v3[lane] - a[2] * v2[lane]) - a[1] * v1[lane];
+            const double y = b[0] * v0 + b[1] * v1[lane] + b[2] * v2[lane] + b[3] * v3[lane] + b[4] * v4[lane];
+            sum[lane] += y * y;
+            v4[lane] = v3[lane];
+            v3[lane] = v2[lane];
+            v2[lane] = v1[lane];
+            v1[lane] = v0;
+        }
+    }
+    for (unsigned lane = 0; lane < Lanes; ++lane) {
+        state[lane] = {v1[lane], v2[lane], v3[lane], v4[lane]};
+        sums[lane] = sum[lane];
+    }
+}
+
 double energyToLoudness(double energy) { return 10 * std::log10(energy) - 0.691; }
 
 } // namespace
@@ -66,28 +99,13 @@ GatingBlocks::GatingBlocks(unsigned rate, unsigned channels)
 
 void GatingBlocks::add(const float* samples, std::size_t frames)
 {
-    const double b0 = m_b[0], b1 = m_b[1], b2 = m_b[2], b3 = m_b[3], b4 = m_b[4];
-    const double a1 = m_a[1], a2 = m_a[2], a3 = m_a[3], a4 = m_a[4];
     while (frames > 0) {
         const std::size_t run = std::min(frames, m_hopFrames - m_hopFilled);
-        for (unsigned channel = 0; channel < m_channels; ++channel) {
-            std::array<double, 4>& v = m_state[channel];
-            double v1 = v[0], v2 = v[1], v3 = v[2], v4 = v[3];
-            double sum = m_hopSums[channel];
-            const float* x = samples + channel;
-            for (std::size_t n = 0; n < run; ++n, x += m_channels) {
-                // The newest value last, so each sample waits on one multiply-add of the last.
-                const double v0 = (static_cast<double>(*x) - a4 * v4 - a3 * v3 - a2 * v2) - a1 * v1;
-                const double y = b0 * v0 + b1 * v1 + b2 * v2 + b3 * v3 + b4 * v4;
-                sum += y * y;
-                v4 = v3;
-                v3 = v2;
-                v2 = v1;
-                v1 = v0;
-            }
-            v = {v1, v2, v3, v4};
-            m_hopSums[channel] = sum;
-        }
+        unsigned channel = 0;
+        for (; channel + 2 <= m_channels; channel += 2)
+            filterChannels<2>(m_b, m_a, samples + channel, m_channels, run, &m_state[channel], &m_hopSums[channel]);
+        if (channel < m_channels)
+            filterChannels<1>(m_b, m_a, samples + channel, m_channels, run, &m_state[channel], &m_hopSums[channel]);
         samples += run * m_channels;
         frames -= run;
         m_hopFilled += run;
