@@ -46,36 +46,42 @@ double weightOf(unsigned channel, unsigned channels)
     return channel < 3 ? 1.0 : channel == 4 || channel == 5 ? kSurround : 0.0;
 }
 
-// Filters run frames of Lanes neighbouring channels (x[0], x[1], ... then stride further) side by
-// side, so one channel's chain runs while the other's waits; adds each one's squares to its sum.
-template <unsigned Lanes>
+using DoublePair = double __attribute__((vector_size(16)));
+
+double& laneOf(double& value, unsigned) { return value; }
+double& laneOf(DoublePair& value, unsigned lane) { return value[lane]; }
+
+// Filters run frames of one channel (Lanes double) or two neighbouring ones side by side (Lanes a
+// pair of doubles) at x[0], x[1], ... then stride further; adds each one's squares to its sum.
+template <typename Lanes>
 void filterChannels(const std::array<double, 5>& b, const std::array<double, 5>& a, const float* x, std::size_t stride,
                     std::size_t run, std::array<double, 4>* state, double* sums)
 {
-    double v1[Lanes], v2[Lanes], v3[Lanes], v4[Lanes], sum[Lanes];
-    for (unsigned lane = 0; lane < Lanes; ++lane) {
-        v1[lane] = state[lane][0];
-        v2[lane] = state[lane][1];
-        v3[lane] = state[lane][2];
-        v4[lane] = state[lane][3];
-        sum[lane] = sums[lane];
+    constexpr unsigned kLanes = sizeof(Lanes) / sizeof(double);
+    Lanes v1, v2, v3, v4, sum;
+    for (unsigned lane = 0; lane < kLanes; ++lane) {
+        laneOf(v1, lane) = state[lane][0];
+        laneOf(v2, lane) = state[lane][1];
+        laneOf(v3, lane) = state[lane][2];
+        laneOf(v4, lane) = state[lane][3];
+        laneOf(sum, lane) = sums[lane];
     }
     for (std::size_t n = 0; n < run; ++n, x += stride) {
-        for (unsigned lane = 0; lane < Lanes; ++lane) {
-            // The newest value last, so each sample waits on one multiply-add of the last.
-            const double v0 =
-                (static_cast<double>(x[lane]) - a[4] * v4[lane] - a[3] * v3[lane] - a[2] * v2[lane]) - a[1] * v1[lane];
-            const double y = b[0] * v0 + b[1] * v1[lane] + b[2] * v2[lane] + b[3] * v3[lane] + b[4] * v4[lane];
-            sum[lane] += y * y;
-            v4[lane] = v3[lane];
-            v3[lane] = v2[lane];
-            v2[lane] = v1[lane];
-            v1[lane] = v0;
-        }
+        Lanes in;
+        for (unsigned lane = 0; lane < kLanes; ++lane)
+            laneOf(in, lane) = static_cast<double>(x[lane]);
+        // The newest value last, so each sample waits on one multiply-add of the last.
+        const Lanes v0 = (in - a[4] * v4 - a[3] * v3 - a[2] * v2) - a[1] * v1;
+        const Lanes y = b[0] * v0 + b[1] * v1 + b[2] * v2 + b[3] * v3 + b[4] * v4;
+        sum += y * y;
+        v4 = v3;
+        v3 = v2;
+        v2 = v1;
+        v1 = v0;
     }
-    for (unsigned lane = 0; lane < Lanes; ++lane) {
-        state[lane] = {v1[lane], v2[lane], v3[lane], v4[lane]};
-        sums[lane] = sum[lane];
+    for (unsigned lane = 0; lane < kLanes; ++lane) {
+        state[lane] = {laneOf(v1, lane), laneOf(v2, lane), laneOf(v3, lane), laneOf(v4, lane)};
+        sums[lane] = laneOf(sum, lane);
     }
 }
 
@@ -103,9 +109,11 @@ void GatingBlocks::add(const float* samples, std::size_t frames)
         const std::size_t run = std::min(frames, m_hopFrames - m_hopFilled);
         unsigned channel = 0;
         for (; channel + 2 <= m_channels; channel += 2)
-            filterChannels<2>(m_b, m_a, samples + channel, m_channels, run, &m_state[channel], &m_hopSums[channel]);
+            filterChannels<DoublePair>(m_b, m_a, samples + channel, m_channels, run, &m_state[channel],
+                                       &m_hopSums[channel]);
         if (channel < m_channels)
-            filterChannels<1>(m_b, m_a, samples + channel, m_channels, run, &m_state[channel], &m_hopSums[channel]);
+            filterChannels<double>(m_b, m_a, samples + channel, m_channels, run, &m_state[channel],
+                                   &m_hopSums[channel]);
         samples += run * m_channels;
         frames -= run;
         m_hopFilled += run;

@@ -12,13 +12,15 @@ constexpr std::size_t kFilterTaps = 49;
 unsigned factorFor(unsigned rate) { return rate < 96000 ? 4 : rate < 192000 ? 2 : 1; }
 
 // The highest absolute filtered value of samples at[kept], ..., at[kept + frames - 1], each phase
-// along eight samples at once (the taps reach back into at[0, kept)). Cloned for AVX2, where the
-// eight are one register, and chosen at load time.
-__attribute__((target_clones("avx2", "default"))) float filteredPeak(const float* at, std::size_t kept,
-                                                                     std::size_t frames, const TruePeak::Tap* taps,
-                                                                     const std::size_t* phaseEnds, unsigned phases)
+// along sixteen samples at once (the taps reach back into at[0, kept)). Cloned for AVX-512, where
+// the sixteen are one register, and for FMA; chosen at load time.
+__attribute__((target_clones("avx512f", "fma", "default"))) float filteredPeak(const float* at, std::size_t kept,
+                                                                               std::size_t frames,
+                                                                               const TruePeak::Tap* taps,
+                                                                               const std::size_t* phaseEnds,
+                                                                               unsigned phases)
 {
-    using Wide = float __attribute__((vector_size(32)));
+    using Wide = float __attribute__((vector_size(64)));
     constexpr std::size_t kLanes = sizeof(Wide) / sizeof(float);
     Wide top{};
     std::size_t n = 0;
