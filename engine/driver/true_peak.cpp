@@ -12,8 +12,8 @@ constexpr std::size_t kFilterTaps = 49;
 unsigned factorFor(unsigned rate) { return rate < 96000 ? 4 : rate < 192000 ? 2 : 1; }
 
 // The highest absolute filtered value of samples at[kept], ..., at[kept + frames - 1], each phase
-// along sixteen samples at once (the taps reach back into at[0, kept)). Cloned for AVX-512, where
-// the sixteen are one register, and for FMA; chosen at load time.
+// along 64 samples at once (the taps reach back into at[0, kept)). Cloned for AVX-512, where
+// sixteen are one register, and for FMA; chosen at load time.
 __attribute__((target_clones("avx512f", "fma", "default"))) float filteredPeak(const float* at, std::size_t kept,
                                                                                std::size_t frames,
                                                                                const TruePeak::Tap* taps,
@@ -22,20 +22,32 @@ __attribute__((target_clones("avx512f", "fma", "default"))) float filteredPeak(c
 {
     using Wide = float __attribute__((vector_size(64)));
     constexpr std::size_t kLanes = sizeof(Wide) / sizeof(float);
+    // Four sums independent of each other, so each multiply-add need not wait for the one before.
+    constexpr std::size_t kRuns = 4;
     Wide top{};
     std::size_t n = 0;
-    for (; n + kLanes <= frames; n += kLanes) {
+    for (; n + kRuns * kLanes <= frames; n += kRuns * kLanes) {
         std::size_t tap = 0;
         for (unsigned phase = 0; phase < phases; ++phase) {
-            Wide sum{};
+            Wide s0{}, s1{}, s2{}, s3{};
             for (; tap < phaseEnds[phase]; ++tap) {
-                Wide x;
-                std::memcpy(&x, at + kept + n - taps[tap].delay, sizeof x);
-                sum += taps[tap].coefficient * x;
+                const float* from = at + kept + n - taps[tap].delay;
+                const float coefficient = taps[tap].coefficient;
+                Wide x0, x1, x2, x3;
+                std::memcpy(&x0, from, sizeof x0);
+                std::memcpy(&x1, from + kLanes, sizeof x1);
+                std::memcpy(&x2, from + 2 * kLanes, sizeof x2);
+                std::memcpy(&x3, from + 3 * kLanes, sizeof x3);
+                s0 += coefficient * x0;
+                s1 += coefficient * x1;
+                s2 += coefficient * x2;
+                s3 += coefficient * x3;
             }
-            const Wide negated = -sum;
-            sum = sum > negated ? sum : negated;
-            top = sum > top ? sum : top;
+            for (Wide sum : {s0, s1, s2, s3}) {
+                const Wide negated = -sum;
+                sum = sum > negated ? sum : negated;
+                top = sum > top ? sum : top;
+            }
         }
     }
     float highest = 0;
@@ -51,6 +63,30 @@ __attribute__((target_clones("avx512f", "fma", "default"))) float filteredPeak(c
         }
     }
     return highest;
+}
+
+// The largest absolute value of count samples, sixteen lanes side by side rather than one
+// comparison waiting on the last.
+__attribute__((target_clones("avx512f", "avx2", "default"))) float largestMagnitude(const float* samples,
+                                                                                    std::size_t count)
+{
+    using Wide = float __attribute__((vector_size(64)));
+    constexpr std::size_t kLanes = sizeof(Wide) / sizeof(float);
+    Wide top{};
+    std::size_t n = 0;
+    for (; n + kLanes <= count; n += kLanes) {
+        Wide x;
+        std::memcpy(&x, samples + n, sizeof x);
+        const Wide negated = -x;
+        x = x > negated ? x : negated;
+        top = x > top ? x : top;
+    }
+    float largest = 0;
+    for (std::size_t lane = 0; lane < kLanes; ++lane)
+        largest = std::max(largest, top[lane]);
+    for (; n < count; ++n)
+        largest = std::max(largest, std::fabs(samples[n]));
+    return largest;
 }
 
 } // namespace
@@ -90,14 +126,9 @@ void TruePeak::add(const float* samples, std::size_t frames)
     for (unsigned channel = 0; channel < m_channels; ++channel) {
         std::vector<float>& signal = m_history[channel];
         signal.resize(kept + frames);
-        float largest = 0;
-        for (std::size_t n = 0; n < kept; ++n)
-            largest = std::max(largest, std::fabs(signal[n]));
-        for (std::size_t n = 0; n < frames; ++n) {
-            const float sample = samples[n * m_channels + channel];
-            signal[kept + n] = sample;
-            largest = std::max(largest, std::fabs(sample));
-        }
+        for (std::size_t n = 0; n < frames; ++n)
+            signal[kept + n] = samples[n * m_channels + channel];
+        const float largest = largestMagnitude(signal.data(), signal.size());
         // A piece whose samples stay below the peak so far divided by the gain cannot raise it.
         if (static_cast<double>(largest) * m_gain > m_peak) {
             const float highest =
