@@ -54,8 +54,9 @@ double& laneOf(DoublePair& value, unsigned lane) { return value[lane]; }
 // Filters run frames of one channel (Lanes double) or two neighbouring ones side by side (Lanes a
 // pair of doubles) at x[0], x[1], ... then stride further; adds each one's squares to its sum.
 template <typename Lanes>
-void filterChannels(const std::array<double, 5>& b, const std::array<double, 5>& a, const float* x, std::size_t stride,
-                    std::size_t run, std::array<double, 4>* state, double* sums)
+[[gnu::always_inline]] inline void filterChannels(const std::array<double, 5>& b, const std::array<double, 5>& a,
+                                                  const float* x, std::size_t stride, std::size_t run,
+                                                  std::array<double, 4>* state, double* sums)
 {
     constexpr unsigned kLanes = sizeof(Lanes) / sizeof(double);
     Lanes v1, v2, v3, v4, sum;
@@ -85,6 +86,24 @@ void filterChannels(const std::array<double, 5>& b, const std::array<double, 5>&
     }
 }
 
+// The filter for one channel and for a pair, cloned for FMA, where the wait of each sample on the
+// last is one fused multiply-add rather than a multiply and a subtraction; chosen at load time.
+__attribute__((target_clones("fma", "default"))) void filterOne(const std::array<double, 5>& b,
+                                                                const std::array<double, 5>& a, const float* x,
+                                                                std::size_t stride, std::size_t run,
+                                                                std::array<double, 4>* state, double* sums)
+{
+    filterChannels<double>(b, a, x, stride, run, state, sums);
+}
+
+__attribute__((target_clones("fma", "default"))) void filterPair(const std::array<double, 5>& b,
+                                                                 const std::array<double, 5>& a, const float* x,
+                                                                 std::size_t stride, std::size_t run,
+                                                                 std::array<double, 4>* state, double* sums)
+{
+    filterChannels<DoublePair>(b, a, x, stride, run, state, sums);
+}
+
 double energyToLoudness(double energy) { return 10 * std::log10(energy) - 0.691; }
 
 } // namespace
@@ -109,11 +128,9 @@ void GatingBlocks::add(const float* samples, std::size_t frames)
         const std::size_t run = std::min(frames, m_hopFrames - m_hopFilled);
         unsigned channel = 0;
         for (; channel + 2 <= m_channels; channel += 2)
-            filterChannels<DoublePair>(m_b, m_a, samples + channel, m_channels, run, &m_state[channel],
-                                       &m_hopSums[channel]);
+            filterPair(m_b, m_a, samples + channel, m_channels, run, &m_state[channel], &m_hopSums[channel]);
         if (channel < m_channels)
-            filterChannels<double>(m_b, m_a, samples + channel, m_channels, run, &m_state[channel],
-                                   &m_hopSums[channel]);
+            filterOne(m_b, m_a, samples + channel, m_channels, run, &m_state[channel], &m_hopSums[channel]);
         samples += run * m_channels;
         frames -= run;
         m_hopFilled += run;
