@@ -11,6 +11,25 @@ constexpr std::size_t kFilterTaps = 49;
 
 unsigned factorFor(unsigned rate) { return rate < 96000 ? 4 : rate < 192000 ? 2 : 1; }
 
+using Wide = float __attribute__((vector_size(64)));
+constexpr std::size_t kLanes = sizeof(Wide) / sizeof(float);
+
+// Raises each lane of top to the magnitude of x's where that is higher.
+[[gnu::always_inline]] inline void raiseToMagnitudes(Wide& top, const Wide& x)
+{
+    const Wide negated = -x;
+    const Wide magnitude = x > negated ? x : negated;
+    top = magnitude > top ? magnitude : top;
+}
+
+[[gnu::always_inline]] inline float highestLane(const Wide& lanes)
+{
+    float highest = 0;
+    for (std::size_t lane = 0; lane < kLanes; ++lane)
+        highest = std::max(highest, lanes[lane]);
+    return highest;
+}
+
 // The highest absolute filtered value of samples at[kept], ..., at[kept + frames - 1], each phase
 // along 64 samples at once (the taps reach back into at[0, kept)). Cloned for AVX-512, where
 // sixteen are one register, and for FMA; chosen at load time.
@@ -20,8 +39,6 @@ __attribute__((target_clones("avx512f", "fma", "default"))) float filteredPeak(c
                                                                                const std::size_t* phaseEnds,
                                                                                unsigned phases)
 {
-    using Wide = float __attribute__((vector_size(64)));
-    constexpr std::size_t kLanes = sizeof(Wide) / sizeof(float);
     // Four sums independent of each other, so each multiply-add need not wait for the one before.
     constexpr std::size_t kRuns = 4;
     Wide top{};
@@ -43,16 +60,13 @@ __attribute__((target_clones("avx512f", "fma", "default"))) float filteredPeak(c
                 s2 += coefficient * x2;
                 s3 += coefficient * x3;
             }
-            for (Wide sum : {s0, s1, s2, s3}) {
-                const Wide negated = -sum;
-                sum = sum > negated ? sum : negated;
-                top = sum > top ? sum : top;
-            }
+            raiseToMagnitudes(top, s0);
+            raiseToMagnitudes(top, s1);
+            raiseToMagnitudes(top, s2);
+            raiseToMagnitudes(top, s3);
         }
     }
-    float highest = 0;
-    for (std::size_t lane = 0; lane < kLanes; ++lane)
-        highest = std::max(highest, top[lane]);
+    float highest = highestLane(top);
     for (; n < frames; ++n) {
         std::size_t tap = 0;
         for (unsigned phase = 0; phase < phases; ++phase) {
@@ -70,20 +84,14 @@ __attribute__((target_clones("avx512f", "fma", "default"))) float filteredPeak(c
 __attribute__((target_clones("avx512f", "avx2", "default"))) float largestMagnitude(const float* samples,
                                                                                     std::size_t count)
 {
-    using Wide = float __attribute__((vector_size(64)));
-    constexpr std::size_t kLanes = sizeof(Wide) / sizeof(float);
     Wide top{};
     std::size_t n = 0;
     for (; n + kLanes <= count; n += kLanes) {
         Wide x;
         std::memcpy(&x, samples + n, sizeof x);
-        const Wide negated = -x;
-        x = x > negated ? x : negated;
-        top = x > top ? x : top;
+        raiseToMagnitudes(top, x);
     }
-    float largest = 0;
-    for (std::size_t lane = 0; lane < kLanes; ++lane)
-        largest = std::max(largest, top[lane]);
+    float largest = highestLane(top);
     for (; n < count; ++n)
         largest = std::max(largest, std::fabs(samples[n]));
     return largest;
