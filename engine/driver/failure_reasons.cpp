@@ -12,7 +12,10 @@ Q_LOGGING_CATEGORY(lcRows, "wavory.rows", QtWarningMsg)
 
 namespace {
 
-QString seconds(long long ms) { return QString::number(static_cast<double>(ms) / 1000.0, 'f', 1); }
+QString seconds(long long ms)
+{
+    return QString::number(static_cast<double>(ms) / 1000.0, 'f', 1);
+}
 
 } // namespace
 

@@ -58,8 +58,8 @@ HRESULT FindEncoderByName(std::u16string_view name, IAudioEncoder** encoder)
         return E_POINTER;
     *encoder = nullptr;
     com::ComPtr<IEnumAudioEncoder> enumerator;
-    const HRESULT hr = CoCreateInstance(CLSID_EnumAudioEncoder, nullptr, CLSCTX_INPROC_SERVER, IID_IEnumAudioEncoder,
-                                        enumerator.putVoid());
+    const HRESULT hr = CoCreateInstance(CLSID_EnumAudioEncoder, nullptr, CLSCTX_INPROC_SERVER,
+                                        IID_IEnumAudioEncoder, enumerator.putVoid());
     if (FAILED(hr))
         return hr;
     return FindEncoderIn(*enumerator.get(), name, encoder);

@@ -95,8 +95,8 @@ bool NameIsTaken(const QString& path)
 
 bool IsSameFile(const QString& a, const QString& b)
 {
-    struct stat sa { };
-    struct stat sb { };
+    struct stat sa {};
+    struct stat sb {};
     if (::stat(shell::nativePath(a).constData(), &sa) != 0 || ::stat(shell::nativePath(b).constData(), &sb) != 0)
         return false;
     return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
@@ -110,15 +110,14 @@ QString KeptFolderPath(const QString& outputFolder, const QString& sourceFolder,
     const QString source = QDir::cleanPath(sourceFolder);
     const QString below = QDir(root).relativeFilePath(source);
     // A folder beside or above the added one gives ".." parts: never outside the output folder.
-    if (below.isEmpty() || below == u'.' || below == QStringLiteral("..") || below.startsWith(QStringLiteral("../"))
-        || QDir::isAbsolutePath(below))
+    if (below.isEmpty() || below == u'.' || below == QStringLiteral("..") || below.startsWith(QStringLiteral("../")) || QDir::isAbsolutePath(below))
         return outputFolder;
     return QDir::cleanPath(outputFolder + u'/' + below);
 }
 
 qint64 FileSizeOf(const QString& path)
 {
-    struct stat st { };
+    struct stat st {};
     if (::stat(shell::nativePath(path).constData(), &st) != 0)
         return -1;
     return st.st_size;

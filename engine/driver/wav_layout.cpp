@@ -13,7 +13,10 @@ namespace {
 using base::readLe16;
 using base::readLe32;
 
-bool readExactly(QIODevice& file, char* buffer, qint64 size) { return file.read(buffer, size) == size; }
+bool readExactly(QIODevice& file, char* buffer, qint64 size)
+{
+    return file.read(buffer, size) == size;
+}
 
 } // namespace
 
