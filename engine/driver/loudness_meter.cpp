@@ -1,8 +1,7 @@
 #include "engine/driver/loudness_meter.h"
 
+#include "engine/driver/gating_blocks.h"
 #include "engine/driver/true_peak.h"
-
-#include <ebur128.h>
 
 #include <algorithm>
 #include <cmath>
@@ -10,21 +9,16 @@
 #include <cstring>
 
 struct LoudnessMeter::State {
-    State(ebur128_state* made, const WAVEFORMATEX& format)
-        : measure(made),
+    explicit State(const WAVEFORMATEX& format)
+        : blocks(format.nSamplesPerSec, format.nChannels),
           truePeak(format.nSamplesPerSec, format.nChannels)
     {
     }
-    ~State() { ebur128_destroy(&measure); }
-    State(const State&) = delete;
-    State& operator=(const State&) = delete;
-    ebur128_state* measure;
+    GatingBlocks blocks;
     TruePeak truePeak;
 };
 
 namespace {
-
-constexpr int kMode = EBUR128_MODE_I;
 
 // count little-endian integer samples of width bytes (8-bit unsigned, the others signed) as
 // floats of full scale 1.0.
@@ -72,14 +66,15 @@ void LoudnessMeter::pcmWritten(const WAVEFORMATEX& format, const BYTE* data, std
         return;
     if (!m_state) {
         m_format = format;
-        ebur128_state* made = ebur128_init(format.nChannels, format.nSamplesPerSec, kMode);
-        if (!made || format.nBlockAlign == 0) {
-            if (made)
-                ebur128_destroy(&made);
+        if (format.nChannels == 0 || format.nBlockAlign == 0) {
             m_failed = true;
             return;
         }
-        m_state = std::make_unique<State>(made, format);
+        m_state = std::make_unique<State>(format);
+        if (!m_state->blocks.valid()) {
+            m_failed = true;
+            return;
+        }
     } else if (!sameFormat(format, m_format)) {
         m_failed = true;
         return;
@@ -111,8 +106,7 @@ void LoudnessMeter::measure(const BYTE* frames, std::size_t frameCount)
         const std::size_t count = piece * channels;
         m_samples.resize(count);
         toFloats(frames, width, count, m_samples.data());
-        if (ebur128_add_frames_float(m_state->measure, m_samples.data(), piece) != EBUR128_SUCCESS)
-            m_failed = true;
+        m_state->blocks.add(m_samples.data(), piece);
         m_state->truePeak.add(m_samples.data(), piece);
         frames += count * static_cast<std::size_t>(width);
         frameCount -= piece;
@@ -123,28 +117,25 @@ std::optional<LoudnessFigures> LoudnessMeter::Figures() const
 {
     if (!m_state || m_failed)
         return std::nullopt;
-    double loudness = 0;
-    if (ebur128_loudness_global(m_state->measure, &loudness) != EBUR128_SUCCESS || !std::isfinite(loudness))
+    const std::optional<double> loudness = GatedLoudness({&m_state->blocks.energies()});
+    if (!loudness)
         return std::nullopt;
-    return LoudnessFigures{loudness, m_state->truePeak.peak()};
+    return LoudnessFigures{*loudness, m_state->truePeak.peak()};
 }
 
 std::optional<LoudnessFigures> AlbumFigures(const std::vector<std::shared_ptr<const LoudnessMeter>>& meters)
 {
-    std::vector<ebur128_state*> states;
+    std::vector<const std::vector<double>*> blocks;
     double peak = 0;
     for (const auto& meter : meters) {
         const std::optional<LoudnessFigures> track = meter ? meter->Figures() : std::nullopt;
         if (!track)
             continue;
-        states.push_back(meter->m_state->measure);
+        blocks.push_back(&meter->m_state->blocks.energies());
         peak = std::max(peak, track->peak);
     }
-    if (states.empty())
+    const std::optional<double> loudness = GatedLoudness(blocks);
+    if (!loudness)
         return std::nullopt;
-    double loudness = 0;
-    if (ebur128_loudness_global_multiple(states.data(), states.size(), &loudness) != EBUR128_SUCCESS
-        || !std::isfinite(loudness))
-        return std::nullopt;
-    return LoudnessFigures{loudness, peak};
+    return LoudnessFigures{*loudness, peak};
 }

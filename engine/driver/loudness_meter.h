@@ -1,7 +1,7 @@
 #pragma once
 // LoudnessMeter: the loudness (EBU R128 integrated, in LUFS) and true peak of one row's audio,
 // measured from the samples as the WAV-writing filter writes them, so no second decode is needed:
-// the loudness by libebur128, the true peak by TruePeak (true_peak.h). It measures on the
+// the loudness by GatingBlocks (gating_blocks.h), the true peak by TruePeak (true_peak.h). It measures on the
 // streaming thread; its figures are read once the graph has stopped.
 //
 // Use:

@@ -20,12 +20,19 @@ public:
     // The highest so far (1.0: full scale); 0 before any sample.
     double peak() const { return m_peak; }
 
+    // One coefficient of a phase of the oversampling filter.
+    struct Tap {
+        std::size_t delay; // in samples before the one being filtered
+        float coefficient;
+    };
+
 private:
     unsigned m_factor;
     unsigned m_channels;
     std::size_t m_taps; // per phase
-    // Phase p's coefficients at [p * m_taps, (p + 1) * m_taps).
-    std::vector<float> m_phases;
+    // The phases' non-zero coefficients, phase after phase; phase p's are [m_phaseEnds[p - 1], m_phaseEnds[p]).
+    std::vector<Tap> m_phaseTaps;
+    std::vector<std::size_t> m_phaseEnds;
     // Each channel's last m_taps - 1 samples, then the new ones while a call measures.
     std::vector<std::vector<float>> m_history;
     // The most a filtered value can exceed the largest sample it is made of (the largest sum of

@@ -2,6 +2,7 @@
 // ReplayGain fields made of them.
 
 #include "engine/driver/gain_tags.h"
+#include "engine/driver/gating_blocks.h"
 #include "engine/driver/loudness_meter.h"
 #include "engine/driver/true_peak.h"
 
@@ -176,6 +177,65 @@ TEST(TruePeak, IsTheLibrarysOwnFigure)
             EXPECT_GT(ours.peak(), 1.0); // the run's peak lies between its samples
         }
     }
+}
+
+// Noise whose loudness changes every second (stretches below each gate among them) and differs
+// from channel to channel, so the gates and the channel weights both count.
+std::vector<float> unevenNoise(unsigned rate, unsigned channels, unsigned seconds, unsigned seed)
+{
+    constexpr float kLevels[] = {0.5f, 0.05f, 0.9f, 0.0003f, 0.2f, 0.01f, 0.7f};
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<float> noise(-1.0f, 1.0f);
+    std::vector<float> samples(static_cast<std::size_t>(rate) * seconds * channels);
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        const std::size_t second = i / channels / rate;
+        const auto channel = static_cast<float>(i % channels);
+        samples[i] = noise(random) * kLevels[(second + seed) % std::size(kLevels)] / (1.0f + 0.3f * channel);
+    }
+    return samples;
+}
+
+// Our gating blocks give the loudness library's integrated loudness, one track and several gated
+// together, at each channel layout it weights differently and at rates with and without a whole
+// number of samples in 100 ms, fed in odd pieces.
+TEST(GatingBlocks, GiveTheLibrarysLoudness)
+{
+    struct Layout {
+        unsigned rate;
+        unsigned channels;
+    };
+    for (const Layout layout : {Layout{44100, 2}, Layout{48000, 1}, Layout{22050, 2}, Layout{96000, 4},
+                                Layout{44100, 5}, Layout{48000, 6}, Layout{11025, 8}}) {
+        SCOPED_TRACE(testing::Message() << layout.rate << " Hz, " << layout.channels << " channels");
+        std::vector<GatingBlocks> ours;
+        std::vector<ebur128_state*> library;
+        for (unsigned track = 0; track < 2; ++track) {
+            const std::vector<float> samples = unevenNoise(layout.rate, layout.channels, 5 + 3 * track, track);
+            const std::size_t frames = samples.size() / layout.channels;
+            library.push_back(ebur128_init(layout.channels, layout.rate, EBUR128_MODE_I));
+            ASSERT_NE(library.back(), nullptr);
+            ebur128_add_frames_float(library.back(), samples.data(), frames);
+            ours.emplace_back(layout.rate, layout.channels);
+            ASSERT_TRUE(ours.back().valid());
+            for (std::size_t at = 0; at < frames; at += 1237)
+                ours.back().add(samples.data() + at * layout.channels, std::min<std::size_t>(1237, frames - at));
+
+            double expected = 0;
+            ebur128_loudness_global(library.back(), &expected);
+            const std::optional<double> loudness = GatedLoudness({&ours.back().energies()});
+            ASSERT_TRUE(loudness);
+            EXPECT_NEAR(*loudness, expected, 1e-4);
+        }
+        double expected = 0;
+        ebur128_loudness_global_multiple(library.data(), library.size(), &expected);
+        const std::optional<double> album = GatedLoudness({&ours[0].energies(), &ours[1].energies()});
+        ASSERT_TRUE(album);
+        EXPECT_NEAR(*album, expected, 1e-4);
+        for (ebur128_state*& state : library)
+            ebur128_destroy(&state);
+    }
+    EXPECT_FALSE(GatingBlocks(44100, 0).valid());
+    EXPECT_FALSE(GatedLoudness({}));
 }
 
 std::map<std::string, std::string> asMap(const std::vector<tags::SourceField>& fields)
