@@ -141,9 +141,9 @@ bool BatchDriver::StartRow(int row)
         m_keptFolder = outputFolder;
     } else {
         // A track is named from its sheet's fields first, then from its image's own tags.
-        base = track
-                   ? PatternOutputBase(pattern, track->image, outputFolder, m_settings.SafeNamesAlways(), track->fields)
-                   : PatternOutputBase(pattern, source, outputFolder, m_settings.SafeNamesAlways());
+        base = track ? PatternOutputBase(pattern, track->image, outputFolder, m_settings.SafeNamesAlways(),
+                                         track->fields, track->fileName)
+                     : PatternOutputBase(pattern, source, outputFolder, m_settings.SafeNamesAlways());
         // The pattern's folders are made as the kept ones are, from the top of them down.
         m_keptFolderRoot = m_settings.KeepFoldersBelowOutput() ? m_settings.OutputFolderFor(folder) : outputFolder;
         m_keptFolder = QFileInfo(base).path();

@@ -13,6 +13,8 @@
 // own so that a dot in the name ("Mr. Blue Sky") is no extension for the outputs to replace.
 // FAT-safe when safeAlways, or when the output folder (or the nearest folder above it that exists)
 // lies on a file system made for Windows. known: fields that come before the source's own (a
-// sheet's track title over its image's tags).
+// sheet's track title over its image's tags). ownName: the path whose base name <filename> (and a
+// missing title) takes, when it is not source's: a track's own name, never its image's, which
+// its other tracks share.
 QString PatternOutputBase(const QString& pattern, const QString& source, const QString& outputFolder, bool safeAlways,
-                          const std::vector<tags::SourceField>& known = {});
+                          const std::vector<tags::SourceField>& known = {}, const QString& ownName = {});
