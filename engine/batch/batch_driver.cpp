@@ -136,7 +136,12 @@ bool BatchDriver::StartRow(int row)
     // base: the path the row's outputs are named from, their extensions replacing its own.
     QString base;
     if (pattern.isEmpty()) {
-        base = joinPath(outputFolder, track ? track->fileName : name);
+        // A track's name comes from its sheet, which may hold what the output's file system refuses.
+        base = joinPath(outputFolder,
+                        track ? DefaultTrackName(m_rows.rowTrack(row), track->fields,
+                                                 NamesMustBeFatSafe(outputFolder, m_settings.SafeNamesAlways()))
+                                    + QStringLiteral(".wav")
+                              : name);
         m_keptFolderRoot = m_settings.KeepFoldersBelowOutput() ? m_settings.OutputFolderFor(folder) : QString();
         m_keptFolder = outputFolder;
     } else {

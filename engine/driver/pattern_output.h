@@ -8,6 +8,10 @@
 
 #include <vector>
 
+// [any thread] Whether names written into outputFolder must be FAT-safe: always when safeAlways,
+// else when it (or the nearest folder above it that exists) lies on a file system made for Windows.
+bool NamesMustBeFatSafe(const QString& outputFolder, bool safeAlways);
+
 // [any thread; reads the source's tags] outputFolder, the name pattern makes of source's tags (a
 // source whose tags cannot be read is named from the fallbacks), and ".wav", an extension of its
 // own so that a dot in the name ("Mr. Blue Sky") is no extension for the outputs to replace.

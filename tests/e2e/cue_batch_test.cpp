@@ -260,6 +260,21 @@ TEST_F(CueBatchTest, APatternNamesEachTrackAsItsOwnFile)
     }
 }
 
+// A track's own name comes from its sheet: with safe names it holds nothing FAT refuses either.
+TEST_F(CueBatchTest, SafeNamesHoldForATracksOwnName)
+{
+    const cuetest::Album album = cuetest::makeAlbum(16, {75}, 9);
+    cuetest::writeImage(dir(), "image", album, "flac");
+    cuetest::writeText(dir() / "album.cue", "FILE \"image.flac\" WAVE\n"
+                                            "  TRACK 01 AUDIO\n    TITLE \"Intro: What?\"\n    INDEX 01 00:00:00\n");
+    useSettings({});
+    WriteDwordValues(AppSettings::KeyPath, {{AppSettings::SafeNames, 1}});
+    const int first = addNamed(dir() / "album.cue");
+    convertAll();
+    EXPECT_EQ(state(first), "done!") << reason(first).toStdString();
+    EXPECT_TRUE(fs::exists(dir() / "01 - Intro_ What_.wav"));
+}
+
 TEST_F(CueBatchTest, AddFolderAddsTheTracksNotTheImageAsWell)
 {
     const cuetest::Album album = cuetest::makeAlbum(16, {75, 75, 75}, 7);
