@@ -226,7 +226,7 @@ std::string SheetText(std::string_view bytes)
     }
     if (bytes.starts_with(kByteOrderMark))
         bytes.remove_prefix(kByteOrderMark.size());
-    return base::utf8OrLatin1(bytes);
+    return base::utf8OrWindows1252(bytes);
 }
 
 CueSheet ParseSheet(std::string_view bytes, const std::u16string& folder, const std::u16string* onlyImage)

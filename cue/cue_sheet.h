@@ -33,7 +33,7 @@ CueSheet ReadEmbeddedCueSheet(const std::u16string& image);
 double ImageSeconds(const std::u16string& image);
 
 // The text of sheet bytes in UTF-8: a leading byte-order mark removed; UTF-16 read after its mark;
-// Latin-1 read when the bytes are no UTF-8.
+// Windows-1252 (Latin-1 with its quotes and dashes) read when the bytes are no UTF-8.
 std::string SheetText(std::string_view bytes);
 
 } // namespace cue

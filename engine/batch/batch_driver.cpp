@@ -136,14 +136,19 @@ bool BatchDriver::StartRow(int row)
     // base: the path the row's outputs are named from, their extensions replacing its own.
     QString base;
     if (pattern.isEmpty()) {
-        base = joinPath(outputFolder, track ? track->fileName : name);
+        // A track's name comes from its sheet, which may hold what the output's file system refuses.
+        base = joinPath(outputFolder,
+                        track ? DefaultTrackName(m_rows.rowTrack(row), track->fields,
+                                                 NamesMustBeFatSafe(outputFolder, m_settings.SafeNamesAlways()))
+                                    + QStringLiteral(".wav")
+                              : name);
         m_keptFolderRoot = m_settings.KeepFoldersBelowOutput() ? m_settings.OutputFolderFor(folder) : QString();
         m_keptFolder = outputFolder;
     } else {
         // A track is named from its sheet's fields first, then from its image's own tags.
-        base = track
-                   ? PatternOutputBase(pattern, track->image, outputFolder, m_settings.SafeNamesAlways(), track->fields)
-                   : PatternOutputBase(pattern, source, outputFolder, m_settings.SafeNamesAlways());
+        base = track ? PatternOutputBase(pattern, track->image, outputFolder, m_settings.SafeNamesAlways(),
+                                         track->fields, track->fileName)
+                     : PatternOutputBase(pattern, source, outputFolder, m_settings.SafeNamesAlways());
         // The pattern's folders are made as the kept ones are, from the top of them down.
         m_keptFolderRoot = m_settings.KeepFoldersBelowOutput() ? m_settings.OutputFolderFor(folder) : outputFolder;
         m_keptFolder = QFileInfo(base).path();

@@ -59,7 +59,7 @@ QString TrackDecodeReason(const TrackOfRow& track, HRESULT status, const QString
     return QStringLiteral("the track ends at %1, past the end of %2 (%3)").arg(track.end, track.image, length);
 }
 
-QString DefaultTrackName(int number, const std::vector<tags::SourceField>& fields)
+QString DefaultTrackName(int number, const std::vector<tags::SourceField>& fields, bool fatSafe)
 {
     const bool titled = std::any_of(fields.begin(), fields.end(), [](const tags::SourceField& field) {
         return QString::fromStdString(field.key).compare(u"TITLE", Qt::CaseInsensitive) == 0 && !field.value.empty();
@@ -67,5 +67,6 @@ QString DefaultTrackName(int number, const std::vector<tags::SourceField>& field
     // The number the row converts, whatever the fields say, then the names' own rules.
     std::vector<tags::SourceField> named{{"TRACKNUMBER", std::to_string(number)}};
     named.insert(named.end(), fields.begin(), fields.end());
-    return NameFromPattern(titled ? QStringLiteral("<track> - <title>") : QStringLiteral("<track>"), named, {}, false);
+    return NameFromPattern(titled ? QStringLiteral("<track> - <title>") : QStringLiteral("<track>"), named, {},
+                           fatSafe);
 }

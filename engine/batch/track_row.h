@@ -36,5 +36,6 @@ QString TrackFailureReason(const TrackOfRow& track, const QString& reason);
 QString TrackDecodeReason(const TrackOfRow& track, HRESULT status, const QString& wavPath);
 
 // The default output name of a track, without extension: "NN - Title", "NN" with no title;
-// characters no file name may hold become '_' and the name fits the file system (name_pattern.h).
-QString DefaultTrackName(int number, const std::vector<tags::SourceField>& fields);
+// characters no file name may hold become '_' (with fatSafe those FAT refuses too) and the name
+// fits the file system (name_pattern.h).
+QString DefaultTrackName(int number, const std::vector<tags::SourceField>& fields, bool fatSafe = false);

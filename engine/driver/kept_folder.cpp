@@ -6,6 +6,7 @@
 #include <QDir>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -36,6 +37,11 @@ KeptFolderOutcome MakeKeptFolder(const QString& outputFolder, const QString& kep
     const QString prefix = root.endsWith(u'/') ? root : root + u'/';
     if (kept != root && !kept.startsWith(prefix))
         return {false, QStringLiteral("%1 is not below the output folder %2").arg(kept, root)};
+
+    // Folders walked to one by one may go deeper than any path reaches: none is made that no file
+    // could be opened in by name.
+    if (shell::nativePath(kept).size() >= PATH_MAX)
+        return refused(kept, ENAMETOOLONG);
 
     base::UniqueFd folder(::open(shell::nativePath(root).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!folder)

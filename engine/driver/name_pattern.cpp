@@ -76,7 +76,9 @@ QString resolveField(const QString& name, const std::vector<tags::SourceField>& 
 
 bool notAllowed(QChar c, bool fatSafe)
 {
-    if (c.unicode() < 0x20 || c.unicode() == 0x7f || c == u'/')
+    // Controls (C0, DEL and C1, which a Latin-1 reading of old tags makes) would reach terminals
+    // and file lists as commands.
+    if (c.category() == QChar::Other_Control || c == u'/')
         return true;
     return fatSafe && QStringView(u":?*\"<>|\\").contains(c);
 }

@@ -6,16 +6,22 @@
 #include "platform/shell/path.h"
 #include "tags/tag_library.h"
 
+bool NamesMustBeFatSafe(const QString& outputFolder, bool safeAlways)
+{
+    return safeAlways || base::onWindowsFileSystem(shell::nativePath(outputFolder).toStdString());
+}
+
 QString PatternOutputBase(const QString& pattern, const QString& source, const QString& outputFolder, bool safeAlways,
-                          const std::vector<tags::SourceField>& known)
+                          const std::vector<tags::SourceField>& known, const QString& ownName)
 {
     tags::SourceTags sourceTags;
     tags::ReadSourceTagsOnDemand(source.toStdU16String(), &sourceTags);
     // The first value of a field counts.
     std::vector<tags::SourceField> fields = known;
     fields.insert(fields.end(), sourceTags.fields.begin(), sourceTags.fields.end());
-    const bool fatSafe = safeAlways || base::onWindowsFileSystem(shell::nativePath(outputFolder).toStdString());
-    const QString relative = NameFromPattern(pattern, fields, shell::splitPath(source).fname, fatSafe);
+    const bool fatSafe = NamesMustBeFatSafe(outputFolder, safeAlways);
+    const QString relative =
+        NameFromPattern(pattern, fields, shell::splitPath(ownName.isEmpty() ? source : ownName).fname, fatSafe);
     const QString folder = outputFolder.endsWith(u'/') ? outputFolder : outputFolder + u'/';
     return folder + relative + QStringLiteral(".wav");
 }

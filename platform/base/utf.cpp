@@ -14,11 +14,11 @@ std::size_t decodeOne(std::string_view bytes, char32_t& point)
 {
     static constexpr char32_t kMinimum[] = {0, 0x80, 0x800, 0x10000};
     const auto lead = static_cast<unsigned char>(bytes[0]);
-    const std::size_t extra = lead < 0x80 ? 0
-        : (lead & 0xE0) == 0xC0           ? 1
-        : (lead & 0xF0) == 0xE0           ? 2
-        : (lead & 0xF8) == 0xF0           ? 3
-                                          : 4;
+    const std::size_t extra = lead < 0x80             ? 0
+                              : (lead & 0xE0) == 0xC0 ? 1
+                              : (lead & 0xF0) == 0xE0 ? 2
+                              : (lead & 0xF8) == 0xF0 ? 3
+                                                      : 4;
     if (extra == 4 || extra + 1 > bytes.size())
         return 0;
     point = extra == 0 ? lead : lead & (0x3F >> extra);
@@ -50,6 +50,19 @@ void appendUtf8(std::string& out, char32_t c)
         out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
         out += static_cast<char>(0x80 | (c & 0x3F));
     }
+}
+
+bool isUtf8(std::string_view text)
+{
+    char32_t point = 0;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t length = decodeOne(text.substr(at), point);
+        if (length == 0)
+            return false;
+        at += length;
+    }
+    return true;
 }
 
 } // namespace
@@ -103,20 +116,31 @@ std::optional<std::string> toUtf8(std::u16string_view utf16, Undecodable undecod
 
 std::string utf8OrLatin1(std::string_view text)
 {
-    char32_t point = 0;
-    std::size_t at = 0;
-    while (at < text.size()) {
-        const std::size_t length = decodeOne(text.substr(at), point);
-        if (length == 0)
-            break;
-        at += length;
-    }
-    if (at == text.size())
+    if (isUtf8(text))
         return std::string(text);
     std::string out;
     out.reserve(text.size() * 2);
     for (const char byte : text)
         appendUtf8(out, static_cast<unsigned char>(byte));
+    return out;
+}
+
+std::string utf8OrWindows1252(std::string_view text)
+{
+    // 0x80-0x9F; 0 where Windows-1252 defines nothing.
+    static constexpr char16_t kHigh[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                           0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                           0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                           0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+    if (isUtf8(text))
+        return std::string(text);
+    std::string out;
+    out.reserve(text.size() * 2);
+    for (const char byte : text) {
+        const auto value = static_cast<unsigned char>(byte);
+        const char16_t mapped = value >= 0x80 && value < 0xA0 ? kHigh[value - 0x80] : 0;
+        appendUtf8(out, mapped ? mapped : value);
+    }
     return out;
 }
 

@@ -29,4 +29,9 @@ std::optional<std::string> toUtf8(std::u16string_view utf16, Undecodable undecod
 // the tags of old files: one stray byte means the whole text was not written as UTF-8.
 std::string utf8OrLatin1(std::string_view text);
 
+// [any thread] As utf8OrLatin1, but the bytes 0x80-0x9F, control characters in Latin-1 that no
+// text holds, are read as Windows-1252 reads them (quotes, dashes, the euro sign): the code page
+// Windows programs write plain text in. The five bytes it leaves undefined stay Latin-1.
+std::string utf8OrWindows1252(std::string_view text);
+
 } // namespace base

@@ -197,6 +197,24 @@ TEST_F(NamesTest, NoNameClimbsOutAndSafeNamesAreFitForFat)
                                         + (m_out / "AC:DC/Why? \"Now\"..wav").string()}));
 }
 
+// Folders a pattern makes deeper than a path can reach: the file fails saying so, and no folder
+// is left behind.
+TEST_F(NamesTest, APatternTooDeepForAPathFailsAndMakesNoFolder)
+{
+    makeTagged(m_music / "long.flac", {"title=" + std::string(250, 't')});
+    std::string pattern = "<title>";
+    for (int i = 0; i < 20; ++i)
+        pattern += "/<title>";
+    const clitest::CliResult result = runCli(
+        {"-j", "1", "--output-folder", m_out.string(), "--no-encoder", "--name-pattern", pattern, m_music.string()});
+    EXPECT_EQ(result.exitCode, 1);
+    const std::vector<std::string> out = lines(result.out);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].rfind("failed\t" + (m_music / "long.flac").string() + "\treason: ", 0), 0u) << out[0];
+    EXPECT_NE(out[0].find("File name too long"), std::string::npos) << out[0];
+    EXPECT_TRUE(fs::is_empty(m_out));
+}
+
 // An output folder on a file system that may be a Windows one (here a FUSE mount, as ntfs-3g's and
 // exfat-fuse's are) gets safe names by itself, with nothing asked for.
 TEST_F(NamesTest, SafeNamesComeByThemselvesOnAFuseMount)

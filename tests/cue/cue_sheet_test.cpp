@@ -119,12 +119,15 @@ TEST_F(CueSheetTest, FieldsComeFromTheTrackElseTheDisc)
     EXPECT_EQ(sheet.tracks[0].title, "First");
 }
 
-TEST_F(CueSheetTest, TextIsUtf8WithOrWithoutMarkElseLatin1)
+// Windows programs write sheets in their code page: its quotes and dashes (0x80-0x9F, control
+// characters in Latin-1) are read as what they are, never put into names and tags as controls.
+TEST_F(CueSheetTest, TextIsUtf8WithOrWithoutMarkElseWindows1252)
 {
     touch(dir / "caf\xc3\xa9.flac");
     struct Case {
         const char* name;
         std::string bytes;
+        std::string title = "Caf\xc3\xa9";
     };
     const std::string body = "FILE \"caf\xc3\xa9.flac\" WAVE\n  TRACK 01 AUDIO\n    TITLE \"Caf\xc3\xa9\"\n"
                              "    INDEX 01 00:00:00\n";
@@ -132,6 +135,10 @@ TEST_F(CueSheetTest, TextIsUtf8WithOrWithoutMarkElseLatin1)
         {"utf-8", body},
         {"utf-8 with mark", "\xEF\xBB\xBF" + body},
         {"latin-1", "FILE \"caf\xe9.flac\" WAVE\n  TRACK 01 AUDIO\n    TITLE \"Caf\xe9\"\n    INDEX 01 00:00:00\n"},
+        {"windows-1252",
+         "FILE \"caf\xe9.flac\" WAVE\n  TRACK 01 AUDIO\n    TITLE \"Don\x92t \x93\x80\x94 \x96 \x81\"\n    INDEX 01 "
+         "00:00:00\n",
+         "Don\xe2\x80\x99t \xe2\x80\x9c\xe2\x82\xac\xe2\x80\x9d \xe2\x80\x93 \xc2\x81"},
         {"utf-16le", utf16(body, true)},
         {"utf-16be", utf16(body, false)},
         {"crlf", "FILE \"caf\xc3\xa9.flac\" WAVE\r\n  TRACK 01 AUDIO\r\n    TITLE \"Caf\xc3\xa9\"\r\n"
@@ -141,7 +148,7 @@ TEST_F(CueSheetTest, TextIsUtf8WithOrWithoutMarkElseLatin1)
         SCOPED_TRACE(c.name);
         const cue::CueSheet sheet = parse(c.bytes);
         ASSERT_EQ(sheet.tracks.size(), 1u) << sheet.failure;
-        EXPECT_EQ(sheet.tracks[0].title, "Caf\xc3\xa9");
+        EXPECT_EQ(sheet.tracks[0].title, c.title);
         EXPECT_TRUE(sheet.tracks[0].failure.empty()) << sheet.tracks[0].failure;
     }
 }

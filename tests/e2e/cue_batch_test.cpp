@@ -5,6 +5,7 @@
 #include "cue/album_fixture.h"
 #include "e2e/batch_harness.h"
 #include "engine/adding/sheet_rows.h"
+#include "settings/app_settings.h"
 
 #include <taglib/fileref.h>
 #include <taglib/tpropertymap.h>
@@ -12,6 +13,7 @@
 #include <taglib/apetag.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QThread>
 
@@ -224,6 +226,53 @@ TEST_F(CueBatchTest, ATrackThatCannotBeCutFailsWithItsReasonAndTheOthersConvert)
     const cuetest::Bytes image = album.image();
     const std::size_t goodBytes = 115 * 588 * 4;
     EXPECT_TRUE(cuetest::wavData(dir() / "01 - Good.wav") == cuetest::Bytes(image.begin(), image.begin() + goodBytes));
+}
+
+// <filename>, and a title a track lacks, come from the track's own name, not from the image all
+// its tracks share: with skip, the tracks after the first would end "already converted".
+TEST_F(CueBatchTest, APatternNamesEachTrackAsItsOwnFile)
+{
+    const cuetest::Album album = cuetest::makeAlbum(16, {75, 75}, 8);
+    cuetest::writeImage(dir(), "image", album, "flac");
+    cuetest::writeText(dir() / "album.cue", "FILE \"image.flac\" WAVE\n"
+                                            "  TRACK 01 AUDIO\n    TITLE \"Named\"\n    INDEX 01 00:00:00\n"
+                                            "  TRACK 02 AUDIO\n    INDEX 01 00:01:00\n"
+                                            "  TRACK 03 AUDIO\n    INDEX 01 00:01:40\n");
+    struct Case {
+        const char* pattern;
+        QStringList names;
+    };
+    for (const Case& c : {Case{"<filename>", {"01 - Named.wav", "02.wav", "03.wav"}},
+                          Case{"<title>", {"02.wav", "03.wav", "Named.wav"}}}) {
+        SCOPED_TRACE(c.pattern);
+        const QString out = path(QStringLiteral("out-") + QString::fromLatin1(c.pattern).mid(1, 4));
+        QDir().mkpath(out);
+        useSettings({.folderOpt = 1, .folder = out});
+        WriteStringValues(AppSettings::KeyPath,
+                          {{AppSettings::NamePattern, QString::fromLatin1(c.pattern).toStdU16String()}});
+        WriteDwordValues(AppSettings::KeyPath, {{AppSettings::ExistingOutput, 1}});
+        const int first = addNamed(dir() / "album.cue");
+        ASSERT_EQ(rowCount() - first, 3);
+        convertAll();
+        for (int t = 0; t < 3; ++t)
+            EXPECT_EQ(state(first + t), "done!") << reason(first + t).toStdString();
+        EXPECT_EQ(filesBelow(out), c.names);
+    }
+}
+
+// A track's own name comes from its sheet: with safe names it holds nothing FAT refuses either.
+TEST_F(CueBatchTest, SafeNamesHoldForATracksOwnName)
+{
+    const cuetest::Album album = cuetest::makeAlbum(16, {75}, 9);
+    cuetest::writeImage(dir(), "image", album, "flac");
+    cuetest::writeText(dir() / "album.cue", "FILE \"image.flac\" WAVE\n"
+                                            "  TRACK 01 AUDIO\n    TITLE \"Intro: What?\"\n    INDEX 01 00:00:00\n");
+    useSettings({});
+    WriteDwordValues(AppSettings::KeyPath, {{AppSettings::SafeNames, 1}});
+    const int first = addNamed(dir() / "album.cue");
+    convertAll();
+    EXPECT_EQ(state(first), "done!") << reason(first).toStdString();
+    EXPECT_TRUE(fs::exists(dir() / "01 - Intro_ What_.wav"));
 }
 
 TEST_F(CueBatchTest, AddFolderAddsTheTracksNotTheImageAsWell)

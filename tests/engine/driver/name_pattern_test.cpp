@@ -54,6 +54,7 @@ TEST(NamePatternTest, PatternsGiveTheirNames)
         {"<disc> <year> <genre> <composer>", {}, false, "1 0000 Unknown Genre Unknown Composer"},
         // A field's own "/" makes no folder; control characters go.
         {"<artist>/<title>", {{"artist", "AC/DC"}, {"title", "T\tN\x01T"}}, false, "AC_DC/T_N_T"},
+        {"<title>", {{"title", "C1\xc2\x85\xc2\x9b[2J\x7f"}}, false, "C1__[2J_"},
         // Unknown fields are text like any other.
         {"<mood> <title>", kAlbumTrack, false, "<mood> First Light"},
         // Never climbing out, never "." or "..", never an empty or absolute component.
