@@ -169,6 +169,12 @@ CueSheet tracksOf(const Cd* cd, const fs::path& folder, const fs::path* onlyImag
                                                   : findImage(folder, fileName, &found);
         out.image = textOfPath(image);
         out.span.start = startOf(track);
+        // The first track of a file starts with it: what lies before its INDEX 01 (a pregap, a hidden
+        // track) has no track before it in that file, and the tracks joined must give the whole file.
+        const Track* previous = i > 1 ? cd_get_track(cd, i - 1) : nullptr;
+        const bool firstOfFile = !previous || (!onlyImage && textOf(track_get_filename(previous)) != fileName);
+        if (firstOfFile && out.span.start > 0)
+            out.span.start = 0;
         // To the next track's INDEX 01 when it is in the same file: its pregap is this track's end.
         const Track* next = i < count ? cd_get_track(cd, i + 1) : nullptr;
         if (next && (onlyImage || textOf(track_get_filename(next)) == fileName))

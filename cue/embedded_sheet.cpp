@@ -69,7 +69,8 @@ CueSheet flacBlockTracks(const std::u16string& image)
         track.number = starts[i].number;
         track.image = image;
         track.span.unitsPerSecond = static_cast<int>(info.data.stream_info.sample_rate);
-        track.span.start = starts[i].sample;
+        // As in a sheet file: the first track starts with the image.
+        track.span.start = i == 0 ? 0 : starts[i].sample;
         track.span.end = i + 1 < starts.size() ? starts[i + 1].sample : DecodeSpan::kToTheEnd;
         track.fields.push_back({"TRACKNUMBER", std::to_string(track.number)});
         track.fields.push_back({"TRACKTOTAL", total});

@@ -7,6 +7,24 @@
 
 #include <algorithm>
 
+namespace {
+
+// The fields of an image that describe it as one recording rather than the album it holds.
+constexpr const char* kImageOwnTrackFields[] = {
+    "TITLE",
+    "ISRC",
+    "MUSICBRAINZ_TRACKID",
+    "MUSICBRAINZ_RELEASETRACKID",
+    "ACOUSTID_ID",
+    "ACOUSTID_FINGERPRINT",
+    "LYRICS",
+    "REPLAYGAIN_TRACK_GAIN",
+    "REPLAYGAIN_TRACK_PEAK",
+    "R128_TRACK_GAIN",
+};
+
+} // namespace
+
 std::optional<TrackOfRow> ResolveTrackRow(const QString& source, int track)
 {
     const std::u16string path = source.toStdU16String();
@@ -29,6 +47,14 @@ std::optional<TrackOfRow> ResolveTrackRow(const QString& source, int track)
         out.image = QString::fromStdU16String(found.image);
         out.span = found.span;
         out.fields = found.fields;
+        // What the image's own tags say of it as one track is no track's: an empty value removes it.
+        for (const char* own : kImageOwnTrackFields) {
+            const bool given = std::any_of(out.fields.begin(), out.fields.end(), [own](const tags::SourceField& f) {
+                return QString::fromStdString(f.key).compare(QLatin1String(own), Qt::CaseInsensitive) == 0;
+            });
+            if (!given)
+                out.fields.push_back({own, {}});
+        }
         out.fileName = DefaultTrackName(found.number, found.fields) + QStringLiteral(".wav");
         const int units = std::max(1, found.span.unitsPerSecond);
         out.start = QString::fromStdString(cue::SheetTime(found.span.start * 75 / units));

@@ -48,8 +48,11 @@ double weightOf(unsigned channel, unsigned channels)
 
 using DoublePair = double __attribute__((vector_size(16)));
 
-double& laneOf(double& value, unsigned) { return value; }
-double& laneOf(DoublePair& value, unsigned lane) { return value[lane]; }
+// Element access by value: not every compiler binds a reference to a vector's element.
+double laneOf(double value, unsigned) { return value; }
+double laneOf(const DoublePair& value, unsigned lane) { return value[lane]; }
+void setLane(double& value, unsigned, double to) { value = to; }
+void setLane(DoublePair& value, unsigned lane, double to) { value[lane] = to; }
 
 // Filters run frames of one channel (Lanes double) or two neighbouring ones side by side (Lanes a
 // pair of doubles) at x[0], x[1], ... then stride further; adds each one's squares to its sum.
@@ -61,16 +64,16 @@ template <typename Lanes>
     constexpr unsigned kLanes = sizeof(Lanes) / sizeof(double);
     Lanes v1, v2, v3, v4, sum;
     for (unsigned lane = 0; lane < kLanes; ++lane) {
-        laneOf(v1, lane) = state[lane][0];
-        laneOf(v2, lane) = state[lane][1];
-        laneOf(v3, lane) = state[lane][2];
-        laneOf(v4, lane) = state[lane][3];
-        laneOf(sum, lane) = sums[lane];
+        setLane(v1, lane, state[lane][0]);
+        setLane(v2, lane, state[lane][1]);
+        setLane(v3, lane, state[lane][2]);
+        setLane(v4, lane, state[lane][3]);
+        setLane(sum, lane, sums[lane]);
     }
     for (std::size_t n = 0; n < run; ++n, x += stride) {
         Lanes in;
         for (unsigned lane = 0; lane < kLanes; ++lane)
-            laneOf(in, lane) = static_cast<double>(x[lane]);
+            setLane(in, lane, static_cast<double>(x[lane]));
         // The newest value last, so each sample waits on one multiply-add of the last.
         const Lanes v0 = (in - a[4] * v4 - a[3] * v3 - a[2] * v2) - a[1] * v1;
         const Lanes y = b[0] * v0 + b[1] * v1 + b[2] * v2 + b[3] * v3 + b[4] * v4;

@@ -6,6 +6,9 @@
 #include "platform/shell/path.h"
 #include "tags/tag_library.h"
 
+#include <algorithm>
+#include <iterator>
+
 bool NamesMustBeFatSafe(const QString& outputFolder, bool safeAlways)
 {
     return safeAlways || base::onWindowsFileSystem(shell::nativePath(outputFolder).toStdString());
@@ -16,9 +19,16 @@ QString PatternOutputBase(const QString& pattern, const QString& source, const Q
 {
     tags::SourceTags sourceTags;
     tags::ReadSourceTagsOnDemand(source.toStdU16String(), &sourceTags);
-    // The first value of a field counts.
+    // The first value of a field counts; a field known, even empty, hides the source's.
     std::vector<tags::SourceField> fields = known;
-    fields.insert(fields.end(), sourceTags.fields.begin(), sourceTags.fields.end());
+    std::copy_if(sourceTags.fields.begin(), sourceTags.fields.end(), std::back_inserter(fields),
+                 [&known](const tags::SourceField& field) {
+                     return std::none_of(known.begin(), known.end(), [&field](const tags::SourceField& k) {
+                         return QString::fromStdString(k.key).compare(QString::fromStdString(field.key),
+                                                                      Qt::CaseInsensitive)
+                                == 0;
+                     });
+                 });
     const bool fatSafe = NamesMustBeFatSafe(outputFolder, safeAlways);
     const QString relative =
         NameFromPattern(pattern, fields, shell::splitPath(ownName.isEmpty() ? source : ownName).fname, fatSafe);

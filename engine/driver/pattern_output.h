@@ -16,8 +16,9 @@ bool NamesMustBeFatSafe(const QString& outputFolder, bool safeAlways);
 // source whose tags cannot be read is named from the fallbacks), and ".wav", an extension of its
 // own so that a dot in the name ("Mr. Blue Sky") is no extension for the outputs to replace.
 // FAT-safe when safeAlways, or when the output folder (or the nearest folder above it that exists)
-// lies on a file system made for Windows. known: fields that come before the source's own (a
-// sheet's track title over its image's tags). ownName: the path whose base name <filename> (and a
+// lies on a file system made for Windows. known: fields that stand before the source's own, each
+// hiding the source's of its key even when empty (a sheet's track title over its image's tags,
+// a track's missing title over the image's). ownName: the path whose base name <filename> (and a
 // missing title) takes, when it is not source's: a track's own name, never its image's, which
 // its other tracks share.
 QString PatternOutputBase(const QString& pattern, const QString& source, const QString& outputFolder, bool safeAlways,

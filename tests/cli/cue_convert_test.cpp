@@ -85,3 +85,33 @@ TEST_F(CueConvertTest, ATrackThatCannotBeCutFailsAndTheRunSaysSo)
     EXPECT_TRUE(cuetest::wavData(m_root / "out" / "01.wav")
                 == cuetest::Bytes(image.begin(), image.begin() + 75 * 588 * 4));
 }
+
+// What an image's tags say of it as one track (its title, its ISRC) is no track's: a track the
+// sheet gives no title has none, in its tags and in its name.
+TEST_F(CueConvertTest, ATrackTakesNoneOfTheImagesOwnTrackFields)
+{
+    const fs::path music = m_root / "music" / "tagged";
+    fs::create_directories(music);
+    const fs::path image = cuetest::writeImage(music, "album", m_album, "flac");
+    ASSERT_EQ(std::system(("metaflac --set-tag=TITLE='Whole Album' --set-tag=ISRC=XX0000000001 "
+                           "--set-tag=GENRE=Rock "
+                           + testenv::shellQuote(image.string()))
+                              .c_str()),
+              0);
+    const fs::path sheet = music / "album.cue";
+    cuetest::writeText(sheet, "TITLE \"The Album\"\nFILE \"album.wav\" WAVE\n"
+                              "  TRACK 01 AUDIO\n    TITLE \"Song 1\"\n    INDEX 01 00:00:00\n"
+                              "  TRACK 02 AUDIO\n    INDEX 01 00:01:15\n");
+    const fs::path out = m_root / "out";
+    const auto result = clitest::runCli({"-j", "1", "--encoder", "FLAC Encoder", "--delete-wav", "--name-pattern",
+                                         "<track> <title>", "--output-folder", out.string(), sheet.string()});
+    ASSERT_EQ(result.exitCode, 0) << result.err << result.out;
+    EXPECT_EQ(clitest::tagOf(out / "01 Song 1.flac", "title"), "Song 1");
+    const fs::path second = out / "02 02.flac";
+    ASSERT_TRUE(fs::exists(second)) << result.out;
+    EXPECT_EQ(clitest::tagOf(second, "title"), "");
+    EXPECT_EQ(clitest::tagOf(second, "isrc"), "");
+    // What the image says of the whole album still fills in.
+    EXPECT_EQ(clitest::tagOf(second, "genre"), "Rock");
+    EXPECT_EQ(clitest::tagOf(second, "album"), "The Album");
+}

@@ -125,6 +125,11 @@ std::string audioCodecOf(const std::filesystem::path& path)
     return probe(path, "-select_streams a:0 -show_entries stream=codec_name");
 }
 
+std::string tagOf(const std::filesystem::path& path, const std::string& name)
+{
+    return probe(path, "-show_entries format_tags=" + name);
+}
+
 double durationOf(const std::filesystem::path& path)
 {
     const std::string text = probe(path, "-show_entries format=duration");

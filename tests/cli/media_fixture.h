@@ -31,6 +31,9 @@ WavHeaderFormat wavFormatOf(const std::filesystem::path& path);
 // empty when ffprobe finds none.
 std::string audioCodecOf(const std::filesystem::path& path);
 
+// The value of the file's tag of that name as ffprobe reads it (letter case ignored); empty when none.
+std::string tagOf(const std::filesystem::path& path, const std::string& name);
+
 // The file's duration in seconds as ffprobe gives it; -1 when it gives none.
 double durationOf(const std::filesystem::path& path);
 

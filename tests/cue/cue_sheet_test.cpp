@@ -94,6 +94,27 @@ TEST_F(CueSheetTest, SeveralFilesEachEndTheirLastTrackAtTheirEnd)
     EXPECT_EQ(sheet.tracks[3].span.end, DecodeSpan::kToTheEnd);
 }
 
+// What lies before the first INDEX 01 of a file (a hidden track before track 1, a pregap written at
+// the start of the next file) has no track before it there: it starts the file's first track, so
+// the tracks joined give every file whole.
+TEST_F(CueSheetTest, AFilesFirstTrackStartsWithTheFile)
+{
+    touch(dir / "one.wav");
+    touch(dir / "two.wav");
+    const cue::CueSheet sheet =
+        parse("FILE \"one.wav\" WAVE\n  TRACK 01 AUDIO\n    INDEX 00 00:00:00\n    INDEX 01 00:02:00\n"
+              "  TRACK 02 AUDIO\n    INDEX 01 00:10:00\n"
+              "FILE \"two.wav\" WAVE\n  TRACK 03 AUDIO\n    INDEX 00 00:00:00\n    INDEX 01 00:01:30\n"
+              "  TRACK 04 AUDIO\n    INDEX 01 00:05:00\n");
+    ASSERT_EQ(sheet.tracks.size(), 4u);
+    const std::int64_t starts[] = {0, 10 * 75, 0, 5 * 75};
+    for (std::size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(sheet.tracks[i].span.start, starts[i]);
+        EXPECT_TRUE(sheet.tracks[i].failure.empty()) << sheet.tracks[i].failure;
+    }
+}
+
 TEST_F(CueSheetTest, FieldsComeFromTheTrackElseTheDisc)
 {
     touch(dir / "a.ape");
