@@ -5,7 +5,9 @@
 
 #include "platform/types/basic_types.h"
 
+#include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tags {
@@ -18,6 +20,15 @@ struct SourceField {
     std::string key;
     std::string value;
 };
+
+// [any thread] Whether two field keys name one field: ASCII letters compare without case
+// ("title", "TITLE"); nothing else is folded.
+inline bool SameFieldKey(std::string_view a, std::string_view b)
+{
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    return a.size() == b.size()
+           && std::equal(a.begin(), a.end(), b.begin(), [&lower](char x, char y) { return lower(x) == lower(y); });
+}
 
 // The ID3v2 / FLAC picture types: the numbering every tag format with pictures shares.
 enum class PictureType : int {

@@ -50,7 +50,7 @@ std::optional<TrackOfRow> ResolveTrackRow(const QString& source, int track)
         // What the image's own tags say of it as one track is no track's: an empty value removes it.
         for (const char* own : kImageOwnTrackFields) {
             const bool given = std::any_of(out.fields.begin(), out.fields.end(), [own](const tags::SourceField& f) {
-                return QString::fromStdString(f.key).compare(QLatin1String(own), Qt::CaseInsensitive) == 0;
+                return tags::SameFieldKey(f.key, own);
             });
             if (!given)
                 out.fields.push_back({own, {}});
@@ -88,7 +88,7 @@ QString TrackDecodeReason(const TrackOfRow& track, HRESULT status, const QString
 QString DefaultTrackName(int number, const std::vector<tags::SourceField>& fields, bool fatSafe)
 {
     const bool titled = std::any_of(fields.begin(), fields.end(), [](const tags::SourceField& field) {
-        return QString::fromStdString(field.key).compare(u"TITLE", Qt::CaseInsensitive) == 0 && !field.value.empty();
+        return tags::SameFieldKey(field.key, "TITLE") && !field.value.empty();
     });
     // The number the row converts, whatever the fields say, then the names' own rules.
     std::vector<tags::SourceField> named{{"TRACKNUMBER", std::to_string(number)}};

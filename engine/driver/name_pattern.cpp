@@ -14,9 +14,7 @@ QString fieldValue(const std::vector<tags::SourceField>& fields, std::initialize
 {
     for (std::string_view key : keys) {
         for (const tags::SourceField& field : fields) {
-            if (field.key.size() == key.size()
-                && QString::fromStdString(field.key).compare(QLatin1String(key.data(), key.size()), Qt::CaseInsensitive)
-                       == 0) {
+            if (tags::SameFieldKey(field.key, key)) {
                 const QString value = QString::fromStdString(field.value).trimmed();
                 if (!value.isEmpty())
                     return value;

@@ -24,9 +24,7 @@ QString PatternOutputBase(const QString& pattern, const QString& source, const Q
     std::copy_if(sourceTags.fields.begin(), sourceTags.fields.end(), std::back_inserter(fields),
                  [&known](const tags::SourceField& field) {
                      return std::none_of(known.begin(), known.end(), [&field](const tags::SourceField& k) {
-                         return QString::fromStdString(k.key).compare(QString::fromStdString(field.key),
-                                                                      Qt::CaseInsensitive)
-                                == 0;
+                         return tags::SameFieldKey(k.key, field.key);
                      });
                  });
     const bool fatSafe = NamesMustBeFatSafe(outputFolder, safeAlways);
